@@ -1,0 +1,53 @@
+#include "BandList.h"
+
+#include "shell/SettingsFile.h"
+#include "shell/SettingsKeys.h"
+#include "shell/StartupSettings.h"
+
+using namespace SettingsKeys;
+
+namespace BandList {
+
+Choice load(const SettingsFile& settings) {
+    Choice choice;
+    const std::optional<int> last = parseInt16(settings.ReadIni(BandSection, ListLast));
+    const std::optional<int> count = parseInt16(settings.ReadIni(BandSection, ListCount));
+    if (count) {
+        for (int i = 0; i <= *count; ++i)
+            choice.items << settings.ReadIni(BandSection, bandKey(i));
+    }
+    if (count && last && *last >= 0 && *last < choice.items.size()) {
+        choice.selected = *last;
+        return choice;
+    }
+    choice.items << QStringLiteral("136-174MHz") << QStringLiteral("400-470MHz");
+    choice.selected = 1;
+    return choice;
+}
+
+bool select(const SettingsFile& settings, int index) {
+    const std::optional<int> stored = parseInt16(settings.ReadIni(BandSection, ListLast));
+    if (stored && *stored == index)
+        return false;
+    settings.WriteIni(BandSection, ListLast, QString::number(index));
+    return true;
+}
+
+int selectOrAppend(const SettingsFile& settings, const QString& bandText) {
+    const std::optional<int> count = parseInt16(settings.ReadIni(BandSection, ListCount));
+    if (!count)
+        return -1;
+    for (int i = 0; i <= *count; ++i) {
+        if (settings.ReadIni(BandSection, bandKey(i)) == bandText) {
+            settings.WriteIni(BandSection, ListLast, QString::number(i));
+            return i;
+        }
+    }
+    const int added = *count + 1;
+    settings.WriteIni(BandSection, bandKey(added), bandText);
+    settings.WriteIni(BandSection, ListCount, QString::number(added));
+    settings.WriteIni(BandSection, ListLast, QString::number(added));
+    return added;
+}
+
+} // namespace BandList

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class SettingsFile;
+
+// The list of known bands, kept in the settings file: section "0", keys "BAND0".."BAND" +
+// listcount, with "listlast" the selected index. The list only grows.
+namespace BandList {
+
+// The list as the model window offers it. When "listcount" or "listlast" is damaged, the
+// two fallback bands are appended to what was read and the second item is selected.
+struct Choice {
+    QStringList items;
+    int selected = 0;
+};
+Choice load(const SettingsFile& settings);
+
+// Stores index as the selected band. Returns false, storing nothing, when it is already the
+// stored selection; a stored selection that is not a number counts as a different one.
+bool select(const SettingsFile& settings, int index);
+
+// Selects the band with exactly this text, appending it as the next entry when the list does
+// not hold it yet. Returns the band's index, or -1 when "listcount" is not a number.
+int selectOrAppend(const SettingsFile& settings, const QString& bandText);
+
+} // namespace BandList

@@ -1,0 +1,58 @@
+#include "ChannelTable.h"
+
+#include <utility>
+
+const QString ChannelTable::FormatString = QStringLiteral(
+    "^No.|^ RX Frequency |^ QT/DQT Dec |^ TX Frequency |^ QT/DQT Enc |^ TX Power |^   W/N  |^  "
+    "Option  ");
+
+namespace {
+bool validCell(int row, int column) {
+    return row >= 0 && row < ChannelTable::Rows && column >= 0 && column < ChannelTable::Cols;
+}
+} // namespace
+
+QStringList ChannelTable::headerTexts() {
+    QStringList texts = FormatString.split(QLatin1Char('|'));
+    for (QString& text : texts) {
+        if (text.startsWith(QLatin1Char('^')))
+            text.remove(0, 1);
+    }
+    return texts;
+}
+
+ChannelTable::ChannelTable() {
+    const QStringList header = headerTexts();
+    for (int c = 0; c < Cols; ++c)
+        m_cells[0][c] = header.value(c);
+    for (int r = 1; r < Rows; ++r)
+        m_cells[r][ColNumber] = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
+}
+
+QString ChannelTable::TextMatrix(int row, int column) const {
+    return validCell(row, column) ? m_cells[row][column] : QString();
+}
+
+void ChannelTable::setTextMatrix(int row, int column, const QString& text) {
+    if (validCell(row, column))
+        m_cells[row][column] = text;
+}
+
+void ChannelTable::clearRow(int row) {
+    if (row < 1 || row >= Rows)
+        return;
+    for (int c = FirstDataColumn; c <= LastDataColumn; ++c)
+        m_cells[row][c].clear();
+}
+
+void ChannelTable::clear() {
+    for (int r = 1; r < Rows; ++r)
+        clearRow(r);
+}
+
+void ChannelTable::swapRows(int a, int b) {
+    if (a < 1 || a >= Rows || b < 1 || b >= Rows)
+        return;
+    for (int c = FirstDataColumn; c <= LastDataColumn; ++c)
+        std::swap(m_cells[a][c], m_cells[b][c]);
+}

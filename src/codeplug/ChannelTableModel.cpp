@@ -1,0 +1,40 @@
+#include "ChannelTableModel.h"
+
+#include "Codeplug.h"
+
+ChannelTableModel::ChannelTableModel(Codeplug& codeplug, QObject* parent)
+    : QAbstractTableModel(parent), m_codeplug(codeplug) {
+    connect(&m_codeplug, &Codeplug::channelsChanged, this, [this](int first, int last) {
+        emit dataChanged(indexOf(first, ChannelTable::FirstDataColumn),
+                         indexOf(last, ChannelTable::LastDataColumn));
+        emit headerDataChanged(Qt::Vertical, first - 1, last - 1);
+    });
+}
+
+int ChannelTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ChannelTable::ChannelCount;
+}
+
+int ChannelTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ChannelTable::LastDataColumn;
+}
+
+QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_codeplug.TextMatrix(tableRow(index), tableColumn(index));
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_codeplug.TextMatrix(0, section + 1);
+    return m_codeplug.TextMatrix(section + 1, ColNumber);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ChannelTable.h"
+#include "OptionalFeatures.h"
+
+#include <QObject>
+
+// The one codeplug of the program: the channel table and the six optional-feature settings.
+// Windows are views of it; every change goes through here so that they can follow.
+class Codeplug : public QObject {
+    Q_OBJECT
+public:
+    explicit Codeplug(QObject* parent = nullptr) : QObject(parent) {}
+
+    const ChannelTable& channels() const { return m_channels; }
+    const FeatureSettings& features() const { return m_features; }
+
+    QString TextMatrix(int row, int column) const { return m_channels.TextMatrix(row, column); }
+    void setTextMatrix(int row, int column, const QString& text);
+
+    void clearChannel(int row);
+    void clearChannels();
+    void swapChannels(int a, int b);
+    void setChannels(const ChannelTable& table);
+
+    bool setFeature(Feature feature, int index);
+    void resetFeatures();
+    void setFeatures(const FeatureSettings& features);
+
+signals:
+    // Rows firstRow..lastRow (1..80) may have changed.
+    void channelsChanged(int firstRow, int lastRow);
+    void featuresChanged();
+
+private:
+    ChannelTable m_channels;
+    FeatureSettings m_features;
+};

@@ -1,0 +1,50 @@
+#include "FrmModel.h"
+
+#include "BandList.h"
+#include "Codeplug.h"
+#include "CodeplugMessages.h"
+#include "shell/Prompts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+FrmModel::FrmModel(const SettingsFile& settings, Codeplug& codeplug, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_codeplug(codeplug) {
+    setObjectName(QStringLiteral("FrmModel"));
+    setWindowTitle(QStringLiteral("Model Information"));
+
+    auto* label = new QLabel(QStringLiteral("Frequency"), this);
+    label->setObjectName(QStringLiteral("LblFreq"));
+    m_bands = new QComboBox(this);
+    m_bands->setObjectName(QStringLiteral("CboBand"));
+    m_bands->setMinimumContentsLength(14);
+    label->setBuddy(m_bands);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    connect(ok, &QPushButton::clicked, this, &FrmModel::Command1_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(m_bands, 0, 1, 1, 2);
+    layout->addWidget(ok, 1, 1);
+    layout->addWidget(cancel, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const BandList::Choice choice = BandList::load(m_settings);
+    m_bands->addItems(choice.items);
+    m_bands->setCurrentIndex(choice.selected);
+}
+
+void FrmModel::Command1_Click() {
+    m_bandChanged = BandList::select(m_settings, m_bands->currentIndex());
+    if (m_bandChanged &&
+        showMessage(this, CodeplugMessages::frequencyDataCleared()) == QMessageBox::Yes)
+        m_codeplug.clearChannels();
+    accept();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "OptionalFeatures.h"
+#include "shell/ChildWindow.h"
+
+#include <array>
+
+class Codeplug;
+class QComboBox;
+
+// "Optional Features": the six radio-wide settings as drop-down lists over the codeplug.
+// A selection takes effect at once; "&Close" only hides the window.
+class frmOptions : public ChildWindow {
+    Q_OBJECT
+public:
+    frmOptions(Codeplug& codeplug, ClosingQuery isClosing, QWidget* parent);
+
+    QComboBox* list(Feature feature) const { return m_lists[static_cast<int>(feature)]; }
+
+private:
+    void showFeatures();
+
+    Codeplug& m_codeplug;
+    std::array<QComboBox*, FeatureCount> m_lists{};
+};

@@ -1,0 +1,42 @@
+#include "Prompts.h"
+
+#include <QFileDialog>
+
+namespace {
+MessageHandler& messageHandler() {
+    static MessageHandler handler;
+    return handler;
+}
+FileHandler& fileHandler() {
+    static FileHandler handler;
+    return handler;
+}
+} // namespace
+
+void setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
+void setFileHandler(FileHandler handler) { fileHandler() = std::move(handler); }
+
+QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& request) {
+    if (messageHandler())
+        return messageHandler()(request);
+    QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString askFileName(QWidget* parent, const FileRequest& request) {
+    if (fileHandler())
+        return fileHandler()(request);
+    QFileDialog dialog(parent, request.caption, request.initialPath, request.filter);
+    const bool save = request.mode == FileRequest::Mode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (save && !request.initialPath.isEmpty())
+        dialog.selectFile(request.initialPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Names of the settings file's sections and keys, and the texts of the default settings.
+namespace SettingsKeys {
+
+inline const QString OptionSection = QStringLiteral("Option");
+inline const QString Com = QStringLiteral("COM");
+inline const QString Model = QStringLiteral("MODEL");
+inline const QString SerialNumber = QStringLiteral("SN");
+inline const QString WriteMode = QStringLiteral("option");
+
+inline const QString BandSection = QStringLiteral("0");
+inline const QString ListCount = QStringLiteral("listcount");
+inline const QString ListLast = QStringLiteral("listlast");
+inline QString bandKey(const QString& index) { return QStringLiteral("BAND") + index; }
+inline QString bandKey(int index) { return bandKey(QString::number(index)); }
+
+inline const QString PortsSection = QStringLiteral("Ports");
+inline QString portKey(int port) { return QStringLiteral("COM") + QString::number(port); }
+
+inline const QString DefaultBandText = QStringLiteral("400-470MHz");
+
+} // namespace SettingsKeys

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDialog>
+
+// The start-up picture, shown modal until the start-up timer ends it or a key is pressed.
+class frmSplash : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,264 @@
+#include "FrameFixture.h"
+#include "codeplug/ChannelTableModel.h"
+#include "codeplug/Codeplug.h"
+#include "codeplug/frmCHEdit.h"
+#include "codeplug/frmOptions.h"
+#include "shell/SettingsFile.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+class MainWindowTest : public FrameFixture {};
+
+TEST_F(MainWindowTest, FirstStartCreatesDefaultsAndShowsBandInCaption) {
+    start();
+    EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
+    EXPECT_TRUE(temp.exists());
+    SettingsFile settings(temp.path());
+    EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
+    EXPECT_TRUE(action("mnuCOM1item")->isChecked());
+    EXPECT_TRUE(action("Tlb1_COM1")->isChecked());
+    EXPECT_FALSE(frame->IsClosing());
+    ASSERT_NE(frame->optionsWindow(), nullptr);
+    EXPECT_FALSE(frame->optionsWindow()->isVisible());
+}
+
+TEST_F(MainWindowTest, PortChosenFromToolbarIsCheckedStoredAndRemembered) {
+    start();
+    frame->Tlb1_ButtonClick("COM3");
+    for (int port = 1; port <= 4; ++port) {
+        const QByteArray item = "mnuCOM" + QByteArray::number(port) + "item";
+        const QByteArray button = "Tlb1_COM" + QByteArray::number(port);
+        EXPECT_EQ(action(item.constData())->isChecked(), port == 3) << port;
+        EXPECT_EQ(action(button.constData())->isChecked(), port == 3) << port;
+    }
+    EXPECT_EQ(SettingsFile(temp.path()).ReadIni("Option", "COM"), "3");
+
+    start();
+    EXPECT_EQ(frame->checkedPort(), 3);
+    EXPECT_TRUE(action("Tlb1_COM3")->isChecked());
+}
+
+TEST_F(MainWindowTest, PortMenuItemMovesTheToolbarButtonToo) {
+    start();
+    action("mnuCOM4item")->trigger();
+    EXPECT_EQ(frame->checkedPort(), 4);
+    EXPECT_TRUE(action("Tlb1_COM4")->isChecked());
+    EXPECT_FALSE(action("Tlb1_COM1")->isChecked());
+    // Choosing the checked port again keeps it checked.
+    action("Tlb1_COM4")->trigger();
+    EXPECT_TRUE(action("mnuCOM4item")->isChecked());
+    EXPECT_TRUE(action("Tlb1_COM4")->isChecked());
+}
+
+TEST_F(MainWindowTest, UnknownStoredPortChecksNone) {
+    temp.write("[Option]\r\nCOM=5\r\n[0]\r\nlistlast=0\r\nBAND0=136-174MHz\r\n");
+    start();
+    EXPECT_EQ(frame->checkedPort(), 0);
+    for (const char* name : {"Tlb1_COM1", "Tlb1_COM2", "Tlb1_COM3", "Tlb1_COM4"})
+        EXPECT_FALSE(action(name)->isChecked()) << name;
+    EXPECT_EQ(frame->windowTitle(), "QELTA70   [136-174MHz]");
+}
+
+TEST_F(MainWindowTest, DamagedSettingsNeverStopStartUp) {
+    const QByteArray files[] = {
+        "",
+        "[Option]\r\nCOM=x\r\n",
+        "[Option]\r\nCOM=2\r\n[0]\r\nlistlast=banana\r\n",
+        QByteArray("\x00\xff\xfe[[[==\x01", 10),
+    };
+    for (const QByteArray& file : files) {
+        temp.write(file);
+        start();
+        EXPECT_TRUE(frame->windowTitle().startsWith("QELTA70   [")) << file.toHex().constData();
+        EXPECT_FALSE(frame->IsClosing());
+    }
+}
+
+TEST_F(MainWindowTest, PortItemsShowTheirDevicePath) {
+    temp.write("[Option]\r\nCOM=1\r\n[Ports]\r\nCOM2=/tmp/sim-radio\r\n");
+    start();
+    EXPECT_EQ(action("mnuCOM1item")->statusTip(), "/dev/ttyUSB0");
+    EXPECT_EQ(action("mnuCOM2item")->statusTip(), "/tmp/sim-radio");
+}
+
+TEST_F(MainWindowTest, MenusMatchTheirTable) {
+    start();
+    const struct {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        bool visible;
+        bool enabled;
+    } items[] = {
+        {"MDIFileNew", "&New", QKeySequence("Ctrl+N"), true, true},
+        {"MDIFielOpen", "&Open...", QKeySequence("Ctrl+O"), true, true},
+        {"MDIFielSave", "&Save", QKeySequence("Ctrl+S"), true, true},
+        {"MDIFielPrint", "&Print", QKeySequence("Ctrl+P"), false, true},
+        {"MDIFileExit", "E&xit", QKeySequence("Ctrl+Q"), true, true},
+        {"MDIModelInf", "&Model Information", {}, true, true},
+        {"MDIEditCH", "&Channel Information", QKeySequence("F5"), true, true},
+        {"MDIEditOPT", "&Optional Features", QKeySequence("F6"), true, true},
+        {"MDIEditKEY", "&Key Assignment", QKeySequence("Ctrl+K"), false, true},
+        {"MDIEditMes", "&Embedded Message", {}, false, true},
+        {"MDIProRead", "&Read Data from Radio", QKeySequence("Ctrl+R"), true, true},
+        {"MDIProWrite", "&Write Data to Radio", QKeySequence("Ctrl+W"), true, true},
+        {"MDIToolsInf", "&Radio Information", QKeySequence("F8"), false, true},
+        {"MDIToolsCom", "&Communication Port", {}, true, true},
+        {"mnuCOM1item", "&COM1", {}, true, true},
+        {"mnuCOM2item", "C&OM2", {}, true, true},
+        {"mnuCOM3item", "CO&M3", {}, true, true},
+        {"mnuCOM4item", "COM&4", {}, true, true},
+        {"MDIProTest", "&Test Mode...", {}, true, false},
+        {"MDIHelpTop", "Help Topics...", {}, true, true},
+        {"MDIHelpAbout", "&About...", {}, true, true},
+    };
+    for (const auto& item : items) {
+        QAction* a = action(item.name);
+        ASSERT_NE(a, nullptr) << item.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(item.caption)) << item.name;
+        EXPECT_EQ(a->shortcut(), item.shortcut) << item.name;
+        EXPECT_EQ(a->isVisible(), item.visible) << item.name;
+        if (item.visible) { // Qt reports every hidden action as disabled
+            EXPECT_EQ(a->isEnabled(), item.enabled) << item.name;
+        }
+    }
+    const struct {
+        const char* name;
+        bool visible;
+    } separators[] = {{"MDIFielDiv1", false}, {"MDIFileDiv2", true},  {"MDIFileDiv3", true},
+                      {"MDIFileDiv4", false}, {"MDIFileDiv5", false}, {"MDIFileDiv6", false},
+                      {"MDIFileDiv7", true}};
+    for (const auto& s : separators) {
+        QAction* a = action(s.name);
+        ASSERT_NE(a, nullptr) << s.name;
+        EXPECT_TRUE(a->isSeparator()) << s.name;
+        EXPECT_EQ(a->isVisible(), s.visible) << s.name;
+    }
+    QStringList menuTitles;
+    for (QAction* a : frame->menuBar()->actions())
+        menuTitles << a->text();
+    EXPECT_EQ(menuTitles, QStringList({"&File", "&Model", "&Edit", "&Program", "&Tool", "&Help"}));
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsInOrder) {
+    start();
+    QStringList keys;
+    for (QAction* a : frame->findChild<QToolBar*>("Tlb1")->actions()) {
+        if (!a->isSeparator())
+            keys << a->data().toString();
+    }
+    EXPECT_EQ(keys, QStringList({"New", "Open", "Save", "Read", "Write", "COM1", "COM2", "COM3",
+                                 "COM4", "HelpTool"}));
+    EXPECT_EQ(action("Tlb1_HelpTool")->text(), "Help");
+}
+
+TEST_F(MainWindowTest, HelpTopicsAndHelpButtonDoNothing) {
+    start();
+    const QByteArray before = temp.bytes();
+    const int windowsBefore = QApplication::topLevelWidgets().size();
+    action("MDIHelpTop")->trigger();
+    action("Tlb1_HelpTool")->trigger();
+    frame->Tlb1_ButtonClick("helptool");
+    frame->Tlb1_ButtonClick("com2"); // keys compare case-sensitively
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(frame->checkedPort(), 1);
+    EXPECT_EQ(temp.bytes(), before);
+}
+
+TEST_F(MainWindowTest, ChannelInformationShowsEightyRowsSixteenAtATime) {
+    start();
+    action("MDIEditCH")->trigger();
+    frmCHEdit* window = frame->findChild<frmCHEdit*>("frmCHEdit");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Channel Information");
+    auto* grid = window->findChild<QTableView*>("MSFlexGrid1");
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* model = grid->model();
+    ASSERT_EQ(model->rowCount(), 80);
+    ASSERT_EQ(model->columnCount(), 7);
+    EXPECT_EQ(model->headerData(0, Qt::Vertical).toString(), "01");
+    EXPECT_EQ(model->headerData(79, Qt::Vertical).toString(), "80");
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), " RX Frequency ");
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), "  Option  ");
+    const int rowHeight = grid->verticalHeader()->sectionSize(0);
+    EXPECT_EQ(grid->viewport()->height() / rowHeight, frmCHEdit::VisibleRows);
+}
+
+TEST_F(MainWindowTest, ClosedChildWindowsHideAndKeepTheirData) {
+    start();
+    action("MDIEditCH")->trigger();
+    frmCHEdit* window = frame->channelWindow();
+    frame->codeplug().setTextMatrix(7, ColRxFrequency, "146.52000");
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    action("MDIEditCH")->trigger();
+    EXPECT_EQ(frame->channelWindow(), window);
+    EXPECT_EQ(window->model()->data(window->model()->indexOf(7, ColRxFrequency)).toString(),
+              "146.52000");
+
+    action("MDIEditOPT")->trigger();
+    frame->optionsWindow()->close();
+    EXPECT_FALSE(frame->optionsWindow()->isVisible());
+}
+
+TEST_F(MainWindowTest, ExitClosesEverythingWithoutAQuestion) {
+    start();
+    action("MDIEditCH")->trigger();
+    action("MDIEditOPT")->trigger();
+    QPointer<frmCHEdit> channels = frame->channelWindow();
+    action("MDIFileExit")->trigger();
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(channels->isVisible());
+    EXPECT_FALSE(frame->optionsWindow()->isVisible());
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, KeyEndsSplashButBusyPointerStaysUntilTimer) {
+    frame = std::make_unique<MDIForm1>(temp.path());
+    QTimer::singleShot(0, [] {
+        QWidget* splash = QApplication::activeModalWidget();
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->objectName(), "frmSplash");
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(splash, &press);
+    });
+    frame->Load(std::chrono::milliseconds(60000));
+    // Start-up went on at once; the pointer waits for the timer.
+    EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    auto* timer = frame->findChild<QTimer*>("Timer1");
+    ASSERT_TRUE(timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowTest, AboutBoxNamesTheProgram) {
+    start();
+    QString caption, label;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        caption = about->windowTitle();
+        label = about->findChild<QLabel*>("Label1")->text();
+        about->findChild<QAbstractButton*>("CmdOK")->click();
+    });
+    action("MDIHelpAbout")->trigger();
+    EXPECT_EQ(caption, "About. . .");
+    EXPECT_EQ(label, "QELTA70 Radio Programming Software");
+}
+
+} // namespace

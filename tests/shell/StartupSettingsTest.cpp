@@ -1,0 +1,90 @@
+#include "TempSettings.h"
+#include "shell/SettingsFile.h"
+#include "shell/StartupSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray DefaultFile = "[Option]\r\nCOM=1\r\nMODEL=0\r\nSN=0\r\n"
+                               "[0]\r\nlistcount=3\r\nlistlast=1\r\nBAND0=136-174MHz\r\n"
+                               "BAND1=400-470MHz\r\nBAND2=400-430MHz\r\nBAND3=430-470MHz\r\n";
+
+class StartupSettingsTest : public ::testing::Test {
+protected:
+    TempSettings temp;
+    SettingsFile settings{temp.path()};
+};
+
+TEST_F(StartupSettingsTest, FirstStartWritesExactlyTheNineDefaults) {
+    const StartupSettings loaded = READ_INIFILES(settings);
+    EXPECT_EQ(loaded.port, 1);
+    EXPECT_EQ(loaded.bandText, "400-470MHz");
+    EXPECT_EQ(temp.bytes(), DefaultFile);
+}
+
+TEST_F(StartupSettingsTest, StoredPortAndBandAreTaken) {
+    temp.write(DefaultFile);
+    settings.WriteIni("Option", "COM", "3");
+    settings.WriteIni("0", "listlast", "3");
+    const StartupSettings loaded = READ_INIFILES(settings);
+    EXPECT_EQ(loaded.port, 3);
+    EXPECT_EQ(loaded.bandText, "430-470MHz");
+}
+
+TEST_F(StartupSettingsTest, UnknownPortNumberChecksNothingAndWritesNothing) {
+    const QByteArray file = "[Option]\r\nCOM=5\r\n[0]\r\nlistlast=0\r\nBAND0=136-174MHz\r\n";
+    temp.write(file);
+    const StartupSettings loaded = READ_INIFILES(settings);
+    EXPECT_EQ(loaded.port, 0);
+    EXPECT_EQ(loaded.bandText, "136-174MHz");
+    EXPECT_EQ(temp.bytes(), file);
+}
+
+TEST_F(StartupSettingsTest, UnreadablePortRewritesDefaultsAndKeepsOtherKeys) {
+    temp.write("[Option]\r\nCOM=x\r\noption=2\r\n[0]\r\nlistcount=4\r\nlistlast=4\r\n"
+               "BAND4=350-390MHz\r\n");
+    const StartupSettings loaded = READ_INIFILES(settings);
+    EXPECT_EQ(loaded.port, 1);
+    EXPECT_EQ(loaded.bandText, "400-470MHz");
+    EXPECT_EQ(settings.ReadIni("0", "listcount"), "3");
+    EXPECT_EQ(settings.ReadIni("0", "listlast"), "1");
+    EXPECT_EQ(settings.ReadIni("0", "BAND4"), "350-390MHz");
+    EXPECT_EQ(settings.ReadIni("Option", "option"), "2");
+    EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
+}
+
+TEST_F(StartupSettingsTest, BandIndexNamingNoEntryGivesAnEmptyBand) {
+    temp.write("[Option]\r\nCOM=2\r\n[0]\r\nlistlast=9\r\nBAND0=136-174MHz\r\n");
+    const StartupSettings loaded = READ_INIFILES(settings);
+    EXPECT_EQ(loaded.port, 2);
+    EXPECT_EQ(loaded.bandText, QString());
+}
+
+TEST_F(StartupSettingsTest, BinaryJunkFallsBackToDefaults) {
+    temp.write(QByteArray("\x00\x01\xff[\x80=\n\n\x7f", 10));
+    const StartupSettings loaded = READ_INIFILES(settings);
+    EXPECT_EQ(loaded.port, 1);
+    EXPECT_EQ(loaded.bandText, "400-470MHz");
+    EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
+}
+
+TEST(ParseInt16, AcceptsOnlyWhole16BitNumbers) {
+    const struct {
+        const char* text;
+        std::optional<int> value;
+    } cases[] = {{"0", 0},           {"3", 3},       {"-1", -1},         {"32767", 32767},
+                 {"32768", {}},      {"", {}},       {"x", {}},          {"1.5", {}},
+                 {"-32768", -32768}, {"0x10", {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseInt16(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST_F(StartupSettingsTest, PortDevicePathComesFromPortsSectionOrTtyUsb) {
+    temp.write("[Ports]\r\ncom2=/tmp/radio\r\n");
+    EXPECT_EQ(portDevicePath(settings, 1), "/dev/ttyUSB0");
+    EXPECT_EQ(portDevicePath(settings, 2), "/tmp/radio");
+    EXPECT_EQ(portDevicePath(settings, 4), "/dev/ttyUSB3");
+}
+
+} // namespace

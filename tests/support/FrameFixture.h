@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PromptRecorder.h"
+#include "TempSettings.h"
+#include "shell/MDIForm1.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A started frame window over a temporary settings file, with its prompts answered.
+class FrameFixture : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (frame)
+            frame->close();
+        frame.reset();
+    }
+
+    // Starts the program as a user would, with the splash ended at once.
+    MDIForm1& start() {
+        if (frame)
+            frame->close();
+        frame = std::make_unique<MDIForm1>(temp.path());
+        frame->Load(std::chrono::milliseconds(0));
+        frame->show();
+        return *frame;
+    }
+
+    QAction* action(const char* name) const {
+        return frame->findChild<QAction*>(QLatin1String(name));
+    }
+
+    TempSettings temp;
+    PromptRecorder prompts;
+    std::unique_ptr<MDIForm1> frame;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/Prompts.h"
+
+#include <QList>
+#include <QStringList>
+
+// Answers the program's message boxes and file dialogs while it lives, recording each one.
+// Message boxes get the queued answers in turn, then the box's default button (or OK); file
+// dialogs get the queued paths in turn, then "cancelled".
+class PromptRecorder {
+public:
+    PromptRecorder();
+    ~PromptRecorder();
+    PromptRecorder(const PromptRecorder&) = delete;
+    PromptRecorder& operator=(const PromptRecorder&) = delete;
+
+    void answer(QMessageBox::StandardButton button) { m_answers.append(button); }
+    void choose(const QString& path) { m_paths.append(path); }
+
+    const QList<MessageRequest>& messages() const { return m_messages; }
+    const QList<FileRequest>& fileRequests() const { return m_files; }
+    QStringList texts() const;
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QStringList m_paths;
+    QList<MessageRequest> m_messages;
+    QList<FileRequest> m_files;
+};
