@@ -1,11 +1,22 @@
 #include "Codeplug.h"
 
+#include "ChannelCells.h"
+
 #include <algorithm>
 
 void Codeplug::setTextMatrix(int row, int column, const QString& text) {
     if (m_channels.TextMatrix(row, column) == text)
         return;
     m_channels.setTextMatrix(row, column, text);
+    emit channelsChanged(row, row);
+}
+
+void Codeplug::fillNewChannel(int row, const QString& frequencyText) {
+    const QString texts[] = {frequencyText,       ChannelCells::NoTone, frequencyText,
+                             ChannelCells::NoTone, ChannelCells::High,   ChannelCells::Wide,
+                             ChannelCells::Off};
+    for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
+        m_channels.setTextMatrix(row, c, texts[c - ChannelTable::FirstDataColumn]);
     emit channelsChanged(row, row);
 }
 

@@ -18,6 +18,10 @@ public:
     QString TextMatrix(int row, int column) const { return m_channels.TextMatrix(row, column); }
     void setTextMatrix(int row, int column, const QString& text);
 
+    // Fills an empty channel with the defaults of a new one: no tones, the same transmit
+    // frequency, high power, wide, no voice option.
+    void fillNewChannel(int row, const QString& frequencyText);
+
     void clearChannel(int row);
     void clearChannels();
     void swapChannels(int a, int b);

@@ -1,10 +1,17 @@
 #include "frmCHEdit.h"
 
+#include "ChannelCells.h"
 #include "ChannelTableModel.h"
 #include "Codeplug.h"
+#include "CodeplugMessages.h"
+#include "FrequencyText.h"
+#include "ToneList.h"
 #include "shell/Twips.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -20,10 +27,19 @@ constexpr int ButtonPitch = 1320;
 constexpr int ButtonGap = 240;
 constexpr int WindowExtraWidth = 400;
 constexpr int WindowExtraHeight = 620;
+
+// The last row that CH Dn moves: channel 16 is never moved down, and row 80 has no row below.
+constexpr int NoMoveDownRow = 16;
+
+bool isCommitKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
 } // namespace
 
-frmCHEdit::frmCHEdit(Codeplug& codeplug, ClosingQuery isClosing, QWidget* parent)
-    : ChildWindow(std::move(isClosing), parent), m_codeplug(codeplug) {
+frmCHEdit::frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClosing,
+                     QWidget* parent)
+    : ChildWindow(std::move(isClosing), parent), m_codeplug(codeplug),
+      m_bandText(std::move(bandText)) {
     setObjectName(QStringLiteral("frmCHEdit"));
     setWindowTitle(QStringLiteral("Channel Information"));
 
@@ -34,12 +50,34 @@ frmCHEdit::frmCHEdit(Codeplug& codeplug, ClosingQuery isClosing, QWidget* parent
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setTabKeyNavigation(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->verticalHeader()->setHighlightSections(false);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableView::clicked, this, [this] { openCurrentCell(); });
+
+    // The editors live on the grid's viewport so that they sit exactly over a cell.
+    QWidget* viewport = m_grid->viewport();
+    m_frequencyEditor = new QLineEdit(viewport);
+    m_frequencyEditor->setObjectName(QStringLiteral("TXTFin"));
+    m_frequencyEditor->setAlignment(Qt::AlignCenter);
+    m_toneList = new QComboBox(viewport);
+    m_toneList->setObjectName(QStringLiteral("CboQT"));
+    m_toneList->addItems(ToneList::items());
+    m_toneList->setMaxVisibleItems(16);
+    m_optionList = new QComboBox(viewport);
+    m_optionList->setObjectName(QStringLiteral("Cbo2"));
+    m_optionList->addItems(ChannelCells::optionItems());
+    for (QWidget* editor : {static_cast<QWidget*>(m_frequencyEditor),
+                            static_cast<QWidget*>(m_toneList),
+                            static_cast<QWidget*>(m_optionList)}) {
+        editor->hide();
+        editor->installEventFilter(this);
+    }
 
     const auto makeButton = [this](const char* name, const QString& caption) {
         auto* button = new QPushButton(caption, this);
@@ -50,6 +88,9 @@ frmCHEdit::frmCHEdit(Codeplug& codeplug, ClosingQuery isClosing, QWidget* parent
     m_up = makeButton("Cmd1UP", QStringLiteral("CH &Up"));
     m_down = makeButton("Cmd1Down", QStringLiteral("CH &Dn"));
     m_delete = makeButton("Cmd1Canel", QStringLiteral("CH &Del"));
+    connect(m_up, &QPushButton::clicked, this, &frmCHEdit::Cmd1UP_Click);
+    connect(m_down, &QPushButton::clicked, this, &frmCHEdit::Cmd1Down_Click);
+    connect(m_delete, &QPushButton::clicked, this, &frmCHEdit::Cmd1Canel_Click);
 
     layOut();
     setCurrentCell(1, ColRxFrequency);
@@ -96,4 +137,222 @@ int frmCHEdit::currentColumn() const {
 
 void frmCHEdit::setCurrentCell(int row, int column) {
     m_grid->setCurrentIndex(m_model->indexOf(row, column));
+}
+
+bool frmCHEdit::isEditing() const {
+    return m_frequencyEditor->isVisible() || m_toneList->isVisible() ||
+           m_optionList->isVisible();
+}
+
+void frmCHEdit::openCurrentCell() {
+    const int r = currentRow();
+    const int c = currentColumn();
+    if (c < ChannelTable::FirstDataColumn || c > ChannelTable::LastDataColumn)
+        return;
+    const bool inUse = m_codeplug.channels().isInUse(r);
+    switch (c) {
+    case ColRxFrequency:
+        m_editRow = r;
+        m_editCol = c;
+        showEditor(m_frequencyEditor);
+        break;
+    case ColDecodeTone:
+    case ColTxFrequency:
+    case ColEncodeTone:
+    case ColOption:
+        m_editRow = r;
+        m_editCol = c;
+        if (!inUse)
+            break;
+        if (c == ColTxFrequency)
+            showEditor(m_frequencyEditor);
+        else
+            showEditor(c == ColOption ? m_optionList : m_toneList);
+        break;
+    case ColTxPower:
+        if (inUse)
+            m_codeplug.setTextMatrix(r, c, ChannelCells::togglePower(m_codeplug.TextMatrix(r, c)));
+        break;
+    case ColBandwidth:
+        if (inUse)
+            m_codeplug.setTextMatrix(r, c,
+                                     ChannelCells::toggleBandwidth(m_codeplug.TextMatrix(r, c)));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmCHEdit::showEditor(QWidget* editor) {
+    const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+    const QString text = m_codeplug.TextMatrix(currentRow(), currentColumn());
+    if (editor == m_frequencyEditor) {
+        m_frequencyEditor->setGeometry(cell);
+        m_frequencyEditor->setText(text);
+    } else {
+        auto* list = static_cast<QComboBox*>(editor);
+        list->setGeometry(cell.x(), cell.y(), cell.width(), list->sizeHint().height());
+        list->setCurrentIndex(list->findText(text));
+    }
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+    if (editor == m_frequencyEditor)
+        m_frequencyEditor->selectAll();
+}
+
+void frmCHEdit::hideEditors() {
+    if (m_frequencyEditor->isVisible())
+        commitFrequency();
+    for (QComboBox* list : {m_toneList, m_optionList}) {
+        if (list->isVisible())
+            commitList(list);
+    }
+}
+
+bool frmCHEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        if (isCommitKey(static_cast<QKeyEvent*>(event)->key())) {
+            openCurrentCell();
+            return true;
+        }
+        return false;
+    }
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (editor != m_frequencyEditor && editor != m_toneList && editor != m_optionList)
+        return ChildWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress)
+        return filterEditorKey(editor, static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::FocusOut && editor->isVisible()) {
+        // A list's own drop-down takes the focus for a while, and another application may
+        // take it from the whole window; neither leaves the cell.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        if (editor == m_frequencyEditor)
+            commitFrequency();
+        else
+            commitList(static_cast<QComboBox*>(editor));
+    }
+    return false;
+}
+
+bool frmCHEdit::filterEditorKey(QWidget* editor, QKeyEvent* key) {
+    if (isCommitKey(key->key())) {
+        m_grid->setFocus(Qt::OtherFocusReason);
+        if (editor->isVisible()) // the focus could not move: commit all the same
+            hideEditors();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        restoreEditorText(editor);
+        m_grid->setFocus(Qt::OtherFocusReason);
+        if (editor->isVisible())
+            hideEditors();
+        return true;
+    }
+    if (editor != m_frequencyEditor)
+        return false; // the lists handle every other key themselves
+    // The frequency editor takes digits and the point, and the keys that edit or move within
+    // the text; every other character is discarded.
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    const QChar ch = text.at(0);
+    const bool accepted = text.size() == 1 && (ch.isDigit() || ch == QLatin1Char('.')) &&
+                          ch.unicode() < 128;
+    return !accepted;
+}
+
+void frmCHEdit::restoreEditorText(QWidget* editor) {
+    const QString text = m_codeplug.TextMatrix(m_editRow, m_editCol);
+    if (editor == m_frequencyEditor) {
+        m_frequencyEditor->setText(text);
+    } else {
+        auto* list = static_cast<QComboBox*>(editor);
+        list->setCurrentIndex(list->findText(text));
+    }
+}
+
+void frmCHEdit::commitList(QComboBox* list) {
+    if (m_committing)
+        return;
+    m_committing = true;
+    const int savedRow = currentRow();
+    const int savedCol = currentColumn();
+    setCurrentCell(m_editRow, m_editCol);
+    if (list->currentIndex() >= 0)
+        m_codeplug.setTextMatrix(m_editRow, m_editCol, list->currentText());
+    list->hide();
+    setCurrentCell(savedRow, savedCol);
+    m_committing = false;
+}
+
+void frmCHEdit::commitFrequency() {
+    if (m_committing)
+        return;
+    m_committing = true;
+    const int savedRow = currentRow();
+    const int savedCol = currentColumn();
+    setCurrentCell(m_editRow, m_editCol);
+    const QString typed = m_frequencyEditor->text();
+    const auto finish = [this](bool restoreCell, int row, int col) {
+        m_frequencyEditor->setSelection(0, 0);
+        m_frequencyEditor->hide();
+        if (restoreCell)
+            setCurrentCell(row, col);
+        m_committing = false;
+    };
+
+    if (typed.isEmpty()) {
+        if (m_editCol == ColRxFrequency)
+            m_codeplug.clearChannel(m_editRow);
+        else if (m_editCol == ColTxFrequency)
+            m_codeplug.setTextMatrix(m_editRow, ColTxFrequency, QString());
+        finish(true, savedRow, savedCol);
+        return;
+    }
+    const std::optional<qint64> units = FrequencyText::snapTyped(typed);
+    if (!units) {
+        // Not a number: nothing is written and the edited cell stays current.
+        finish(false, 0, 0);
+        return;
+    }
+    const QString text = FrequencyText::format(*units);
+    if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
+        m_codeplug.fillNewChannel(m_editRow, text);
+    m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
+    const bool outside = FrequencyText::outsideBand(*units, m_bandText ? m_bandText() : QString());
+    finish(true, savedRow, savedCol);
+    if (outside)
+        showMessage(this, CodeplugMessages::frequencyOutOfRange());
+}
+
+void frmCHEdit::Cmd1UP_Click() {
+    hideEditors();
+    const int r = currentRow();
+    if (r <= 1)
+        return;
+    m_editRow = r;
+    m_codeplug.swapChannels(r, r - 1);
+    setCurrentCell(r - 1, currentColumn());
+}
+
+void frmCHEdit::Cmd1Down_Click() {
+    hideEditors();
+    const int r = currentRow();
+    if (r <= 0 || r == NoMoveDownRow || r >= ChannelTable::ChannelCount)
+        return;
+    m_editRow = r;
+    m_codeplug.swapChannels(r, r + 1);
+    setCurrentCell(r + 1, currentColumn());
+}
+
+void frmCHEdit::Cmd1Canel_Click() {
+    hideEditors();
+    const int r = currentRow();
+    if (r <= 0)
+        return;
+    m_editRow = r;
+    m_codeplug.clearChannel(r);
 }

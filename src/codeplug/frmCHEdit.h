@@ -2,35 +2,71 @@
 
 #include "shell/ChildWindow.h"
 
+#include <functional>
+
 class ChannelTableModel;
 class Codeplug;
+class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 
-// "Channel Information": the channel table in a grid showing 16 channels at a time, with the
-// row commands below it.
+// "Channel Information": the channel table in a grid showing 16 channels at a time, the
+// in-cell editors, and the row commands below the grid.
+//
+// A click, Enter or Space on a data cell opens it: TX Power and W/N toggle in place, the
+// frequency columns get the text box TXTFin, the tone columns the list CboQT and the Option
+// column the list Cbo2, laid exactly over the cell. An editor commits when it loses the focus.
 class frmCHEdit : public ChildWindow {
     Q_OBJECT
 public:
-    frmCHEdit(Codeplug& codeplug, ClosingQuery isClosing, QWidget* parent);
+    using BandQuery = std::function<QString()>;
+
+    frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClosing, QWidget* parent);
 
     QTableView* grid() const { return m_grid; }
     ChannelTableModel* model() const { return m_model; }
 
-    // The current cell as table row (1..80) and column (1..7).
+    // The current cell as table row (1..80) and column (1..7); 0 when there is none.
     int currentRow() const;
     int currentColumn() const;
     void setCurrentCell(int row, int column);
 
+    // Opens the current cell as a click on it does.
+    void openCurrentCell();
+
+    // Commits and hides an open editor; the file commands call this before they act.
+    void hideEditors();
+    bool isEditing() const;
+
     static constexpr int VisibleRows = 16;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
+    void showEditor(QWidget* editor);
+    bool filterEditorKey(QWidget* editor, QKeyEvent* key);
+    void restoreEditorText(QWidget* editor);
+    void commitList(QComboBox* list);
+    void commitFrequency();
+    void Cmd1UP_Click();
+    void Cmd1Down_Click();
+    void Cmd1Canel_Click();
 
     Codeplug& m_codeplug;
+    BandQuery m_bandText;
     ChannelTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
+    QLineEdit* m_frequencyEditor = nullptr;
+    QComboBox* m_toneList = nullptr;
+    QComboBox* m_optionList = nullptr;
     QPushButton* m_up = nullptr;
     QPushButton* m_down = nullptr;
     QPushButton* m_delete = nullptr;
+
+    int m_editRow = 0;
+    int m_editCol = 0;
+    bool m_committing = false;
 };

@@ -294,7 +294,8 @@ void MDIForm1::READ_INIFILES() {
 
 frmCHEdit* MDIForm1::channelWindow() {
     if (!m_channels) {
-        m_channels = new frmCHEdit(*m_codeplug, [this] { return m_isClosing; }, this);
+        m_channels = new frmCHEdit(
+            *m_codeplug, [this] { return m_bandText; }, [this] { return m_isClosing; }, this);
         placeBesideFrame(m_channels, 600, 700);
     }
     return m_channels;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,21 @@ protected:
 
     QAction* action(const char* name) const {
         return frame->findChild<QAction*>(QLatin1String(name));
+    }
+
+    // Triggers an action that opens a modal window and lets `use` act on that window while it
+    // is open; `use` must close it.
+    template <typename Use>
+    void withModal(QAction* opener, Use use) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            seen = modal != nullptr;
+            if (modal)
+                use(modal);
+        });
+        opener->trigger();
+        EXPECT_TRUE(seen) << "no modal window opened";
     }
 
     TempSettings temp;

@@ -1,0 +1,186 @@
+#include "ChannelWindowFixture.h"
+
+namespace {
+
+class CellEditingTest : public ChannelWindowFixture {};
+
+const QStringList NewChannel435 = {"435.02500", "None",  "435.02500", "None",
+                                   "High",      "25KHz", "Off"};
+
+QStringList rowTexts(Codeplug& codeplug, int row) {
+    QStringList texts;
+    for (int c = 1; c <= 7; ++c)
+        texts << codeplug.TextMatrix(row, c);
+    return texts;
+}
+
+TEST_F(CellEditingTest, FrequencyInEmptyRowFillsTheDefaults) {
+    typeFrequency(3, ColRxFrequency, "435.025");
+    EXPECT_EQ(rowTexts(codeplug(), 3), NewChannel435);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(prompts.messages().isEmpty()); // inside 400-470MHz
+}
+
+TEST_F(CellEditingTest, FrequencyInUsedRowChangesOnlyThatCell) {
+    fillChannel(2, "435.02500");
+    typeFrequency(2, ColRxFrequency, "446.00625");
+    EXPECT_EQ(cell(2, ColRxFrequency), "446.00625");
+    EXPECT_EQ(cell(2, ColTxFrequency), "435.02500");
+    typeFrequency(2, ColTxFrequency, "435.003");
+    EXPECT_EQ(cell(2, ColTxFrequency), "435.00000");
+}
+
+TEST_F(CellEditingTest, TypingReplacesTheWholeCellText) {
+    fillChannel(1, "435.02500");
+    click(1, ColRxFrequency);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), "435.02500");
+    EXPECT_EQ(editor->selectedText(), "435.02500");
+    EXPECT_EQ(editor->geometry(), grid->visualRect(window->model()->indexOf(1, 1)));
+}
+
+TEST_F(CellEditingTest, LettersNeverReachTheEditorAndSpaceCommits) {
+    click(4, ColRxFrequency);
+    QTest::keyClicks(editor, "4a3b5c.-0+2 ");
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(cell(4, ColRxFrequency), "435.02000");
+}
+
+TEST_F(CellEditingTest, EmptyTextClearsTheChannelOrOnlyTheTxCell) {
+    fillChannel(5, "435.02500");
+    fillChannel(6, "435.02500");
+    click(5, ColTxFrequency);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(cell(5, ColTxFrequency), "");
+    EXPECT_EQ(cell(5, ColRxFrequency), "435.02500");
+    EXPECT_EQ(cell(5, ColTxPower), "High");
+
+    click(6, ColRxFrequency);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(rowTexts(codeplug(), 6), QStringList(7, QString()));
+}
+
+TEST_F(CellEditingTest, OutOfBandDrawsTheCautionButKeepsTheValue) {
+    const struct {
+        const char* typed;
+        const char* text;
+        bool caution;
+    } cases[] = {{"400", "400.00000", false},   {"469.99375", "469.99375", false},
+                 {"470", "470.00000", true},    {"399.99375", "399.99375", true},
+                 {"50", "100.00000", true},     {"600", "550.00000", true}};
+    int row = 1;
+    for (const auto& c : cases) {
+        const qsizetype before = prompts.messages().size();
+        typeFrequency(row, ColRxFrequency, c.typed);
+        EXPECT_EQ(cell(row, ColRxFrequency), c.text) << c.typed;
+        ASSERT_EQ(prompts.messages().size() - before, c.caution ? 1 : 0) << c.typed;
+        if (c.caution) {
+            const MessageRequest& m = prompts.messages().last();
+            EXPECT_EQ(m.caption, "Caution");
+            EXPECT_EQ(m.text, "The frequency is out of range.");
+            EXPECT_EQ(m.icon, QMessageBox::Warning);
+        }
+        ++row;
+    }
+}
+
+TEST_F(CellEditingTest, BandWithOtherDigitCountsUsesItsOwnLimits) {
+    frame->setBand("1240-1300MHz", CaptionStyle::DataFile);
+    typeFrequency(1, ColRxFrequency, "435");
+    EXPECT_EQ(prompts.messages().size(), 1);
+    frame->setBand("no limits here", CaptionStyle::Radio);
+    typeFrequency(2, ColRxFrequency, "435");
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(cell(2, ColRxFrequency), "435.00000");
+}
+
+TEST_F(CellEditingTest, EscLeavesTheCellAsItWasButReformatsIt) {
+    fillChannel(7, "146.52");
+    click(7, ColRxFrequency);
+    QTest::keyClicks(editor, "440");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(cell(7, ColRxFrequency), "146.52000");
+    EXPECT_EQ(prompts.messages().size(), 1); // 146.52 lies outside 400-470MHz
+}
+
+TEST_F(CellEditingTest, PastedTextThatIsNoNumberLeavesTheCell) {
+    fillChannel(8, "435.02500");
+    window->setCurrentCell(1, ColOption);
+    click(8, ColRxFrequency);
+    editor->setText("1.2.3"); // as a paste would, past the key filter
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(cell(8, ColRxFrequency), "435.02500");
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(window->currentRow(), 8);
+    EXPECT_EQ(window->currentColumn(), ColRxFrequency);
+}
+
+TEST_F(CellEditingTest, ClickingAnotherCellCommitsTheOpenEditorFirst) {
+    click(9, ColRxFrequency);
+    QTest::keyClicks(editor, "146.52");
+    click(10, ColRxFrequency);
+    EXPECT_EQ(cell(9, ColRxFrequency), "146.52000");
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(window->currentRow(), 10);
+}
+
+TEST_F(CellEditingTest, ColumnsTwoToSevenOfAnEmptyChannelDoNotOpen) {
+    for (int c = ColDecodeTone; c <= ColOption; ++c) {
+        click(11, c);
+        EXPECT_FALSE(window->isEditing()) << c;
+        EXPECT_EQ(cell(11, c), "") << c;
+    }
+}
+
+TEST_F(CellEditingTest, PowerAndBandwidthToggleOnClickEnterAndSpace) {
+    fillChannel(12, "435.02500");
+    click(12, ColTxPower);
+    EXPECT_EQ(cell(12, ColTxPower), "Low");
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(cell(12, ColTxPower), "High");
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(cell(12, ColTxPower), "Low");
+    click(12, ColBandwidth);
+    EXPECT_EQ(cell(12, ColBandwidth), "12.5KHz");
+    click(12, ColBandwidth);
+    EXPECT_EQ(cell(12, ColBandwidth), "25KHz");
+    codeplug().setTextMatrix(12, ColTxPower, "");
+    click(12, ColTxPower);
+    EXPECT_EQ(cell(12, ColTxPower), "High");
+}
+
+TEST_F(CellEditingTest, ToneAndOptionListsCommitTheirChoice) {
+    fillChannel(13, "435.02500");
+    click(13, ColDecodeTone);
+    ASSERT_TRUE(tones->isVisible());
+    EXPECT_EQ(tones->currentText(), "None");
+    tones->setCurrentIndex(tones->findText("D023I"));
+    QTest::keyClick(tones, Qt::Key_Return);
+    EXPECT_FALSE(tones->isVisible());
+    EXPECT_EQ(cell(13, ColDecodeTone), "D023I");
+
+    click(13, ColOption);
+    ASSERT_TRUE(options->isVisible());
+    QTest::keyClick(options, Qt::Key_Down); // the list's own keys move the choice
+    QTest::keyClick(options, Qt::Key_Space);
+    EXPECT_EQ(cell(13, ColOption), "Compand");
+
+    click(13, ColEncodeTone);
+    tones->setCurrentIndex(tones->findText("67.0"));
+    QTest::keyClick(tones, Qt::Key_Escape);
+    EXPECT_EQ(cell(13, ColEncodeTone), "None");
+}
+
+TEST_F(CellEditingTest, ArrowKeysMoveTheCurrentCell) {
+    window->setCurrentCell(1, ColRxFrequency);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(window->currentRow(), 2);
+    EXPECT_EQ(window->currentColumn(), ColDecodeTone);
+    EXPECT_FALSE(window->isEditing());
+}
+
+} // namespace

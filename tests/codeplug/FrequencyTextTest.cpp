@@ -1,0 +1,75 @@
+#include "codeplug/FrequencyText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString snapped(const char* typed) {
+    const std::optional<qint64> units = FrequencyText::snapTyped(QString::fromLatin1(typed));
+    return units ? FrequencyText::format(*units) : QStringLiteral("<none>");
+}
+
+TEST(FrequencyText, TypedTextsSnapAsTheEditorCommitsThem) {
+    const struct {
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"146.52", "146.52000"},       // on the 5 kHz raster: as typed
+        {"435.025", "435.02500"},      //
+        {"435.0125", "435.01250"},     // a multiple of 6.25 kHz
+        {"435.003", "435.00000"},      // nearest multiple of 6.25 kHz
+        {"435.003125", "435.00000"},   // exactly half-way: to the even multiple
+        {"435.009375", "435.01250"},   // half-way between steps 69601 and 69602: to 69602
+        {"435.0031250000001", "435.00625"}, // just past half-way
+        {"50", "100.00000"},           // clamped up
+        {"600", "550.00000"},          // clamped down
+        {"550.000001", "550.00000"},   //
+        {"99.999999", "100.00000"},    //
+        {"-5", "100.00000"},           //
+        {"1000000000000000000000", "550.00000"},
+        {"400", "400.00000"},
+        {"469.99375", "469.99375"},
+        {"5.", "100.00000"},
+        {".5", "100.00000"},
+        {"146.520001", "146.52000"},   // rounds to 10 Hz, then on the 5 kHz raster
+        {"146.521", "146.51875"},      //
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(snapped(c.typed), QString::fromLatin1(c.text)) << c.typed;
+}
+
+TEST(FrequencyText, TextsThatAreNoNumberGiveNothing) {
+    for (const char* typed : {".", "1.2.3", "abc", "12a", "", " ", "1e3", "0x10", "--1"})
+        EXPECT_EQ(snapped(typed), "<none>") << typed;
+}
+
+TEST(FrequencyText, CellTextsParseToUnits) {
+    EXPECT_EQ(FrequencyText::parseUnits("435.02500"), 43502500);
+    EXPECT_EQ(FrequencyText::parseUnits("100.00000"), 10000000);
+    EXPECT_EQ(FrequencyText::parseUnits("146.52"), 14652000);
+    EXPECT_EQ(FrequencyText::parseUnits("435.025001"), std::nullopt);
+    EXPECT_EQ(FrequencyText::parseUnits(""), std::nullopt);
+    EXPECT_EQ(FrequencyText::format(43502500), "435.02500");
+    EXPECT_EQ(FrequencyText::format(5000000), "050.00000");
+}
+
+TEST(FrequencyText, BandCheckFollowsTheBandText) {
+    const struct {
+        const char* band;
+        const char* frequency;
+        bool outside;
+    } cases[] = {
+        {"400-470MHz", "400.00000", false}, {"400-470MHz", "469.99375", false},
+        {"400-470MHz", "470.00000", true},  {"400-470MHz", "399.99375", true},
+        {"136-174MHz", "146.52000", false}, {"136-174MHz", "435.00000", true},
+        {"50-54MHz", "100.00000", true},    {"1240-1300MHz", "550.00000", true},
+        {"", "435.00000", false},           {"garbage", "100.00000", false},
+    };
+    for (const auto& c : cases) {
+        const qint64 units = *FrequencyText::parseUnits(QString::fromLatin1(c.frequency));
+        EXPECT_EQ(FrequencyText::outsideBand(units, QString::fromLatin1(c.band)), c.outside)
+            << c.band << " " << c.frequency;
+    }
+}
+
+} // namespace
