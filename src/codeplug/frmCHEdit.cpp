@@ -20,7 +20,6 @@ namespace {
 constexpr int GridLeft = 120;
 constexpr int GridTop = 120;
 constexpr int GridExtraWidth = 350;
-constexpr int GridExtraHeight = 190;
 constexpr int ButtonWidth = 1335;
 constexpr int ButtonHeight = 375;
 constexpr int ButtonPitch = 1320;
@@ -97,7 +96,8 @@ frmCHEdit::frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClos
 }
 
 void frmCHEdit::layOut() {
-    // Columns are sized to their header texts; the grid shows the header and 16 rows.
+    // Columns are sized to their header texts; the grid shows the header and exactly 16 rows.
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->resizeColumnsToContents();
     QHeaderView* columns = m_grid->horizontalHeader();
     QHeaderView* rows = m_grid->verticalHeader();
@@ -105,8 +105,8 @@ void frmCHEdit::layOut() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         columnsWidth += columns->sectionSize(c);
     const int gridWidth = columnsWidth + twipsToPixelsX(*this, GridExtraWidth);
-    const int gridHeight = VisibleRows * rows->sectionSize(0) + columns->sizeHint().height() +
-                           twipsToPixelsY(*this, GridExtraHeight);
+    const int gridHeight = VisibleRows * rows->defaultSectionSize() +
+                           columns->sizeHint().height() + 2 * m_grid->frameWidth();
     const int gridLeft = twipsToPixelsX(*this, GridLeft);
     const int gridTop = twipsToPixelsY(*this, GridTop);
     m_grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);

@@ -8,6 +8,7 @@
 #include "codeplug/FrmModel.h"
 #include "codeplug/frmCHEdit.h"
 #include "codeplug/frmOptions.h"
+#include "datafile/FileCommands.h"
 #include "frmAbout.h"
 #include "frmSplash.h"
 
@@ -104,6 +105,13 @@ const char* const PortItemCaptions[] = {"&COM1", "C&OM2", "CO&M3", "COM&4"};
 MDIForm1::MDIForm1(const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), m_settings(settingsPath), m_codeplug(new Codeplug(this)) {
     setObjectName(QStringLiteral("MDIForm1"));
+    m_files = new FileCommands(
+        this, m_settings, *m_codeplug,
+        {[this] {
+             if (m_channels)
+                 m_channels->hideEditors();
+         },
+         [this](const QString& band, CaptionStyle style) { setBand(band, style); }});
     setWindowIcon(Pictures::programIcon());
     setCentralWidget(new Background(this));
     auto* status = new QStatusBar(this);
@@ -156,6 +164,12 @@ void MDIForm1::createMenus() {
     const auto on = [this](const char* name, auto slot) {
         connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this, slot);
     };
+    connect(findChild<QAction*>(QStringLiteral("MDIFileNew")), &QAction::triggered, m_files,
+            &FileCommands::New);
+    connect(findChild<QAction*>(QStringLiteral("MDIFielOpen")), &QAction::triggered, m_files,
+            &FileCommands::Open);
+    connect(findChild<QAction*>(QStringLiteral("MDIFielSave")), &QAction::triggered, m_files,
+            &FileCommands::Save);
     on("MDIFileExit", &MDIForm1::close);
     on("MDIModelInf", &MDIForm1::showModel);
     on("MDIEditCH", &MDIForm1::showChannelWindow);

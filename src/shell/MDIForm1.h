@@ -10,6 +10,7 @@
 #include <chrono>
 
 class Codeplug;
+class FileCommands;
 class frmCHEdit;
 class frmOptions;
 class frmSplash;
@@ -45,6 +46,7 @@ public:
     // The channel window is created on first use and then lives as long as the frame.
     frmCHEdit* channelWindow();
     frmOptions* optionsWindow() const { return m_options; }
+    FileCommands& fileCommands() { return *m_files; }
 
     // Runs the command of a toolbar button by its key; keys are compared case-sensitively.
     void Tlb1_ButtonClick(const QString& key);
@@ -66,6 +68,7 @@ private:
 
     SettingsFile m_settings;
     Codeplug* m_codeplug = nullptr;
+    FileCommands* m_files = nullptr;
     bool m_isClosing = false;
     QString m_bandText;
     CaptionStyle m_captionStyle = CaptionStyle::Radio;

@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, ChannelInformationShowsEightyRowsSixteenAtATime) {
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), " RX Frequency ");
     EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), "  Option  ");
     const int rowHeight = grid->verticalHeader()->sectionSize(0);
-    EXPECT_EQ(grid->viewport()->height() / rowHeight, frmCHEdit::VisibleRows);
+    EXPECT_EQ(grid->viewport()->height(), frmCHEdit::VisibleRows * rowHeight);
 }
 
 TEST_F(MainWindowTest, ClosedChildWindowsHideAndKeepTheirData) {

@@ -1,0 +1,25 @@
+#include "CodeplugFile.h"
+
+#include "codeplug/BandList.h"
+#include "codeplug/Codeplug.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsKeys.h"
+#include "shell/StartupSettings.h"
+
+QString Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug) {
+    return DataFile::write(path, {selectedBandText(settings), codeplug.features(),
+                                  codeplug.channels()});
+}
+
+OpenResult Read_Files(const QString& path, const SettingsFile& settings, Codeplug& codeplug) {
+    const DataFile::ReadResult file = DataFile::read(path);
+    if (file.status != DataFile::ReadStatus::Ok)
+        return {file.status, {}};
+    // The band list must be readable before anything changes.
+    if (!parseInt16(settings.ReadIni(SettingsKeys::BandSection, SettingsKeys::ListCount)))
+        return {DataFile::ReadStatus::IncorrectType, {}};
+    BandList::selectOrAppend(settings, file.contents.bandText);
+    codeplug.setFeatures(file.contents.features);
+    codeplug.setChannels(file.contents.channels);
+    return {DataFile::ReadStatus::Ok, file.contents.bandText};
+}
