@@ -1,0 +1,30 @@
+#include "Frames.h"
+
+namespace Frames {
+
+QByteArray EntryCode() { return QByteArrayLiteral("TORVEN"); }
+
+QByteArray EndCommand() { return QByteArrayLiteral("DONE"); }
+
+QByteArray bigEndian16(uint16_t value) {
+    QByteArray bytes(2, '\0');
+    bytes[0] = char(value >> 8);
+    bytes[1] = char(value & 0xff);
+    return bytes;
+}
+
+uint16_t fromBigEndian16(const QByteArray& bytes, int offset) {
+    if (offset < 0 || offset + 1 >= bytes.size())
+        return 0;
+    return uint16_t((uint8_t(bytes[offset]) << 8) | uint8_t(bytes[offset + 1]));
+}
+
+QByteArray ReadRequest(int count, uint16_t address) {
+    return QByteArray(1, ReadCommand) + char(count) + bigEndian16(address);
+}
+
+QByteArray WriteRequest(uint16_t address, const QByteArray& data) {
+    return QByteArray(1, WriteCommand) + char(data.size()) + bigEndian16(address) + data;
+}
+
+} // namespace Frames

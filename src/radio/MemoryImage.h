@@ -1,0 +1,104 @@
+#pragma once
+
+#include "codeplug/OptionalFeatures.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The radio's memory as the program sees it: where things are, and how the channel records,
+// the frequencies, the tones and the optional-feature bytes are encoded. Pure functions.
+namespace MemoryImage {
+
+// Address map.
+constexpr uint16_t OptionBlockAddress = 0xA0A0;
+constexpr uint16_t OptionReadAddress = 0xA0A1; // the reader takes A0A1..A0AA
+constexpr int OptionBlockSize = 11;
+constexpr int OptionReadSize = 10;
+constexpr uint16_t PresetBlockAddress = 0xA0B0;
+constexpr uint16_t InitDateAddress = 0xA0D0;
+constexpr uint16_t WriteDateAddress = 0xA0D3;
+constexpr uint16_t BandBlockAddress = 0xA0D7;
+constexpr uint16_t AlignBlockAddress = 0xA0E0;
+constexpr uint16_t AlignBlock2Address = 0xA0F0;
+constexpr uint16_t CapacityProbeAddress = 0xA6DB;
+constexpr int CapacityProbeSize = 5;
+constexpr int RecordSize = 10;
+
+// The four blocks of channel records: first channel, last channel, first address.
+struct ChannelBlock {
+    int firstChannel;
+    int lastChannel;
+    uint16_t address;
+};
+constexpr std::array<ChannelBlock, 4> ChannelBlocks = {{
+    {1, 16, 0xA000},
+    {17, 41, 0xA200},
+    {42, 66, 0xA400},
+    {67, 80, 0xA600},
+}};
+
+// Address of channel n (1..80).
+uint16_t channelAddress(int channel);
+
+// A FreqCode holds a valid frequency only while its first byte is below this.
+constexpr uint8_t EmptyMark = 0x16;
+
+// FreqCode: 3 bytes for a frequency cell text "000.00000". Nothing when the text is not a
+// frequency.
+std::optional<QByteArray> FreqCode(const QString& frequencyText);
+// The cell text of a FreqCode (which must hold 3 bytes and a valid first byte).
+QString decodeFreqCode(const QByteArray& code);
+
+// ToneCode: (code byte, type byte) for a tone text; a text not in the tone list is "None".
+std::array<uint8_t, 2> ToneCode(const QString& toneText);
+// The tone list index of a (code byte, type byte) pair; always 0..265.
+int decodeToneCode(uint8_t code, uint8_t type);
+
+// ChannelRecord: 10 bytes for the seven data cells of a row (columns 1..7). An empty channel
+// (empty RX Frequency) is ten 0xFF bytes.
+QByteArray ChannelRecord(const QStringList& cells);
+// The seven cell texts of a record; seven empty texts for an empty record.
+QStringList decodeChannelRecord(const QByteArray& record);
+
+// OptionBlock: the 11 bytes A0A0..A0AA for the six settings.
+QByteArray OptionBlock(const FeatureSettings& features);
+// The settings held by the 10 bytes A0A1..A0AA. A value that names no item of its list keeps
+// that setting as it is in `current`.
+FeatureSettings decodeOptionBlock(const QByteArray& bytes, const FeatureSettings& current);
+
+// PresetBlock: the 16 constant bytes at A0B0.
+QByteArray PresetBlock();
+
+// WriteDate / InitDate: year within the century, month, day; binary.
+QByteArray WriteDate(const QDate& date);
+inline QByteArray InitDate(const QDate& date) { return WriteDate(date); }
+
+// BandBlock: the limits in 100 kHz steps twice, then the model letter chosen by the settings'
+// model code ("0"/"2": "V", "1"/"3": "H", else 0x00).
+QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode);
+
+// The sixteen alignment values, one byte each.
+struct AlignValues {
+    uint8_t txt1 = 0, txt2 = 0, txt3 = 0, txt4 = 0; // TX frequency, battery low, high, low power
+    std::array<uint8_t, 8> mod{};                    // deviation 1 (low end) .. 8 (high end)
+    uint8_t txt9 = 0, txt11 = 0, txt13 = 0, txt15 = 0;
+};
+// AlignBlock, first part (16 bytes at A0E0) and second part (6 bytes at A0F0).
+QByteArray AlignBlock(const AlignValues& values);
+QByteArray AlignBlock2(const AlignValues& values);
+
+// The band text an IdentReply names ("400-470MHz"), or nothing when its limit bytes are out
+// of range (b1 or b3 above 0x20).
+std::optional<QString> bandTextOfIdent(const QByteArray& identReply);
+
+// True when the radio holds only channels 1..16: the CapacityProbe's last byte equals the
+// IdentReply's capacity mark.
+bool holdsOnly16(const QByteArray& identReply, const QByteArray& probe);
+
+} // namespace MemoryImage
