@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+
+class RadioPort;
+
+// How a radio operation ended.
+enum class LinkStatus {
+    Ok,
+    NoAnswer,   // no reply of the expected length starting with ACK before the deadline
+    WrongModel, // the radio is of another model (EndCommand already sent)
+    PortLost,   // the port failed or disappeared
+};
+
+// The handshake's tries, reply deadline and whether it checks the model byte.
+struct HandshakeRule {
+    int tries;
+    std::chrono::milliseconds deadline;
+    bool checkModel;
+};
+
+namespace LinkTiming {
+using namespace std::chrono_literals;
+constexpr std::chrono::milliseconds Deadline = 500ms;       // reading and writing
+constexpr std::chrono::milliseconds ShortDeadline = 300ms;  // test mode and burn-in
+constexpr HandshakeRule ReadWrite{6, Deadline, true};
+constexpr HandshakeRule BurnIn{4, ShortDeadline, false};
+constexpr HandshakeRule TestMode{4, ShortDeadline, true};
+} // namespace LinkTiming
+
+// The request/reply exchange with the radio over one open port. Every wait runs a local event
+// loop that wakes on arriving bytes, on a lost port and on its deadline (monotonic clock), so
+// the window stays live and the processor idle. Requests are strictly sequential.
+class RadioLink {
+public:
+    explicit RadioLink(RadioPort& port) : m_port(port) {}
+
+    struct Reply {
+        LinkStatus status = LinkStatus::NoAnswer;
+        QByteArray bytes;
+        bool ok() const { return status == LinkStatus::Ok; }
+    };
+
+    // Drops every byte received so far, then writes the frame.
+    bool SendFrame(const QByteArray& frame);
+
+    // Waits until exactly `count` bytes wait, the deadline passes or the port is lost; returns
+    // the number of bytes waiting then. More bytes than expected are not trimmed.
+    qint64 WaitForBytes(qint64 count, std::chrono::milliseconds deadline);
+
+    // One request: the reply must be exactly `replyLength` bytes starting with ACK.
+    Reply request(const QByteArray& frame, int replyLength,
+                  std::chrono::milliseconds deadline = LinkTiming::Deadline);
+
+    // Puts the radio into programming mode; on success the reply holds the IdentReply. A wrong
+    // model byte (when checked) sends the EndCommand and ends with WrongModel.
+    Reply handshake(const HandshakeRule& rule);
+
+    // Ends programming mode: written as is, no wait, no reply.
+    bool EndCommand();
+
+    // Writes bytes without touching the input (the burn-in command).
+    bool writeRaw(const QByteArray& bytes);
+
+    QString errorString() const;
+
+private:
+    LinkStatus failure() const;
+
+    RadioPort& m_port;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// The byte pipe to the radio. The serial port implements it; a test can put a device that
+// fails on purpose behind it.
+class RadioPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Drops every byte received so far, also those the system holds but has not delivered.
+    virtual void discardInput() = 0;
+    // Writes all bytes in order; false when the port failed.
+    virtual bool write(const QByteArray& bytes) = 0;
+    virtual qint64 bytesWaiting() = 0;
+    virtual QByteArray takeAll() = 0;
+    // True once the port was lost (cable pulled, device gone); errorString() says why.
+    virtual bool lost() const = 0;
+    virtual QString errorString() const = 0;
+
+signals:
+    void bytesArrived();
+    void portLost();
+};
+
+// The serial port at `devicePath`, opened at 4800 baud, 8 data bits, no parity, 1 stop bit,
+// no flow control. On failure returns nothing and sets `error` to the system's reason.
+std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error);

@@ -1,0 +1,150 @@
+#include "SimulatedRadio.h"
+#include "radio/Frames.h"
+#include "radio/MemoryImage.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RadioLinkTest : public SimulatedRadio {};
+
+TEST_F(RadioLinkTest, HandshakeGetsTheIdentReply) {
+    const RadioLink::Reply reply = link->handshake(LinkTiming::ReadWrite);
+    ASSERT_EQ(reply.status, LinkStatus::Ok);
+    EXPECT_EQ(reply.bytes, radio.identReply());
+    EXPECT_EQ(MemoryImage::bandTextOfIdent(reply.bytes), QString("400-470MHz"));
+    EXPECT_EQ(radio.receivedFrames(), QList<QByteArray>{"TORVEN"});
+    EXPECT_TRUE(radio.inProgrammingMode());
+}
+
+TEST_F(RadioLinkTest, HandshakeSucceedsOnTheThirdTryAfterTwoFullWaits) {
+    radio.faults().answerFromTry = 3;
+    QElapsedTimer clock;
+    clock.start();
+    const RadioLink::Reply reply = link->handshake(LinkTiming::ReadWrite);
+    ASSERT_EQ(reply.status, LinkStatus::Ok);
+    EXPECT_EQ(framesEqualTo("TORVEN"), 3);
+    EXPECT_GE(clock.elapsed(), 2 * 500);
+    // The operation goes on normally.
+    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA0A1), 11).ok());
+}
+
+TEST_F(RadioLinkTest, AnswerLongerThanExpectedIsAFailedTry) {
+    radio.faults().extraBytes = 1; // 20 bytes to the entry code
+    const RadioLink::Reply reply = link->handshake(LinkTiming::TestMode);
+    EXPECT_EQ(reply.status, LinkStatus::NoAnswer);
+    EXPECT_EQ(framesEqualTo("TORVEN"), 4);
+    EXPECT_EQ(framesEqualTo("DONE"), 0);
+}
+
+TEST_F(RadioLinkTest, NoAnswerGivesUpAfterSixTriesOfHalfASecond) {
+    radio.faults().silent = true;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(link->handshake(LinkTiming::ReadWrite).status, LinkStatus::NoAnswer);
+    EXPECT_GE(clock.elapsed(), 6 * 500);
+    EXPECT_EQ(radio.receivedFrames(), QList<QByteArray>(6, "TORVEN"));
+}
+
+TEST_F(RadioLinkTest, ShortDeadlineRulesTryFourTimes) {
+    radio.faults().silent = true;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(link->handshake(LinkTiming::BurnIn).status, LinkStatus::NoAnswer);
+    EXPECT_GE(clock.elapsed(), 4 * 300);
+    EXPECT_EQ(framesEqualTo("TORVEN"), 4);
+}
+
+TEST_F(RadioLinkTest, WrongModelSendsTheEndCommandAndStops) {
+    SimSettings settings;
+    settings.modelByte = 0x66;
+    radio.configure(settings);
+    const RadioLink::Reply reply = link->handshake(LinkTiming::ReadWrite);
+    EXPECT_EQ(reply.status, LinkStatus::WrongModel);
+    EXPECT_TRUE(waitForFrames(2));
+    EXPECT_EQ(radio.receivedFrames(), (QList<QByteArray>{"TORVEN", "DONE"}));
+    // The burn-in handshake does not look at the model byte.
+    radio.clearReceivedFrames();
+    EXPECT_EQ(link->handshake(LinkTiming::BurnIn).status, LinkStatus::Ok);
+}
+
+TEST_F(RadioLinkTest, StaleBytesNeverDisturbTheNextRequest) {
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    radio.inject(QByteArray::fromHex("06FFFFFF06"));
+    ASSERT_EQ(link->WaitForBytes(5, 500ms), 5);
+    radio.memory().replace(0xA000, 10, QByteArray::fromHex("10FE85FFFF10FE85FFEF"));
+    const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11);
+    ASSERT_TRUE(reply.ok());
+    EXPECT_EQ(reply.bytes, QByteArray::fromHex("0610FE85FFFF10FE85FFEF"));
+}
+
+TEST_F(RadioLinkTest, WriteRequestStoresTheData) {
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    const QByteArray date = QByteArray::fromHex("1A0C0C");
+    const RadioLink::Reply reply = link->request(Frames::WriteRequest(0xA0D3, date), 1);
+    ASSERT_TRUE(reply.ok());
+    EXPECT_EQ(radio.memory().mid(0xA0D3, 3), date);
+    EXPECT_TRUE(link->EndCommand());
+    EXPECT_EQ(link->WaitForBytes(1, 100ms), 0); // nothing comes back
+    EXPECT_EQ(radio.receivedFrames().last(), QByteArray("DONE"));
+    EXPECT_FALSE(radio.inProgrammingMode());
+}
+
+TEST_F(RadioLinkTest, FaultyRepliesFailTheRequestWithoutRetry) {
+    const struct {
+        const char* what;
+        void (*inject)(SimFaults&);
+    } cases[] = {
+        {"short reply", [](SimFaults& f) { f.shortReply = true; }},
+        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; }},
+        {"no ACK", [](SimFaults& f) { f.badAck = true; }},
+        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }},
+        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }},
+    };
+    for (const auto& c : cases) {
+        connectPort();
+        radio.faults() = SimFaults();
+        ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok()) << c.what;
+        radio.faults().faultyRequest = 2;
+        c.inject(radio.faults());
+        radio.clearReceivedFrames();
+        EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer)
+            << c.what;
+        EXPECT_EQ(radio.receivedFrames().size(), 1) << c.what;
+    }
+}
+
+TEST_F(RadioLinkTest, HangUpMidTransferEndsWithAnOutcomeAndTheNextAttemptStartsCleanly) {
+    radio.faults().hangUpAfterRequests = 3;
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
+    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA00A), 11).ok());
+    const RadioLink::Reply lost = link->request(Frames::ReadRequest(10, 0xA014), 11);
+    EXPECT_EQ(lost.status, LinkStatus::PortLost);
+    EXPECT_FALSE(link->errorString().isEmpty());
+    EXPECT_FALSE(link->EndCommand());
+
+    radio.faults() = SimFaults();
+    connectPort();
+    EXPECT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+}
+
+TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
+    QString error;
+    EXPECT_EQ(openSerialPort("/dev/qelta70-no-such-port", &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(RadioLinkTest, EventsAreHandledWhileWaiting) {
+    radio.faults().silent = true;
+    bool timerRan = false;
+    QTimer::singleShot(20, [&] { timerRan = true; });
+    link->SendFrame(Frames::EntryCode());
+    EXPECT_EQ(link->WaitForBytes(19, 200ms), 0);
+    EXPECT_TRUE(timerRan);
+}
+
+} // namespace
