@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -274,20 +275,25 @@ void RadioSimulator::queueReply(const QByteArray& frame, QByteArray reply) {
 }
 
 void RadioSimulator::flushReplies() {
-    // Timers tick in whole milliseconds: a reply within half of one of its due time goes now,
-    // so the line's timing is right on average and nothing waits for a timer in a busy loop.
+    // Timers tick in whole milliseconds, and a sleeping thread may wake many milliseconds late
+    // (seen on virtual machines). A reply within half a millisecond of its due time goes now;
+    // with precise timing the radio waits out the rest itself instead of sleeping.
     constexpr qint64 ToleranceNs = 500'000;
-    const qint64 now = m_clock.nsecsElapsed();
-    while (!m_pending.isEmpty() && m_pending.first().dueNs <= now + ToleranceNs) {
+    while (!m_pending.isEmpty()) {
+        const qint64 waitNs = m_pending.first().dueNs - m_clock.nsecsElapsed();
+        if (m_settings.preciseTiming) {
+            while (m_clock.nsecsElapsed() < m_pending.first().dueNs)
+                QThread::yieldCurrentThread();
+        } else if (waitNs > ToleranceNs) {
+            m_replyTimer->start(std::chrono::milliseconds((waitNs + ToleranceNs) / 1'000'000));
+            return;
+        }
         const Pending p = m_pending.takeFirst();
+        m_latenessNs += std::max<qint64>(0, m_clock.nsecsElapsed() - p.dueNs);
         if (m_master >= 0) {
             writeAll(m_master, p.bytes);
             m_bytesMoved += p.bytes.size();
             emit replied(p.bytes);
         }
-    }
-    if (!m_pending.isEmpty()) {
-        const qint64 waitNs = m_pending.first().dueNs - now;
-        m_replyTimer->start(std::chrono::milliseconds((waitNs + ToleranceNs) / 1'000'000));
     }
 }

@@ -21,6 +21,9 @@ struct SimSettings {
     bool only16Channels = false;               // capacity: channels 1..16 only, or all 80
     uint8_t capacityMark = 0x50;               // IdentReply byte 5
     uint8_t modelByte = 0x65;                  // IdentReply byte 6
+    // Wait for a reply's due time busily instead of sleeping: exact line timing at the cost of
+    // a busy processor while a reply is on its way. Only for a radio on a thread of its own.
+    bool preciseTiming = false;
 };
 
 // Faults the simulated radio injects on request. Requests are counted from 1 in the order
@@ -71,6 +74,9 @@ public:
     bool inProgrammingMode() const { return m_programming; }
     // Total bytes received and sent on the line.
     qint64 bytesMoved() const { return m_bytesMoved; }
+    // How much later than due the radio's replies went out, added up: time lost on this side
+    // of the line (a descheduled thread), not by the program.
+    qint64 latenessNs() const { return m_latenessNs; }
 
     // The IdentReply this radio sends.
     QByteArray identReply() const;
@@ -97,6 +103,7 @@ private:
     int m_entryCodes = 0;
     bool m_programming = false;
     qint64 m_bytesMoved = 0;
+    qint64 m_latenessNs = 0;
 
     int m_master = -1;
     int m_slaveKeeper = -1; // keeps the line up while no program has the port open
