@@ -2,8 +2,8 @@
 # Installs the Debian packages that building and testing need, but only those that are missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
+          libgtest-dev libgmock-dev fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

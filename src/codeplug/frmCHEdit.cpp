@@ -274,58 +274,50 @@ void frmCHEdit::restoreEditorText(QWidget* editor) {
     }
 }
 
-void frmCHEdit::commitList(QComboBox* list) {
+void frmCHEdit::withEditedCell(const std::function<bool()>& commit) {
     if (m_committing)
-        return;
+        return; // a commit already runs (its message box may move the focus)
     m_committing = true;
     const int savedRow = currentRow();
     const int savedCol = currentColumn();
     setCurrentCell(m_editRow, m_editCol);
-    if (list->currentIndex() >= 0)
-        m_codeplug.setTextMatrix(m_editRow, m_editCol, list->currentText());
-    list->hide();
-    setCurrentCell(savedRow, savedCol);
+    if (commit())
+        setCurrentCell(savedRow, savedCol);
     m_committing = false;
 }
 
+void frmCHEdit::commitList(QComboBox* list) {
+    withEditedCell([&] {
+        if (list->currentIndex() >= 0)
+            m_codeplug.setTextMatrix(m_editRow, m_editCol, list->currentText());
+        list->hide();
+        return true;
+    });
+}
+
 void frmCHEdit::commitFrequency() {
-    if (m_committing)
-        return;
-    m_committing = true;
-    const int savedRow = currentRow();
-    const int savedCol = currentColumn();
-    setCurrentCell(m_editRow, m_editCol);
-    const QString typed = m_frequencyEditor->text();
-    const auto finish = [this](bool restoreCell, int row, int col) {
+    withEditedCell([&] {
+        const QString typed = m_frequencyEditor->text();
         m_frequencyEditor->setSelection(0, 0);
         m_frequencyEditor->hide();
-        if (restoreCell)
-            setCurrentCell(row, col);
-        m_committing = false;
-    };
-
-    if (typed.isEmpty()) {
-        if (m_editCol == ColRxFrequency)
-            m_codeplug.clearChannel(m_editRow);
-        else if (m_editCol == ColTxFrequency)
-            m_codeplug.setTextMatrix(m_editRow, ColTxFrequency, QString());
-        finish(true, savedRow, savedCol);
-        return;
-    }
-    const std::optional<qint64> units = FrequencyText::snapTyped(typed);
-    if (!units) {
-        // Not a number: nothing is written and the edited cell stays current.
-        finish(false, 0, 0);
-        return;
-    }
-    const QString text = FrequencyText::format(*units);
-    if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
-        m_codeplug.fillNewChannel(m_editRow, text);
-    m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
-    const bool outside = FrequencyText::outsideBand(*units, m_bandText ? m_bandText() : QString());
-    finish(true, savedRow, savedCol);
-    if (outside)
-        showMessage(this, CodeplugMessages::frequencyOutOfRange());
+        if (typed.isEmpty()) {
+            if (m_editCol == ColRxFrequency)
+                m_codeplug.clearChannel(m_editRow);
+            else if (m_editCol == ColTxFrequency)
+                m_codeplug.setTextMatrix(m_editRow, ColTxFrequency, QString());
+            return true;
+        }
+        const std::optional<qint64> units = FrequencyText::snapTyped(typed);
+        if (!units)
+            return false; // not a number: nothing is written and the edited cell stays current
+        const QString text = FrequencyText::format(*units);
+        if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
+            m_codeplug.fillNewChannel(m_editRow, text);
+        m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
+        if (FrequencyText::outsideBand(*units, m_bandText ? m_bandText() : QString()))
+            showMessage(this, CodeplugMessages::frequencyOutOfRange());
+        return true;
+    });
 }
 
 void frmCHEdit::Cmd1UP_Click() {

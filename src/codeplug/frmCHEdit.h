@@ -49,6 +49,9 @@ private:
     void showEditor(QWidget* editor);
     bool filterEditorKey(QWidget* editor, QKeyEvent* key);
     void restoreEditorText(QWidget* editor);
+    // Runs a commit with the edited cell current; the cell that was current before becomes
+    // current again unless the commit returns false.
+    void withEditedCell(const std::function<bool()>& commit);
     void commitList(QComboBox* list);
     void commitFrequency();
     void Cmd1UP_Click();

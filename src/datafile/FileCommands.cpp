@@ -19,12 +19,20 @@ void FileCommands::New() {
     m_codeplug.resetFeatures();
 }
 
+namespace {
+FileRequest dataFileRequest(FileRequest::Mode mode) {
+    FileRequest request;
+    request.mode = mode;
+    request.caption = mode == FileRequest::Mode::Open ? QStringLiteral("Open")
+                                                      : QStringLiteral("Save");
+    request.filter = DataFile::DialogFilter;
+    return request;
+}
+} // namespace
+
 void FileCommands::Open() {
     m_hooks.hideEditors();
-    FileRequest request;
-    request.mode = FileRequest::Mode::Open;
-    request.caption = QStringLiteral("Open");
-    request.filter = DataFile::DialogFilter;
+    FileRequest request = dataFileRequest(FileRequest::Mode::Open);
     request.initialPath = m_fileName;
     const QString path = askFileName(m_window, request);
     if (path.isEmpty())
@@ -46,10 +54,7 @@ void FileCommands::Open() {
 
 void FileCommands::Save() {
     m_hooks.hideEditors();
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.caption = QStringLiteral("Save");
-    request.filter = DataFile::DialogFilter;
+    FileRequest request = dataFileRequest(FileRequest::Mode::Save);
     request.defaultSuffix = DataFile::Extension;
     const QString folder = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).path();
     request.initialPath = folder.isEmpty() ? QStringLiteral("Untitled")
