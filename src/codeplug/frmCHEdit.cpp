@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -57,6 +58,12 @@ frmCHEdit::frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClos
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->verticalHeader()->setHighlightSections(false);
     m_grid->installEventFilter(this);
+    m_grid->setCornerButtonEnabled(false);
+    m_corner = new QLabel(m_codeplug.TextMatrix(0, ColNumber), m_grid);
+    m_corner->setObjectName(QStringLiteral("CornerHeader"));
+    m_corner->setAlignment(Qt::AlignCenter);
+    m_corner->setAutoFillBackground(true);
+    m_corner->setBackgroundRole(QPalette::Button);
     connect(m_grid, &QTableView::clicked, this, [this] { openCurrentCell(); });
 
     // The editors live on the grid's viewport so that they sit exactly over a cell.
@@ -110,6 +117,9 @@ void frmCHEdit::layOut() {
     const int gridLeft = twipsToPixelsX(*this, GridLeft);
     const int gridTop = twipsToPixelsY(*this, GridTop);
     m_grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
+    // The header of the channel-number column sits in the grid's corner.
+    m_corner->setGeometry(m_grid->frameWidth(), m_grid->frameWidth(), rows->sizeHint().width(),
+                          columns->sizeHint().height());
 
     // The buttons keep their pitch; CH Del's right edge lines up with the grid's.
     const int width = twipsToPixelsX(*this, ButtonWidth);

@@ -7,6 +7,7 @@
 class ChannelTableModel;
 class Codeplug;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -62,6 +63,7 @@ private:
     BandQuery m_bandText;
     ChannelTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
+    QLabel* m_corner = nullptr;
     QLineEdit* m_frequencyEditor = nullptr;
     QComboBox* m_toneList = nullptr;
     QComboBox* m_optionList = nullptr;

@@ -192,6 +192,7 @@ TEST_F(MainWindowTest, ChannelInformationShowsEightyRowsSixteenAtATime) {
     EXPECT_EQ(model->headerData(79, Qt::Vertical).toString(), "80");
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), " RX Frequency ");
     EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), "  Option  ");
+    EXPECT_EQ(window->findChild<QLabel*>("CornerHeader")->text(), "No.");
     const int rowHeight = grid->verticalHeader()->sectionSize(0);
     EXPECT_EQ(grid->viewport()->height(), frmCHEdit::VisibleRows * rowHeight);
 }
