@@ -12,11 +12,17 @@ namespace {
 
 constexpr qint64 MaxSettingsFileSize = 4 * 1024 * 1024;
 
-QList<QByteArray> readLines(const QString& path) {
+// The file's lines without their line ends. A file larger than any settings file could be is
+// read only in part; `whole` says whether all of it was read.
+QList<QByteArray> readLines(const QString& path, bool* whole = nullptr) {
     QFile file(path);
+    if (whole)
+        *whole = true;
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray data = file.read(MaxSettingsFileSize);
+    if (whole)
+        *whole = file.atEnd();
     if (data.isEmpty())
         return {};
     QList<QByteArray> lines = data.split('\n');
@@ -103,7 +109,10 @@ QString SettingsFile::ReadIni(const QString& section, const QString& key) const 
 
 bool SettingsFile::WriteIni(const QString& section, const QString& key,
                             const QString& value) const {
-    QList<QByteArray> lines = readLines(m_path);
+    bool whole = true;
+    QList<QByteArray> lines = readLines(m_path, &whole);
+    if (!whole)
+        return false; // rewriting would cut off what was not read
     const QByteArray entry = key.toUtf8() + '=' + value.left(MaxWriteLength).toUtf8();
     const Location loc = locate(lines, section, key);
     if (loc.keyLine >= 0) {

@@ -71,6 +71,14 @@ TEST_F(SettingsFileTest, BinaryJunkNeitherCrashesNorBlocksAWrite) {
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
 }
 
+TEST_F(SettingsFileTest, OversizedFileIsReadButNeverCutByAWrite) {
+    const QByteArray huge = "[Option]\r\nCOM=2\r\n;" + QByteArray(5 * 1024 * 1024, 'x') + "\r\n";
+    temp.write(huge);
+    EXPECT_EQ(settings.ReadIni("Option", "COM"), "2");
+    EXPECT_FALSE(settings.WriteIni("Option", "COM", "3"));
+    EXPECT_EQ(temp.bytes(), huge);
+}
+
 TEST_F(SettingsFileTest, FailedWriteReportsFalseAndLeavesNoFile) {
     // A settings path inside a "folder" that is a plain file cannot be written, even by root.
     temp.write("not a folder");
