@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <ctime>
 
 namespace {
@@ -24,10 +26,15 @@ double threadCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+constexpr int Baud = 4800;
+
+double wireSeconds(qint64 bytes) { return double(bytes) * 10 / Baud; }
+
 struct Run {
     double wallSeconds = 0;
     double cpuSeconds = 0;
     double radioLateSeconds = 0;
+    std::vector<double> overheads; // per request: time beyond the wire time of its bytes
     qint64 bytes = 0;
     bool ok = false;
 };
@@ -35,11 +42,16 @@ struct Run {
 Run readAll(RadioLink& link, const RadioSimulator& radio) {
     Run run;
     const qint64 late0 = radio.latenessNs();
+    QElapsedTimer wall;
+    qint64 requestStart = 0;
     const auto count = [&](const QByteArray& frame, const RadioLink::Reply& reply) {
-        run.bytes += frame.size() + reply.bytes.size();
+        const qint64 now = wall.nsecsElapsed();
+        const qint64 bytes = frame.size() + reply.bytes.size();
+        run.overheads.push_back(double(now - requestStart) / 1e9 - wireSeconds(bytes));
+        requestStart = now;
+        run.bytes += bytes;
         return reply.ok();
     };
-    QElapsedTimer wall;
     const double cpu0 = threadCpuSeconds();
     wall.start();
 
@@ -79,7 +91,6 @@ Run readAll(RadioLink& link, const RadioSimulator& radio) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    constexpr int Baud = 4800;
 
     QThread radioThread;
     RadioSimulator radio;
@@ -105,8 +116,9 @@ int main(int argc, char* argv[]) {
     }
     RadioLink link(*port);
 
-    std::printf("%-6s %9s %9s %7s %14s %10s %12s %9s\n", "round", "wall [s]", "wire [s]",
-                "ratio", "radio late [s]", "ratio net", "link cpu [s]", "cpu/wall");
+    std::printf("%-6s %9s %9s %7s %14s %10s %12s %9s %13s %12s\n", "round", "wall [s]",
+                "wire [s]", "ratio", "radio late [s]", "ratio net", "link cpu [s]", "cpu/wall",
+                "median [ms]", "worst [ms]");
     int failures = 0;
     for (int round = 1; round <= rounds; ++round) {
         const Run run = readAll(link, radio);
@@ -115,16 +127,20 @@ int main(int argc, char* argv[]) {
             ++failures;
             continue;
         }
-        const double wire = double(run.bytes) * 10 / Baud;
-        std::printf("%-6d %9.4f %9.4f %7.4f %14.4f %10.4f %12.4f %8.2f%%\n", round,
+        const double wire = wireSeconds(run.bytes);
+        std::vector<double> overheads = run.overheads;
+        std::sort(overheads.begin(), overheads.end());
+        std::printf("%-6d %9.4f %9.4f %7.4f %14.4f %10.4f %12.4f %8.2f%% %13.3f %12.3f\n", round,
                     run.wallSeconds, wire, run.wallSeconds / wire, run.radioLateSeconds,
                     (run.wallSeconds - run.radioLateSeconds) / wire, run.cpuSeconds,
-                    100 * run.cpuSeconds / run.wallSeconds);
+                    100 * run.cpuSeconds / run.wallSeconds,
+                    1e3 * overheads[overheads.size() / 2], 1e3 * overheads.back());
         QThread::msleep(50);
     }
     std::printf("targets: ratio <= 1.03, link cpu <= 2%% of wall\n"
                 "ratio net leaves out the time the radio's thread replied late (a descheduled\n"
-                "thread on a busy or virtual machine); it is the program's own share.\n");
+                "thread on a busy or virtual machine); median and worst are one request's time\n"
+                "beyond the wire time of its bytes.\n");
 
     QMetaObject::invokeMethod(&radio, [&] { radio.hangUp(); }, Qt::BlockingQueuedConnection);
     radioThread.quit();
