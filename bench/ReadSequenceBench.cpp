@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -28,7 +28,9 @@ double threadCpuSeconds() {
 
 constexpr int Baud = 4800;
 
-double wireSeconds(qint64 bytes) { return double(bytes) * 10 / Baud; }
+double wireSeconds(qint64 bytes) {
+    return double(bytes) * 10 / Baud;
+}
 
 struct Run {
     double wallSeconds = 0;
@@ -102,8 +104,8 @@ int main(int argc, char* argv[]) {
     radioThread.start();
     QString error;
     bool started = false;
-    QMetaObject::invokeMethod(&radio, [&] { started = radio.start(&error); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &radio, [&] { started = radio.start(&error); }, Qt::BlockingQueuedConnection);
     if (!started) {
         std::fprintf(stderr, "cannot start the simulated radio: %s\n", qPrintable(error));
         return 1;
@@ -116,9 +118,9 @@ int main(int argc, char* argv[]) {
     }
     RadioLink link(*port);
 
-    std::printf("%-6s %9s %9s %7s %14s %10s %12s %9s %13s %12s\n", "round", "wall [s]",
-                "wire [s]", "ratio", "radio late [s]", "ratio net", "link cpu [s]", "cpu/wall",
-                "median [ms]", "worst [ms]");
+    std::printf("%-6s %9s %9s %7s %14s %10s %12s %9s %13s %12s\n", "round", "wall [s]", "wire [s]",
+                "ratio", "radio late [s]", "ratio net", "link cpu [s]", "cpu/wall", "median [ms]",
+                "worst [ms]");
     int failures = 0;
     for (int round = 1; round <= rounds; ++round) {
         const Run run = readAll(link, radio);
@@ -133,8 +135,8 @@ int main(int argc, char* argv[]) {
         std::printf("%-6d %9.4f %9.4f %7.4f %14.4f %10.4f %12.4f %8.2f%% %13.3f %12.3f\n", round,
                     run.wallSeconds, wire, run.wallSeconds / wire, run.radioLateSeconds,
                     (run.wallSeconds - run.radioLateSeconds) / wire, run.cpuSeconds,
-                    100 * run.cpuSeconds / run.wallSeconds,
-                    1e3 * overheads[overheads.size() / 2], 1e3 * overheads.back());
+                    100 * run.cpuSeconds / run.wallSeconds, 1e3 * overheads[overheads.size() / 2],
+                    1e3 * overheads.back());
         QThread::msleep(50);
     }
     std::printf("targets: ratio <= 1.03, link cpu <= 2%% of wall\n"
@@ -142,7 +144,8 @@ int main(int argc, char* argv[]) {
                 "thread on a busy or virtual machine); median and worst are one request's time\n"
                 "beyond the wire time of its bytes.\n");
 
-    QMetaObject::invokeMethod(&radio, [&] { radio.hangUp(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &radio, [&] { radio.hangUp(); }, Qt::BlockingQueuedConnection);
     radioThread.quit();
     radioThread.wait();
     return failures == 0 ? 0 : 1;

@@ -47,13 +47,16 @@ RadioSimulator::RadioSimulator(QObject* parent)
     connect(m_replyTimer, &QTimer::timeout, this, &RadioSimulator::flushReplies);
 }
 
-RadioSimulator::~RadioSimulator() { closeLine(); }
+RadioSimulator::~RadioSimulator() {
+    closeLine();
+}
 
 bool RadioSimulator::start(QString* error) {
     closeLine();
     const auto fail = [&](const char* what) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+            *error = QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                                  QString::fromLocal8Bit(std::strerror(errno)));
         closeLine();
         return false;
     };
@@ -99,7 +102,9 @@ void RadioSimulator::closeLine() {
     m_pending.clear();
 }
 
-void RadioSimulator::hangUp() { closeLine(); }
+void RadioSimulator::hangUp() {
+    closeLine();
+}
 
 void RadioSimulator::inject(const QByteArray& bytes) {
     if (m_master >= 0)
@@ -109,8 +114,8 @@ void RadioSimulator::inject(const QByteArray& bytes) {
 void RadioSimulator::configure(const SimSettings& settings) {
     m_settings = settings;
     // The capacity probe's last byte matches the capacity mark only in a 16-channel radio.
-    m_memory[0xA6DF] = char(settings.only16Channels ? settings.capacityMark
-                                                    : uint8_t(~settings.capacityMark));
+    m_memory[0xA6DF] =
+        char(settings.only16Channels ? settings.capacityMark : uint8_t(~settings.capacityMark));
 }
 
 QByteArray RadioSimulator::identReply() const {

@@ -14,13 +14,13 @@ class QTimer;
 
 // How the simulated radio presents itself.
 struct SimSettings {
-    int baudRate = 4800;                       // line speed emulated; 0: as fast as possible
-    std::chrono::milliseconds turnaround{0};   // the radio's think time before each reply
-    uint16_t lowerTenths = 4000;               // band limits in 0.1 MHz (IdentReply bytes 1..4)
+    int baudRate = 4800;                     // line speed emulated; 0: as fast as possible
+    std::chrono::milliseconds turnaround{0}; // the radio's think time before each reply
+    uint16_t lowerTenths = 4000;             // band limits in 0.1 MHz (IdentReply bytes 1..4)
     uint16_t upperTenths = 4700;
-    bool only16Channels = false;               // capacity: channels 1..16 only, or all 80
-    uint8_t capacityMark = 0x50;               // IdentReply byte 5
-    uint8_t modelByte = 0x65;                  // IdentReply byte 6
+    bool only16Channels = false; // capacity: channels 1..16 only, or all 80
+    uint8_t capacityMark = 0x50; // IdentReply byte 5
+    uint8_t modelByte = 0x65;    // IdentReply byte 6
     // Wait for a reply's due time busily instead of sleeping: exact line timing at the cost of
     // a busy processor while a reply is on its way. Only for a radio on a thread of its own.
     bool preciseTiming = false;
@@ -29,14 +29,14 @@ struct SimSettings {
 // Faults the simulated radio injects on request. Requests are counted from 1 in the order
 // they arrive (entry codes, reads and writes; the end command does not count).
 struct SimFaults {
-    bool silent = false;        // never answers
-    int answerFromTry = 1;      // entry codes before this one get no answer
-    int stopAfterRequests = -1; // answers no request after this many (-1: never stops)
+    bool silent = false;          // never answers
+    int answerFromTry = 1;        // entry codes before this one get no answer
+    int stopAfterRequests = -1;   // answers no request after this many (-1: never stops)
     int hangUpAfterRequests = -1; // the line drops instead of answering the next request
-    int faultyRequest = 0;      // the reply faults below hit only this request (0: every one)
-    int extraBytes = 0;         // bytes appended to a reply
-    bool shortReply = false;    // the reply's last byte is missing
-    bool badAck = false;        // the reply's first byte is not ACK
+    int faultyRequest = 0;        // the reply faults below hit only this request (0: every one)
+    int extraBytes = 0;           // bytes appended to a reply
+    bool shortReply = false;      // the reply's last byte is missing
+    bool badAck = false;          // the reply's first byte is not ACK
     std::chrono::milliseconds late{0}; // extra delay before the reply
 };
 

@@ -43,27 +43,38 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     const QCommandLineOption link({"l", "link"}, "Make a symbolic link to the device at <path>.",
                                   "path");
-    const QCommandLineOption image("image", "Load the 64 KiB memory image from <file> (when it "
-                                            "exists) and save it there on exit.", "file");
-    const QCommandLineOption baud("baud", "Emulated line speed; 0 for as fast as possible "
-                                          "(default 4800).", "rate", "4800");
-    const QCommandLineOption turnaround("turnaround", "The radio's delay before each reply.",
-                                        "ms", "0");
+    const QCommandLineOption image("image",
+                                   "Load the 64 KiB memory image from <file> (when it "
+                                   "exists) and save it there on exit.",
+                                   "file");
+    const QCommandLineOption baud("baud",
+                                  "Emulated line speed; 0 for as fast as possible "
+                                  "(default 4800).",
+                                  "rate", "4800");
+    const QCommandLineOption turnaround("turnaround", "The radio's delay before each reply.", "ms",
+                                        "0");
     const QCommandLineOption band("band", "Band limits in MHz (default 400-470).", "low-high",
                                   "400-470");
-    const QCommandLineOption channels("channels", "80 or 16 channels (default 80).", "count",
-                                      "80");
-    const QCommandLineOption model("model", "Model byte of the identification reply (default "
-                                            "0x65).", "byte", "0x65");
+    const QCommandLineOption channels("channels", "80 or 16 channels (default 80).", "count", "80");
+    const QCommandLineOption model("model",
+                                   "Model byte of the identification reply (default "
+                                   "0x65).",
+                                   "byte", "0x65");
     const QCommandLineOption log("log", "Print every frame received and sent in hex.");
     const QCommandLineOption silent("silent", "Fault: never answer.");
-    const QCommandLineOption fromTry("answer-from-try", "Fault: ignore the entry codes before "
-                                                        "try <k>.", "k");
+    const QCommandLineOption fromTry("answer-from-try",
+                                     "Fault: ignore the entry codes before "
+                                     "try <k>.",
+                                     "k");
     const QCommandLineOption stopAfter("stop-after", "Fault: answer no request after <n>.", "n");
-    const QCommandLineOption hangUpAfter("hang-up-after", "Fault: drop the line after <n> "
-                                                          "requests.", "n");
-    const QCommandLineOption faulty("faulty-request", "Apply the reply faults only to request "
-                                                      "<k> (default: every request).", "k");
+    const QCommandLineOption hangUpAfter("hang-up-after",
+                                         "Fault: drop the line after <n> "
+                                         "requests.",
+                                         "n");
+    const QCommandLineOption faulty("faulty-request",
+                                    "Apply the reply faults only to request "
+                                    "<k> (default: every request).",
+                                    "k");
     const QCommandLineOption extra("extra-bytes", "Fault: append <n> bytes to replies.", "n");
     const QCommandLineOption shortReply("short-reply", "Fault: drop the last byte of replies.");
     const QCommandLineOption badAck("bad-ack", "Fault: replies start with NAK instead of ACK.");

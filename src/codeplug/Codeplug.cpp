@@ -12,7 +12,7 @@ void Codeplug::setTextMatrix(int row, int column, const QString& text) {
 }
 
 void Codeplug::fillNewChannel(int row, const QString& frequencyText) {
-    const QString texts[] = {frequencyText,       ChannelCells::NoTone, frequencyText,
+    const QString texts[] = {frequencyText,        ChannelCells::NoTone, frequencyText,
                              ChannelCells::NoTone, ChannelCells::High,   ChannelCells::Wide,
                              ChannelCells::Off};
     for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
@@ -49,7 +49,9 @@ bool Codeplug::setFeature(Feature feature, int index) {
     return true;
 }
 
-void Codeplug::resetFeatures() { setFeatures(FeatureSettings()); }
+void Codeplug::resetFeatures() {
+    setFeatures(FeatureSettings());
+}
 
 void Codeplug::setFeatures(const FeatureSettings& features) {
     if (m_features == features)

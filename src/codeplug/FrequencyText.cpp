@@ -61,8 +61,8 @@ bool isZero(const ParsedNumber& n) {
 Decimal toDecimal(const ParsedNumber& n) {
     Decimal d;
     d.scaled = n.integerDigits.toLongLong() * FractionScale;
-    const QString fraction = n.fractionDigits.left(FractionDigits)
-                                 .leftJustified(FractionDigits, QLatin1Char('0'));
+    const QString fraction =
+        n.fractionDigits.left(FractionDigits).leftJustified(FractionDigits, QLatin1Char('0'));
     d.scaled += fraction.toLongLong();
     d.sticky = n.fractionDigits.mid(FractionDigits).contains(nonZeroDigit());
     return d;

@@ -10,8 +10,8 @@
 namespace FrequencyText {
 
 constexpr qint64 UnitsPerMHz = 100000;
-constexpr qint64 Step5kHz = 500;     // units
-constexpr qint64 Step6_25kHz = 625;  // units
+constexpr qint64 Step5kHz = 500;    // units
+constexpr qint64 Step6_25kHz = 625; // units
 constexpr qint64 LowestUnits = 100 * UnitsPerMHz;
 constexpr qint64 HighestUnits = 550 * UnitsPerMHz;
 

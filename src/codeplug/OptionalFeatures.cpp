@@ -12,25 +12,34 @@ QStringList numbered(int first, int last) {
 const std::array<FeatureList, FeatureCount>& lists() {
     static const std::array<FeatureList, FeatureCount> all = {{
         {QStringLiteral("CboSql"), QStringLiteral("Squelch Level"), numbered(0, 9), 2},
-        {QStringLiteral("CboBATS"), QStringLiteral("Battery Save"),
-         {QStringLiteral("Off"), QStringLiteral("On")}, 1},
-        {QStringLiteral("CboTOT"), QStringLiteral("Time Out Timer"),
+        {QStringLiteral("CboBATS"),
+         QStringLiteral("Battery Save"),
+         {QStringLiteral("Off"), QStringLiteral("On")},
+         1},
+        {QStringLiteral("CboTOT"),
+         QStringLiteral("Time Out Timer"),
          {QStringLiteral("Off"), QStringLiteral("1min"), QStringLiteral("2min"),
           QStringLiteral("3min"), QStringLiteral("4min"), QStringLiteral("5min"),
           QStringLiteral("6min"), QStringLiteral("7min")},
          3},
-        {QStringLiteral("CboTone"), QStringLiteral("Side Button 3"),
-         {QStringLiteral("Off"), QStringLiteral("On")}, 1},
+        {QStringLiteral("CboTone"),
+         QStringLiteral("Side Button 3"),
+         {QStringLiteral("Off"), QStringLiteral("On")},
+         1},
         {QStringLiteral("CboBao"), QStringLiteral("Voice Level"), numbered(1, 4), 1},
-        {QStringLiteral("CboVoice"), QStringLiteral("Voice Annunciation"),
-         {QStringLiteral("Chinese"), QStringLiteral("English"), QStringLiteral("Off")}, 1},
+        {QStringLiteral("CboVoice"),
+         QStringLiteral("Voice Annunciation"),
+         {QStringLiteral("Chinese"), QStringLiteral("English"), QStringLiteral("Off")},
+         1},
     }};
     return all;
 }
 
 } // namespace
 
-const FeatureList& featureList(Feature feature) { return lists()[static_cast<int>(feature)]; }
+const FeatureList& featureList(Feature feature) {
+    return lists()[static_cast<int>(feature)];
+}
 
 QString FeatureSettings::itemText(Feature feature) const {
     return featureList(feature).items.value(index(feature));

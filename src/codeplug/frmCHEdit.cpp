@@ -78,9 +78,9 @@ frmCHEdit::frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClos
     m_optionList = new QComboBox(viewport);
     m_optionList->setObjectName(QStringLiteral("Cbo2"));
     m_optionList->addItems(ChannelCells::optionItems());
-    for (QWidget* editor : {static_cast<QWidget*>(m_frequencyEditor),
-                            static_cast<QWidget*>(m_toneList),
-                            static_cast<QWidget*>(m_optionList)}) {
+    for (QWidget* editor :
+         {static_cast<QWidget*>(m_frequencyEditor), static_cast<QWidget*>(m_toneList),
+          static_cast<QWidget*>(m_optionList)}) {
         editor->hide();
         editor->installEventFilter(this);
     }
@@ -112,8 +112,8 @@ void frmCHEdit::layOut() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         columnsWidth += columns->sectionSize(c);
     const int gridWidth = columnsWidth + twipsToPixelsX(*this, GridExtraWidth);
-    const int gridHeight = VisibleRows * rows->defaultSectionSize() +
-                           columns->sizeHint().height() + 2 * m_grid->frameWidth();
+    const int gridHeight = VisibleRows * rows->defaultSectionSize() + columns->sizeHint().height() +
+                           2 * m_grid->frameWidth();
     const int gridLeft = twipsToPixelsX(*this, GridLeft);
     const int gridTop = twipsToPixelsY(*this, GridTop);
     m_grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
@@ -150,8 +150,7 @@ void frmCHEdit::setCurrentCell(int row, int column) {
 }
 
 bool frmCHEdit::isEditing() const {
-    return m_frequencyEditor->isVisible() || m_toneList->isVisible() ||
-           m_optionList->isVisible();
+    return m_frequencyEditor->isVisible() || m_toneList->isVisible() || m_optionList->isVisible();
 }
 
 void frmCHEdit::openCurrentCell() {
@@ -269,8 +268,8 @@ bool frmCHEdit::filterEditorKey(QWidget* editor, QKeyEvent* key) {
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
     const QChar ch = text.at(0);
-    const bool accepted = text.size() == 1 && (ch.isDigit() || ch == QLatin1Char('.')) &&
-                          ch.unicode() < 128;
+    const bool accepted =
+        text.size() == 1 && (ch.isDigit() || ch == QLatin1Char('.')) && ch.unicode() < 128;
     return !accepted;
 }
 

@@ -7,8 +7,8 @@
 #include "shell/StartupSettings.h"
 
 QString Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug) {
-    return DataFile::write(path, {selectedBandText(settings), codeplug.features(),
-                                  codeplug.channels()});
+    return DataFile::write(path,
+                           {selectedBandText(settings), codeplug.features(), codeplug.channels()});
 }
 
 OpenResult Read_Files(const QString& path, const SettingsFile& settings, Codeplug& codeplug) {

@@ -21,15 +21,19 @@ struct FeatureLine {
     int indexPosition;
 };
 constexpr FeatureLine FeatureLines[] = {
-    {Feature::Squelch, "Squelch", 9},   {Feature::BatterySave, "BatSave", 9},
+    {Feature::Squelch, "Squelch", 9},      {Feature::BatterySave, "BatSave", 9},
     {Feature::TimeOutTimer, "TxT.O.T", 9}, {Feature::SideButton3, "TONE", 6},
-    {Feature::VoiceLevel, "BAO", 5},    {Feature::Voice, "VOICE", 7},
+    {Feature::VoiceLevel, "BAO", 5},       {Feature::Voice, "VOICE", 7},
 };
 
 // The data file holds 8-bit text; Latin-1 maps every byte to one character and back, so any
 // byte of a cell survives a load and a save unchanged.
-QByteArray bytesOf(const QString& text) { return text.toLatin1(); }
-QString textOf(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+QByteArray bytesOf(const QString& text) {
+    return text.toLatin1();
+}
+QString textOf(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
 
 } // namespace
 
@@ -93,7 +97,8 @@ ReadResult parse(const QByteArray& bytes) {
                 position = -1; // the remaining cells of the row are empty too
                 continue;
             }
-            contents.channels.setTextMatrix(row, column, textOf(line.mid(position, found - position)));
+            contents.channels.setTextMatrix(row, column,
+                                            textOf(line.mid(position, found - position)));
             position = found + Separator.size();
         }
     }

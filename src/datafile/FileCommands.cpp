@@ -23,8 +23,8 @@ namespace {
 FileRequest dataFileRequest(FileRequest::Mode mode) {
     FileRequest request;
     request.mode = mode;
-    request.caption = mode == FileRequest::Mode::Open ? QStringLiteral("Open")
-                                                      : QStringLiteral("Save");
+    request.caption =
+        mode == FileRequest::Mode::Open ? QStringLiteral("Open") : QStringLiteral("Save");
     request.filter = DataFile::DialogFilter;
     return request;
 }
@@ -57,8 +57,8 @@ void FileCommands::Save() {
     FileRequest request = dataFileRequest(FileRequest::Mode::Save);
     request.defaultSuffix = DataFile::Extension;
     const QString folder = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).path();
-    request.initialPath = folder.isEmpty() ? QStringLiteral("Untitled")
-                                           : folder + QStringLiteral("/Untitled");
+    request.initialPath =
+        folder.isEmpty() ? QStringLiteral("Untitled") : folder + QStringLiteral("/Untitled");
     const QString chosen = askFileName(m_window, request);
     if (chosen.isEmpty())
         return;

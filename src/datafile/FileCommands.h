@@ -17,7 +17,7 @@ class FileCommands : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<void()> hideEditors;                      // commit an open cell editor
+        std::function<void()> hideEditors;                         // commit an open cell editor
         std::function<void(const QString&, CaptionStyle)> setBand; // show an opened file's band
     };
 

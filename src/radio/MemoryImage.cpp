@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr uint8_t bit(int n) { return uint8_t(1u << n); }
+constexpr uint8_t bit(int n) {
+    return uint8_t(1u << n);
+}
 
 // Type byte bits 1..0: the tone kind.
 constexpr uint8_t KindMask = 0x03;
@@ -26,7 +28,9 @@ constexpr uint8_t UsedChannel = bit(4);  // b9, cleared on every used channel
 
 constexpr qint64 UnitsPer100kHz = 10000;
 
-uint8_t byteAt(const QByteArray& bytes, int i) { return uint8_t(bytes.at(i)); }
+uint8_t byteAt(const QByteArray& bytes, int i) {
+    return uint8_t(bytes.at(i));
+}
 
 } // namespace
 
@@ -194,8 +198,8 @@ QByteArray WriteDate(const QDate& date) {
 }
 
 QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode) {
-    const QByteArray limits = Frames::bigEndian16(uint16_t(lowerMHz * 10)) +
-                              Frames::bigEndian16(uint16_t(upperMHz * 10));
+    const QByteArray limits =
+        Frames::bigEndian16(uint16_t(lowerMHz * 10)) + Frames::bigEndian16(uint16_t(upperMHz * 10));
     char model = 0x00;
     if (modelCode == QLatin1String("0") || modelCode == QLatin1String("2"))
         model = 'V';
@@ -220,8 +224,8 @@ QByteArray AlignBlock(const AlignValues& v) {
 }
 
 QByteArray AlignBlock2(const AlignValues& v) {
-    return QByteArray{} + char(v.txt11) + char(0x00) + char(v.txt13) + char(0x00) +
-           char(v.txt15) + char(0x00);
+    return QByteArray{} + char(v.txt11) + char(0x00) + char(v.txt13) + char(0x00) + char(v.txt15) +
+           char(0x00);
 }
 
 std::optional<QString> bandTextOfIdent(const QByteArray& ident) {

@@ -77,7 +77,9 @@ QByteArray PresetBlock();
 
 // WriteDate / InitDate: year within the century, month, day; binary.
 QByteArray WriteDate(const QDate& date);
-inline QByteArray InitDate(const QDate& date) { return WriteDate(date); }
+inline QByteArray InitDate(const QDate& date) {
+    return WriteDate(date);
+}
 
 // BandBlock: the limits in 100 kHz steps twice, then the model letter chosen by the settings'
 // model code ("0"/"2": "V", "1"/"3": "H", else 0x00).
@@ -86,7 +88,7 @@ QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode);
 // The sixteen alignment values, one byte each.
 struct AlignValues {
     uint8_t txt1 = 0, txt2 = 0, txt3 = 0, txt4 = 0; // TX frequency, battery low, high, low power
-    std::array<uint8_t, 8> mod{};                    // deviation 1 (low end) .. 8 (high end)
+    std::array<uint8_t, 8> mod{};                   // deviation 1 (low end) .. 8 (high end)
     uint8_t txt9 = 0, txt11 = 0, txt13 = 0, txt15 = 0;
 };
 // AlignBlock, first part (16 bytes at A0E0) and second part (6 bytes at A0F0).

@@ -24,8 +24,8 @@ struct HandshakeRule {
 
 namespace LinkTiming {
 using namespace std::chrono_literals;
-constexpr std::chrono::milliseconds Deadline = 500ms;       // reading and writing
-constexpr std::chrono::milliseconds ShortDeadline = 300ms;  // test mode and burn-in
+constexpr std::chrono::milliseconds Deadline = 500ms;      // reading and writing
+constexpr std::chrono::milliseconds ShortDeadline = 300ms; // test mode and burn-in
 constexpr HandshakeRule ReadWrite{6, Deadline, true};
 constexpr HandshakeRule BurnIn{4, ShortDeadline, false};
 constexpr HandshakeRule TestMode{4, ShortDeadline, true};

@@ -281,7 +281,8 @@ void MDIForm1::Load(std::chrono::milliseconds splashTime) {
 
     READ_INIFILES();
     m_isClosing = false;
-    m_options = new frmOptions(*m_codeplug, [this] { return m_isClosing; }, this);
+    m_options = new frmOptions(
+        *m_codeplug, [this] { return m_isClosing; }, this);
 }
 
 void MDIForm1::Timer1_Timer() {
@@ -316,8 +317,8 @@ frmCHEdit* MDIForm1::channelWindow() {
 }
 
 void MDIForm1::placeBesideFrame(QWidget* window, int twipsRight, int twipsDown) {
-    window->move(pos() + QPoint(twipsToPixelsX(*this, twipsRight),
-                                twipsToPixelsY(*this, twipsDown)));
+    window->move(pos() +
+                 QPoint(twipsToPixelsX(*this, twipsRight), twipsToPixelsY(*this, twipsDown)));
 }
 
 void MDIForm1::showChannelWindow() {

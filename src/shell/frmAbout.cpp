@@ -32,8 +32,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     label1->setFont(bold);
     auto* label2 = new QLabel(QStringLiteral("Version ") + QStringLiteral(QELTA70_VERSION), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    auto* label3 = new QLabel(QStringLiteral("Built with Qt ") + QStringLiteral(QT_VERSION_STR),
-                              this);
+    auto* label3 =
+        new QLabel(QStringLiteral("Built with Qt ") + QStringLiteral(QT_VERSION_STR), this);
     label3->setObjectName(QStringLiteral("Label3"));
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);

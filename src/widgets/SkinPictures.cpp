@@ -12,10 +12,10 @@ struct Skin {
 };
 
 const Skin Skins[SkinPictures::SkinCount] = {
-    {"master", QColor(52, 178, 52), false},     {"blue", QColor(40, 110, 220), false},
-    {"bluemet", QColor(70, 120, 190), true},    {"goldmet", QColor(200, 160, 40), true},
-    {"grmet", QColor(60, 150, 80), true},       {"greymet", QColor(130, 134, 140), true},
-    {"orangemet", QColor(235, 130, 30), true},  {"redmet", QColor(200, 45, 40), true},
+    {"master", QColor(52, 178, 52), false},    {"blue", QColor(40, 110, 220), false},
+    {"bluemet", QColor(70, 120, 190), true},   {"goldmet", QColor(200, 160, 40), true},
+    {"grmet", QColor(60, 150, 80), true},      {"greymet", QColor(130, 134, 140), true},
+    {"orangemet", QColor(235, 130, 30), true}, {"redmet", QColor(200, 45, 40), true},
 };
 
 QImage canvas(int width, int height, int scale) {
@@ -45,14 +45,18 @@ QImage piece(const Skin& skin, int index, int scale) {
 
 namespace SkinPictures {
 
-const char* skinName(int look) { return Skins[qBound(0, look, SkinCount - 1)].name; }
+const char* skinName(int look) {
+    return Skins[qBound(0, look, SkinCount - 1)].name;
+}
 
 std::array<QImage, 3> skin(int look, int scale) {
     const Skin& s = Skins[qBound(0, look, SkinCount - 1)];
     return {piece(s, 0, scale), piece(s, 1, scale), piece(s, 2, scale)};
 }
 
-QColor background() { return QColor(250, 250, 250); }
+QColor background() {
+    return QColor(250, 250, 250);
+}
 
 QImage blank(int scale) {
     QImage image = canvas(PieceWidth, PieceHeight, scale);

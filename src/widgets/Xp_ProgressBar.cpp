@@ -39,7 +39,9 @@ const FramePart FrameParts[] = {
     {[](int w, int h) { return QRect(3, 3, w - 6, h - 6); }, QRect(4, 4, 51, 7)},
 };
 
-QRect scaled(const QRect& r, int s) { return QRect(r.x() * s, r.y() * s, r.width() * s, r.height() * s); }
+QRect scaled(const QRect& r, int s) {
+    return QRect(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
+}
 
 } // namespace
 
@@ -49,9 +51,13 @@ Xp_ProgressBar::Xp_ProgressBar(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize Xp_ProgressBar::sizeHint() const { return QSize(200, 17); }
+QSize Xp_ProgressBar::sizeHint() const {
+    return QSize(200, 17);
+}
 
-int Xp_ProgressBar::scale() const { return std::max(1, int(std::ceil(devicePixelRatioF()))); }
+int Xp_ProgressBar::scale() const {
+    return std::max(1, int(std::ceil(devicePixelRatioF())));
+}
 
 void Xp_ProgressBar::setMin(int min) {
     if (min > m_max)
@@ -116,9 +122,9 @@ void Xp_ProgressBar::redraw() {
 void Xp_ProgressBar::drawPiece(const QImage& piece, int x) {
     const int s = scale();
     QPainter p(&m_surface);
-    p.drawImage(QRect(x * s, BlockTop * s, SkinPictures::PieceWidth * s,
-                      (height() - 2 * BlockTop) * s),
-                piece);
+    p.drawImage(
+        QRect(x * s, BlockTop * s, SkinPictures::PieceWidth * s, (height() - 2 * BlockTop) * s),
+        piece);
 }
 
 void Xp_ProgressBar::updateBlocks() {

@@ -67,9 +67,9 @@ TEST_F(CellEditingTest, OutOfBandDrawsTheCautionButKeepsTheValue) {
         const char* typed;
         const char* text;
         bool caution;
-    } cases[] = {{"400", "400.00000", false},   {"469.99375", "469.99375", false},
-                 {"470", "470.00000", true},    {"399.99375", "399.99375", true},
-                 {"50", "100.00000", true},     {"600", "550.00000", true}};
+    } cases[] = {{"400", "400.00000", false}, {"469.99375", "469.99375", false},
+                 {"470", "470.00000", true},  {"399.99375", "399.99375", true},
+                 {"50", "100.00000", true},   {"600", "550.00000", true}};
     int row = 1;
     for (const auto& c : cases) {
         const qsizetype before = prompts.messages().size();

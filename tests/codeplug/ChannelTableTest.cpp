@@ -6,7 +6,7 @@ namespace {
 
 TEST(ChannelTable, FreshTableHasHeaderNumbersAndEmptyCells) {
     const ChannelTable table;
-    const QStringList header = {"No.",         " RX Frequency ", " QT/DQT Dec ", " TX Frequency ",
+    const QStringList header = {"No.",          " RX Frequency ", " QT/DQT Dec ", " TX Frequency ",
                                 " QT/DQT Enc ", " TX Power ",     "   W/N  ",     "  Option  "};
     for (int c = 0; c < ChannelTable::Cols; ++c)
         EXPECT_EQ(table.TextMatrix(0, c), header[c]);

@@ -14,25 +14,25 @@ TEST(FrequencyText, TypedTextsSnapAsTheEditorCommitsThem) {
         const char* typed;
         const char* text;
     } cases[] = {
-        {"146.52", "146.52000"},       // on the 5 kHz raster: as typed
-        {"435.025", "435.02500"},      //
-        {"435.0125", "435.01250"},     // a multiple of 6.25 kHz
-        {"435.003", "435.00000"},      // nearest multiple of 6.25 kHz
-        {"435.003125", "435.00000"},   // exactly half-way: to the even multiple
-        {"435.009375", "435.01250"},   // half-way between steps 69601 and 69602: to 69602
+        {"146.52", "146.52000"},            // on the 5 kHz raster: as typed
+        {"435.025", "435.02500"},           //
+        {"435.0125", "435.01250"},          // a multiple of 6.25 kHz
+        {"435.003", "435.00000"},           // nearest multiple of 6.25 kHz
+        {"435.003125", "435.00000"},        // exactly half-way: to the even multiple
+        {"435.009375", "435.01250"},        // half-way between steps 69601 and 69602: to 69602
         {"435.0031250000001", "435.00625"}, // just past half-way
-        {"50", "100.00000"},           // clamped up
-        {"600", "550.00000"},          // clamped down
-        {"550.000001", "550.00000"},   //
-        {"99.999999", "100.00000"},    //
-        {"-5", "100.00000"},           //
+        {"50", "100.00000"},                // clamped up
+        {"600", "550.00000"},               // clamped down
+        {"550.000001", "550.00000"},        //
+        {"99.999999", "100.00000"},         //
+        {"-5", "100.00000"},                //
         {"1000000000000000000000", "550.00000"},
         {"400", "400.00000"},
         {"469.99375", "469.99375"},
         {"5.", "100.00000"},
         {".5", "100.00000"},
-        {"146.520001", "146.52000"},   // rounds to 10 Hz, then on the 5 kHz raster
-        {"146.521", "146.51875"},      //
+        {"146.520001", "146.52000"}, // rounds to 10 Hz, then on the 5 kHz raster
+        {"146.521", "146.51875"},    //
     };
     for (const auto& c : cases)
         EXPECT_EQ(snapped(c.typed), QString::fromLatin1(c.text)) << c.typed;

@@ -29,8 +29,10 @@ TEST_F(OptionsWindowTest, ListsHoldTheirItemsAndDefaults) {
     } lists[] = {
         {"CboSql", "Squelch Level", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, 2},
         {"CboBATS", "Battery Save", {"Off", "On"}, 1},
-        {"CboTOT", "Time Out Timer",
-         {"Off", "1min", "2min", "3min", "4min", "5min", "6min", "7min"}, 3},
+        {"CboTOT",
+         "Time Out Timer",
+         {"Off", "1min", "2min", "3min", "4min", "5min", "6min", "7min"},
+         3},
         {"CboTone", "Side Button 3", {"Off", "On"}, 1},
         {"CboBao", "Voice Level", {"1", "2", "3", "4"}, 1},
         {"CboVoice", "Voice Annunciation", {"Chinese", "English", "Off"}, 1},

@@ -8,9 +8,9 @@ TEST(ToneList, KnownIndexes) {
     const struct {
         const char* text;
         int index;
-    } cases[] = {{"None", 0},    {"63.0", 1},     {"67.0", 2},     {"100.0", 14},
-                 {"254.1", 51},  {"D017N", 52},   {"D023N", 53},   {"D031N", 56},
-                 {"D754N", 158}, {"D017I", 159},  {"D023I", 160},  {"D754I", 265}};
+    } cases[] = {{"None", 0},    {"63.0", 1},    {"67.0", 2},    {"100.0", 14},
+                 {"254.1", 51},  {"D017N", 52},  {"D023N", 53},  {"D031N", 56},
+                 {"D754N", 158}, {"D017I", 159}, {"D023I", 160}, {"D754I", 265}};
     for (const auto& c : cases) {
         EXPECT_EQ(ToneList::indexOf(QString::fromLatin1(c.text)), c.index) << c.text;
         EXPECT_EQ(ToneList::text(c.index), QString::fromLatin1(c.text)) << c.index;

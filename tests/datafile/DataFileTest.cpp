@@ -1,5 +1,5 @@
-#include "codeplug/ChannelCells.h"
 #include "datafile/DataFile.h"
+#include "codeplug/ChannelCells.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,8 +21,8 @@ QByteArray defaultFile() {
                           "VOICE 1 English\r\n"
                           "\r\n\r\n";
     for (int row = 1; row <= 80; ++row)
-        expected += "CH" + QByteArray::number(row).rightJustified(2, '0') +
-                    " |  |  |  |  |  |  |  | \r\n";
+        expected +=
+            "CH" + QByteArray::number(row).rightJustified(2, '0') + " |  |  |  |  |  |  |  | \r\n";
     return expected;
 }
 
@@ -35,7 +35,8 @@ DataFile::Contents defaultContents() {
 DataFile::Contents sampleContents() {
     DataFile::Contents contents = defaultContents();
     contents.bandText = "136-174MHz";
-    const QStringList row1 = {"146.52000", "67.0", "146.52000", "D023I", "Low", "12.5KHz", "Scramble"};
+    const QStringList row1 = {"146.52000", "67.0",    "146.52000", "D023I",
+                              "Low",       "12.5KHz", "Scramble"};
     for (int c = 1; c <= 7; ++c)
         contents.channels.setTextMatrix(1, c, row1[c - 1]);
     contents.channels.setTextMatrix(80, ColRxFrequency, "435.00625");

@@ -56,7 +56,8 @@ TEST_F(FileCommandsTest, PlanSavedAfterStartUpMatchesTheFormat) {
     defaults.bandText = "400-470MHz";
     EXPECT_EQ(bytesOf(file("plan.QL7")), DataFile::compose(defaults));
     const QByteArray bytes = bytesOf(file("plan.QL7"));
-    EXPECT_TRUE(bytes.startsWith("KV-520 MEMORY CHANNEL\r\n\r\n\r\nBAND 400-470MHz\r\nSquelch 2 2\r\n"));
+    EXPECT_TRUE(
+        bytes.startsWith("KV-520 MEMORY CHANNEL\r\n\r\n\r\nBAND 400-470MHz\r\nSquelch 2 2\r\n"));
     EXPECT_TRUE(bytes.endsWith("CH80 |  |  |  |  |  |  |  | \r\n"));
     ASSERT_EQ(prompts.fileRequests().size(), 1);
     const FileRequest& request = prompts.fileRequests().first();

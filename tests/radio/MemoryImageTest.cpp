@@ -1,12 +1,14 @@
+#include "radio/MemoryImage.h"
 #include "codeplug/ToneList.h"
 #include "radio/Frames.h"
-#include "radio/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 TEST(Frames, RequestsAreLaidOutByteForByte) {
     EXPECT_EQ(Frames::EntryCode(), QByteArray("TORVEN"));
@@ -20,7 +22,7 @@ TEST(MemoryImage, ChannelAddresses) {
     const struct {
         int channel;
         uint16_t address;
-    } cases[] = {{1, 0xA000}, {16, 0xA096}, {17, 0xA200}, {41, 0xA2F0},
+    } cases[] = {{1, 0xA000},  {16, 0xA096}, {17, 0xA200}, {41, 0xA2F0},
                  {42, 0xA400}, {66, 0xA4F0}, {67, 0xA600}, {80, 0xA682}};
     for (const auto& c : cases)
         EXPECT_EQ(MemoryImage::channelAddress(c.channel), c.address) << c.channel;
@@ -48,10 +50,10 @@ TEST(MemoryImage, ToneCodesDecodeByKind) {
     const struct {
         uint8_t code, type;
         const char* text;
-    } cases[] = {{0x05, 0xFE, "74.4"},  {0x05, 0xFD, "D031N"}, {0x05, 0xFC, "D031I"},
-                 {0x34, 0xFE, "None"},  {0x00, 0xFD, "254.1"}, {0x00, 0xFC, "D754N"},
-                 {0xFF, 0xFF, "None"},  {0x00, 0xFE, "None"},  {0x6B, 0xFD, "D754N"},
-                 {0x6C, 0xFD, "None"},  {0x6B, 0xFC, "D754I"}, {0x33, 0xE2, "254.1"}};
+    } cases[] = {{0x05, 0xFE, "74.4"}, {0x05, 0xFD, "D031N"}, {0x05, 0xFC, "D031I"},
+                 {0x34, 0xFE, "None"}, {0x00, 0xFD, "254.1"}, {0x00, 0xFC, "D754N"},
+                 {0xFF, 0xFF, "None"}, {0x00, 0xFE, "None"},  {0x6B, 0xFD, "D754N"},
+                 {0x6C, 0xFD, "None"}, {0x6B, 0xFC, "D754I"}, {0x33, 0xE2, "254.1"}};
     for (const auto& c : cases)
         EXPECT_EQ(ToneList::text(MemoryImage::decodeToneCode(c.code, c.type)), c.text)
             << int(c.code) << "/" << int(c.type);
@@ -79,8 +81,7 @@ TEST(MemoryImage, ChannelRecordsEncodeAndDecode) {
          "10FE85FFFF10FE85FFEF"},
         {{"146.52000", "67.0", "146.01250", "D023I", "Low", "12.5KHz", "Compand"},
          "05B98402E605B40202E4"},
-        {{"146.52000", "D023N", "", "None", "High", "25KHz", "Scramble"},
-         "05B98402F9FFFFFFFFEF"},
+        {{"146.52000", "D023N", "", "None", "High", "25KHz", "Scramble"}, "05B98402F9FFFFFFFFEF"},
         {{"", "", "", "", "", "", ""}, "FFFFFFFFFFFFFFFFFFFF"},
     };
     for (const auto& c : cases) {
@@ -138,9 +139,11 @@ TEST(MemoryImage, OptionBlockReaderRules) {
     }
     // A0A7 = 0x01 and 0xFF both give side-button index 1.
     EXPECT_EQ(MemoryImage::decodeOptionBlock(hex("00000000000001000000"), current)
-                  .index(Feature::SideButton3), 1);
+                  .index(Feature::SideButton3),
+              1);
     EXPECT_EQ(MemoryImage::decodeOptionBlock(hex("000000000000FF000000"), current)
-                  .index(Feature::SideButton3), 1);
+                  .index(Feature::SideButton3),
+              1);
 }
 
 TEST(MemoryImage, ServiceBlocks) {

@@ -1,5 +1,5 @@
-#include "TempSettings.h"
 #include "shell/SettingsFile.h"
+#include "TempSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,9 @@ TEST_F(SettingsFileTest, KeepsLinesItDoesNotOwn) {
                "[Ports]\r\nCOM1=/dev/ttyS0\r\n");
     ASSERT_TRUE(settings.WriteIni("Option", "COM", "2"));
     ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0"));
-    EXPECT_EQ(temp.bytes(), QByteArray("; written by hand\r\n[Option]\r\nCOM=2\r\nextra=\xff\xfe junk"
-                                       "\r\nMODEL=0\r\n\r\n[Ports]\r\nCOM1=/dev/ttyS0\r\n"));
+    EXPECT_EQ(temp.bytes(),
+              QByteArray("; written by hand\r\n[Option]\r\nCOM=2\r\nextra=\xff\xfe junk"
+                         "\r\nMODEL=0\r\n\r\n[Ports]\r\nCOM1=/dev/ttyS0\r\n"));
 }
 
 TEST_F(SettingsFileTest, ReadIsCutAt127AndWriteAt128Characters) {

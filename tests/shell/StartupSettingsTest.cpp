@@ -1,6 +1,6 @@
+#include "shell/StartupSettings.h"
 #include "TempSettings.h"
 #include "shell/SettingsFile.h"
-#include "shell/StartupSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +73,8 @@ TEST(ParseInt16, AcceptsOnlyWhole16BitNumbers) {
     const struct {
         const char* text;
         std::optional<int> value;
-    } cases[] = {{"0", 0},           {"3", 3},       {"-1", -1},         {"32767", 32767},
-                 {"32768", {}},      {"", {}},       {"x", {}},          {"1.5", {}},
-                 {"-32768", -32768}, {"0x10", {}}};
+    } cases[] = {{"0", 0}, {"3", 3},  {"-1", -1},  {"32767", 32767},   {"32768", {}},
+                 {"", {}}, {"x", {}}, {"1.5", {}}, {"-32768", -32768}, {"0x10", {}}};
     for (const auto& c : cases)
         EXPECT_EQ(parseInt16(QString::fromLatin1(c.text)), c.value) << c.text;
 }

@@ -37,8 +37,7 @@ protected:
 
     // Triggers an action that opens a modal window and lets `use` act on that window while it
     // is open; `use` must close it.
-    template <typename Use>
-    void withModal(QAction* opener, Use use) {
+    template <typename Use> void withModal(QAction* opener, Use use) {
         bool seen = false;
         QTimer::singleShot(0, [&] {
             QWidget* modal = QApplication::activeModalWidget();

@@ -93,7 +93,8 @@ TEST_F(ProgressBarTest, RefusedSettingsShowTheirMessageAndChangeNothing) {
          "Minimum can NOT be biger than maximum !"},
         {"min below zero", [](Xp_ProgressBar& b) { b.setMin(-1); },
          "Minimum can NOT be smaller then 0 !"},
-        {"max below min", [](Xp_ProgressBar& b) {
+        {"max below min",
+         [](Xp_ProgressBar& b) {
              b.setMin(10);
              b.setMax(5);
          },
