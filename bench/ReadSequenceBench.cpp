@@ -28,9 +28,7 @@ double threadCpuSeconds() {
 
 constexpr int Baud = 4800;
 
-double wireSeconds(qint64 bytes) {
-    return double(bytes) * 10 / Baud;
-}
+double wireSeconds(qint64 bytes) { return double(bytes) * 10 / Baud; }
 
 struct Run {
     double wallSeconds = 0;

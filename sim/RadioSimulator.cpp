@@ -47,9 +47,7 @@ RadioSimulator::RadioSimulator(QObject* parent)
     connect(m_replyTimer, &QTimer::timeout, this, &RadioSimulator::flushReplies);
 }
 
-RadioSimulator::~RadioSimulator() {
-    closeLine();
-}
+RadioSimulator::~RadioSimulator() { closeLine(); }
 
 bool RadioSimulator::start(QString* error) {
     closeLine();
@@ -102,9 +100,7 @@ void RadioSimulator::closeLine() {
     m_pending.clear();
 }
 
-void RadioSimulator::hangUp() {
-    closeLine();
-}
+void RadioSimulator::hangUp() { closeLine(); }
 
 void RadioSimulator::inject(const QByteArray& bytes) {
     if (m_master >= 0)

@@ -16,18 +16,12 @@ inline const QString Compand = QStringLiteral("Compand");
 inline const QString Scramble = QStringLiteral("Scramble");
 
 // The items of the Option column's list, in order.
-inline QStringList optionItems() {
-    return {Off, Compand, Scramble};
-}
+inline QStringList optionItems() { return {Off, Compand, Scramble}; }
 
 // A click on TX Power: "High" becomes "Low", anything else "High".
-inline QString togglePower(const QString& text) {
-    return text == High ? Low : High;
-}
+inline QString togglePower(const QString& text) { return text == High ? Low : High; }
 
 // A click on W/N: "25KHz" becomes "12.5KHz", anything else "25KHz".
-inline QString toggleBandwidth(const QString& text) {
-    return text == Wide ? Narrow : Wide;
-}
+inline QString toggleBandwidth(const QString& text) { return text == Wide ? Narrow : Wide; }
 
 } // namespace ChannelCells

@@ -49,9 +49,7 @@ bool Codeplug::setFeature(Feature feature, int index) {
     return true;
 }
 
-void Codeplug::resetFeatures() {
-    setFeatures(FeatureSettings());
-}
+void Codeplug::resetFeatures() { setFeatures(FeatureSettings()); }
 
 void Codeplug::setFeatures(const FeatureSettings& features) {
     if (m_features == features)

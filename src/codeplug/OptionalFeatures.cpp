@@ -37,9 +37,7 @@ const std::array<FeatureList, FeatureCount>& lists() {
 
 } // namespace
 
-const FeatureList& featureList(Feature feature) {
-    return lists()[static_cast<int>(feature)];
-}
+const FeatureList& featureList(Feature feature) { return lists()[static_cast<int>(feature)]; }
 
 QString FeatureSettings::itemText(Feature feature) const {
     return featureList(feature).items.value(index(feature));

@@ -57,12 +57,8 @@ const QStringList& items() {
     return list;
 }
 
-int indexOf(const QString& text) {
-    return indexes().value(text, -1);
-}
+int indexOf(const QString& text) { return indexes().value(text, -1); }
 
-QString text(int index) {
-    return items().value(index);
-}
+QString text(int index) { return items().value(index); }
 
 } // namespace ToneList

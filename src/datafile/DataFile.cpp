@@ -28,12 +28,8 @@ constexpr FeatureLine FeatureLines[] = {
 
 // The data file holds 8-bit text; Latin-1 maps every byte to one character and back, so any
 // byte of a cell survives a load and a save unchanged.
-QByteArray bytesOf(const QString& text) {
-    return text.toLatin1();
-}
-QString textOf(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes);
-}
+QByteArray bytesOf(const QString& text) { return text.toLatin1(); }
+QString textOf(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 
 } // namespace
 

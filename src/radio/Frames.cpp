@@ -2,13 +2,9 @@
 
 namespace Frames {
 
-QByteArray EntryCode() {
-    return QByteArrayLiteral("TORVEN");
-}
+QByteArray EntryCode() { return QByteArrayLiteral("TORVEN"); }
 
-QByteArray EndCommand() {
-    return QByteArrayLiteral("DONE");
-}
+QByteArray EndCommand() { return QByteArrayLiteral("DONE"); }
 
 QByteArray bigEndian16(uint16_t value) {
     QByteArray bytes(2, '\0');

@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr uint8_t bit(int n) {
-    return uint8_t(1u << n);
-}
+constexpr uint8_t bit(int n) { return uint8_t(1u << n); }
 
 // Type byte bits 1..0: the tone kind.
 constexpr uint8_t KindMask = 0x03;
@@ -28,9 +26,7 @@ constexpr uint8_t UsedChannel = bit(4);  // b9, cleared on every used channel
 
 constexpr qint64 UnitsPer100kHz = 10000;
 
-uint8_t byteAt(const QByteArray& bytes, int i) {
-    return uint8_t(bytes.at(i));
-}
+uint8_t byteAt(const QByteArray& bytes, int i) { return uint8_t(bytes.at(i)); }
 
 } // namespace
 

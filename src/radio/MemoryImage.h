@@ -77,9 +77,7 @@ QByteArray PresetBlock();
 
 // WriteDate / InitDate: year within the century, month, day; binary.
 QByteArray WriteDate(const QDate& date);
-inline QByteArray InitDate(const QDate& date) {
-    return WriteDate(date);
-}
+inline QByteArray InitDate(const QDate& date) { return WriteDate(date); }
 
 // BandBlock: the limits in 100 kHz steps twice, then the model letter chosen by the settings'
 // model code ("0"/"2": "V", "1"/"3": "H", else 0x00).

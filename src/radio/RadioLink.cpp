@@ -63,14 +63,8 @@ RadioLink::Reply RadioLink::handshake(const HandshakeRule& rule) {
     return {LinkStatus::NoAnswer, {}};
 }
 
-bool RadioLink::EndCommand() {
-    return m_port.write(Frames::EndCommand());
-}
+bool RadioLink::EndCommand() { return m_port.write(Frames::EndCommand()); }
 
-bool RadioLink::writeRaw(const QByteArray& bytes) {
-    return m_port.write(bytes);
-}
+bool RadioLink::writeRaw(const QByteArray& bytes) { return m_port.write(bytes); }
 
-QString RadioLink::errorString() const {
-    return m_port.errorString();
-}
+QString RadioLink::errorString() const { return m_port.errorString(); }

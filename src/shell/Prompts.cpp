@@ -13,12 +13,8 @@ FileHandler& fileHandler() {
 }
 } // namespace
 
-void setMessageHandler(MessageHandler handler) {
-    messageHandler() = std::move(handler);
-}
-void setFileHandler(FileHandler handler) {
-    fileHandler() = std::move(handler);
-}
+void setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
+void setFileHandler(FileHandler handler) { fileHandler() = std::move(handler); }
 
 QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& request) {
     if (messageHandler())

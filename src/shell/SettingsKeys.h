@@ -14,17 +14,11 @@ inline const QString WriteMode = QStringLiteral("option");
 inline const QString BandSection = QStringLiteral("0");
 inline const QString ListCount = QStringLiteral("listcount");
 inline const QString ListLast = QStringLiteral("listlast");
-inline QString bandKey(const QString& index) {
-    return QStringLiteral("BAND") + index;
-}
-inline QString bandKey(int index) {
-    return bandKey(QString::number(index));
-}
+inline QString bandKey(const QString& index) { return QStringLiteral("BAND") + index; }
+inline QString bandKey(int index) { return bandKey(QString::number(index)); }
 
 inline const QString PortsSection = QStringLiteral("Ports");
-inline QString portKey(int port) {
-    return QStringLiteral("COM") + QString::number(port);
-}
+inline QString portKey(int port) { return QStringLiteral("COM") + QString::number(port); }
 
 inline const QString DefaultBandText = QStringLiteral("400-470MHz");
 

@@ -45,18 +45,14 @@ QImage piece(const Skin& skin, int index, int scale) {
 
 namespace SkinPictures {
 
-const char* skinName(int look) {
-    return Skins[qBound(0, look, SkinCount - 1)].name;
-}
+const char* skinName(int look) { return Skins[qBound(0, look, SkinCount - 1)].name; }
 
 std::array<QImage, 3> skin(int look, int scale) {
     const Skin& s = Skins[qBound(0, look, SkinCount - 1)];
     return {piece(s, 0, scale), piece(s, 1, scale), piece(s, 2, scale)};
 }
 
-QColor background() {
-    return QColor(250, 250, 250);
-}
+QColor background() { return QColor(250, 250, 250); }
 
 QImage blank(int scale) {
     QImage image = canvas(PieceWidth, PieceHeight, scale);

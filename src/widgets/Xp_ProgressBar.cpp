@@ -51,13 +51,9 @@ Xp_ProgressBar::Xp_ProgressBar(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize Xp_ProgressBar::sizeHint() const {
-    return QSize(200, 17);
-}
+QSize Xp_ProgressBar::sizeHint() const { return QSize(200, 17); }
 
-int Xp_ProgressBar::scale() const {
-    return std::max(1, int(std::ceil(devicePixelRatioF())));
-}
+int Xp_ProgressBar::scale() const { return std::max(1, int(std::ceil(devicePixelRatioF()))); }
 
 void Xp_ProgressBar::setMin(int min) {
     if (min > m_max)

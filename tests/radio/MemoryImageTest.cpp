@@ -6,9 +6,7 @@
 
 namespace {
 
-QByteArray hex(const char* text) {
-    return QByteArray::fromHex(text);
-}
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 TEST(Frames, RequestsAreLaidOutByteForByte) {
     EXPECT_EQ(Frames::EntryCode(), QByteArray("TORVEN"));
