@@ -28,6 +28,11 @@ signals:
     void portLost();
 };
 
+class SettingsFile;
+
 // The serial port at `devicePath`, opened at 4800 baud, 8 data bits, no parity, 1 stop bit,
 // no flow control. On failure returns nothing and sets `error` to the system's reason.
 std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error);
+
+// Serial port n (1..4) at the device path the settings give for it.
+std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, QString* error);

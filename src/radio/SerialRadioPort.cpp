@@ -1,5 +1,7 @@
 #include "RadioPort.h"
 
+#include "shell/StartupSettings.h"
+
 #include <QSerialPort>
 
 namespace {
@@ -62,4 +64,13 @@ std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* er
     if (!port->open(devicePath, error))
         return nullptr;
     return port;
+}
+
+std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, QString* error) {
+    if (port < 1 || port > PortCount) {
+        if (error)
+            *error = QStringLiteral("COM%1 is no port of this program").arg(port);
+        return nullptr;
+    }
+    return openSerialPort(portDevicePath(settings, port), error);
 }

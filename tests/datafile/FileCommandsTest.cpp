@@ -161,13 +161,19 @@ TEST_F(FileCommandsTest, OpenStartsFromTheLastNameAndSaveAddsTheExtension) {
 }
 
 TEST_F(FileCommandsTest, FailedSaveShowsTheReasonAndLeavesNoFile) {
+    // Folders that refuse new files even to root: a plain file, and the read-only /proc.
     writeBytes(file("notafolder"), "x");
-    const QString path = file("notafolder") + "/plan.QL7";
-    save(path);
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_EQ(prompts.messages().first().caption, "Error");
-    EXPECT_TRUE(prompts.messages().first().text.startsWith(path + "，Cannot save file: "));
-    EXPECT_FALSE(QFile::exists(path));
+    for (const QString& folder : {file("notafolder"), QStringLiteral("/proc")}) {
+        const QString path = folder + "/plan.QL7";
+        const qsizetype seen = prompts.messages().size();
+        save(path);
+        ASSERT_EQ(prompts.messages().size(), seen + 1) << folder.toStdString();
+        EXPECT_EQ(prompts.messages().last().caption, "Error");
+        EXPECT_TRUE(prompts.messages().last().text.startsWith(path + "，Cannot save file: "));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    EXPECT_EQ(QDir(temp.dir()).entryList(QDir::Files),
+              QStringList({"notafolder", "QELTA70.ini"}));
 }
 
 TEST_F(FileCommandsTest, NewAsksThenClearsChannelsAndOptionsButKeepsBand) {

@@ -1,4 +1,6 @@
 #include "SimulatedRadio.h"
+#include "TempSettings.h"
+#include "shell/SettingsFile.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
 
@@ -135,6 +137,20 @@ TEST_F(RadioLinkTest, HangUpMidTransferEndsWithAnOutcomeAndTheNextAttemptStartsC
 TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
     QString error;
     EXPECT_EQ(openSerialPort("/dev/qelta70-no-such-port", &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(RadioLinkTest, PortNumberOpensTheDeviceTheSettingsName) {
+    TempSettings temp;
+    SettingsFile settings(temp.path());
+    settings.WriteIni("Ports", "COM2", radio.devicePath());
+    port.reset();
+    QString error;
+    auto com2 = openPort(settings, 2, &error);
+    ASSERT_TRUE(com2) << error.toStdString();
+    RadioLink viaCom2(*com2);
+    EXPECT_TRUE(viaCom2.handshake(LinkTiming::ReadWrite).ok());
+    EXPECT_EQ(openPort(settings, 5, &error), nullptr);
     EXPECT_FALSE(error.isEmpty());
 }
 
