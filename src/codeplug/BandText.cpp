@@ -9,7 +9,7 @@ QString frameCaption(const QString& bandText, CaptionStyle style) {
 }
 
 std::optional<BandLimits> bandLimits(const QString& bandText) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})-(\\d{1,5})MHz"));
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})-([0-9]{1,5})MHz"));
     const QRegularExpressionMatch match = pattern.match(bandText);
     if (!match.hasMatch())
         return std::nullopt;

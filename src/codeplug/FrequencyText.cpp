@@ -35,7 +35,7 @@ struct ParsedNumber {
 
 std::optional<ParsedNumber> parseDecimal(const QString& text) {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+        QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?\\s*$"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;

@@ -161,20 +161,17 @@ void MDIForm1::createMenus() {
         }
     }
 
-    const auto on = [this](const char* name, auto slot) {
-        connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, this, slot);
+    const auto on = [this](const char* name, auto* receiver, auto slot) {
+        connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, receiver, slot);
     };
-    connect(findChild<QAction*>(QStringLiteral("MDIFileNew")), &QAction::triggered, m_files,
-            &FileCommands::New);
-    connect(findChild<QAction*>(QStringLiteral("MDIFielOpen")), &QAction::triggered, m_files,
-            &FileCommands::Open);
-    connect(findChild<QAction*>(QStringLiteral("MDIFielSave")), &QAction::triggered, m_files,
-            &FileCommands::Save);
-    on("MDIFileExit", &MDIForm1::close);
-    on("MDIModelInf", &MDIForm1::showModel);
-    on("MDIEditCH", &MDIForm1::showChannelWindow);
-    on("MDIEditOPT", &MDIForm1::showOptionsWindow);
-    on("MDIHelpAbout", &MDIForm1::showAbout);
+    on("MDIFileNew", m_files, &FileCommands::New);
+    on("MDIFielOpen", m_files, &FileCommands::Open);
+    on("MDIFielSave", m_files, &FileCommands::Save);
+    on("MDIFileExit", this, &MDIForm1::close);
+    on("MDIModelInf", this, &MDIForm1::showModel);
+    on("MDIEditCH", this, &MDIForm1::showChannelWindow);
+    on("MDIEditOPT", this, &MDIForm1::showOptionsWindow);
+    on("MDIHelpAbout", this, &MDIForm1::showAbout);
 }
 
 void MDIForm1::createToolbar() {

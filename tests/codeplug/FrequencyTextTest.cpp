@@ -41,6 +41,8 @@ TEST(FrequencyText, TypedTextsSnapAsTheEditorCommitsThem) {
 TEST(FrequencyText, TextsThatAreNoNumberGiveNothing) {
     for (const char* typed : {".", "1.2.3", "abc", "12a", "", " ", "1e3", "0x10", "--1"})
         EXPECT_EQ(snapped(typed), "<none>") << typed;
+    // Digits of other scripts are no number here.
+    EXPECT_FALSE(FrequencyText::snapTyped(QString::fromUtf8("\u0664\u0663\u0665")));
 }
 
 TEST(FrequencyText, CellTextsParseToUnits) {
