@@ -155,6 +155,13 @@ bool RadioSimulator::saveImage(const QString& path, QString* error) const {
 }
 
 void RadioSimulator::readMaster() {
+    // A frame's bytes follow each other closely; what is left of one after a pause was cut
+    // short and would otherwise swallow the next frame.
+    constexpr qint64 FrameGapNs = 100'000'000;
+    const qint64 now = m_clock.nsecsElapsed();
+    if (!m_input.isEmpty() && now - m_lastInputNs > FrameGapNs)
+        m_input.clear();
+    m_lastInputNs = now;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);

@@ -98,6 +98,7 @@ private:
     SimFaults m_faults;
     QByteArray m_memory;
     QByteArray m_input;
+    qint64 m_lastInputNs = 0;
     QList<QByteArray> m_frames;
     int m_requests = 0;
     int m_entryCodes = 0;

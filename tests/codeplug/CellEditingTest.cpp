@@ -152,6 +152,15 @@ TEST_F(CellEditingTest, PowerAndBandwidthToggleOnClickEnterAndSpace) {
     EXPECT_EQ(cell(12, ColTxPower), "High");
 }
 
+TEST_F(CellEditingTest, DoubleClickTogglesOnce) {
+    fillChannel(14, "435.02500");
+    const QModelIndex index = window->model()->indexOf(14, ColTxPower);
+    // Through the window system, so that the full press-release-press-release arrives.
+    const QPoint at = grid->viewport()->mapTo(window, grid->visualRect(index).center());
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(cell(14, ColTxPower), "Low");
+}
+
 TEST_F(CellEditingTest, ToneAndOptionListsCommitTheirChoice) {
     fillChannel(13, "435.02500");
     click(13, ColDecodeTone);

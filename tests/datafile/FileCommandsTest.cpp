@@ -172,8 +172,7 @@ TEST_F(FileCommandsTest, FailedSaveShowsTheReasonAndLeavesNoFile) {
         EXPECT_TRUE(prompts.messages().last().text.startsWith(path + "，Cannot save file: "));
         EXPECT_FALSE(QFile::exists(path));
     }
-    EXPECT_EQ(QDir(temp.dir()).entryList(QDir::Files),
-              QStringList({"notafolder", "QELTA70.ini"}));
+    EXPECT_EQ(QDir(temp.dir()).entryList(QDir::Files), QStringList({"notafolder", "QELTA70.ini"}));
 }
 
 TEST_F(FileCommandsTest, NewAsksThenClearsChannelsAndOptionsButKeepsBand) {

@@ -1,8 +1,8 @@
 #include "SimulatedRadio.h"
 #include "TempSettings.h"
-#include "shell/SettingsFile.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
+#include "shell/SettingsFile.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -81,6 +81,13 @@ TEST_F(RadioLinkTest, StaleBytesNeverDisturbTheNextRequest) {
     const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11);
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(reply.bytes, QByteArray::fromHex("0610FE85FFFF10FE85FFEF"));
+}
+
+TEST_F(RadioLinkTest, RadioDropsACutOffFrameBeforeTheNextRequest) {
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    link->writeRaw(QByteArray::fromHex("57FFA000")); // a write whose data never comes
+    QTest::qWait(150);
+    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
 }
 
 TEST_F(RadioLinkTest, WriteRequestStoresTheData) {
