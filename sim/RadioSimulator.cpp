@@ -167,7 +167,6 @@ void RadioSimulator::readMaster() {
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n > 0) {
             m_input.append(buffer, n);
-            m_bytesMoved += n;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -300,7 +299,6 @@ void RadioSimulator::flushReplies() {
         m_latenessNs += std::max<qint64>(0, m_clock.nsecsElapsed() - p.dueNs);
         if (m_master >= 0) {
             writeAll(m_master, p.bytes);
-            m_bytesMoved += p.bytes.size();
             emit replied(p.bytes);
         }
     }

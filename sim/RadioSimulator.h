@@ -72,8 +72,6 @@ public:
     const QList<QByteArray>& receivedFrames() const { return m_frames; }
     void clearReceivedFrames() { m_frames.clear(); }
     bool inProgrammingMode() const { return m_programming; }
-    // Total bytes received and sent on the line.
-    qint64 bytesMoved() const { return m_bytesMoved; }
     // How much later than due the radio's replies went out, added up: time lost on this side
     // of the line (a descheduled thread), not by the program.
     qint64 latenessNs() const { return m_latenessNs; }
@@ -103,7 +101,6 @@ private:
     int m_requests = 0;
     int m_entryCodes = 0;
     bool m_programming = false;
-    qint64 m_bytesMoved = 0;
     qint64 m_latenessNs = 0;
 
     int m_master = -1;

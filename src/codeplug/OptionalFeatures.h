@@ -37,7 +37,6 @@ public:
     void resetToDefaults();
 
     bool operator==(const FeatureSettings& other) const { return m_indexes == other.m_indexes; }
-    bool operator!=(const FeatureSettings& other) const { return !(*this == other); }
 
 private:
     std::array<int, FeatureCount> m_indexes{};

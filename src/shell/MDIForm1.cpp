@@ -259,8 +259,7 @@ void MDIForm1::selectPort(int port) {
 
 void MDIForm1::setBand(const QString& bandText, CaptionStyle style) {
     m_bandText = bandText;
-    m_captionStyle = style;
-    setWindowTitle(frameCaption(m_bandText, m_captionStyle));
+    setWindowTitle(frameCaption(m_bandText, style));
 }
 
 void MDIForm1::Load(std::chrono::milliseconds splashTime) {

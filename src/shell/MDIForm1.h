@@ -71,7 +71,6 @@ private:
     FileCommands* m_files = nullptr;
     bool m_isClosing = false;
     QString m_bandText;
-    CaptionStyle m_captionStyle = CaptionStyle::Radio;
 
     std::array<QAction*, 4> m_portItems{};
     QToolBar* m_toolbar = nullptr;
