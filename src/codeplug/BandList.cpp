@@ -1,8 +1,8 @@
 #include "BandList.h"
 
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
-#include "shell/StartupSettings.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StartupSettings.h"
 
 using namespace SettingsKeys;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Prompts.h"
+#include "ui/Prompts.h"
 
 // The messages of the channel and band windows.
 namespace CodeplugMessages {

@@ -3,7 +3,7 @@
 #include "BandList.h"
 #include "Codeplug.h"
 #include "CodeplugMessages.h"
-#include "shell/Prompts.h"
+#include "ui/Prompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

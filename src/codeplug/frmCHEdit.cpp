@@ -6,7 +6,7 @@
 #include "CodeplugMessages.h"
 #include "FrequencyText.h"
 #include "ToneList.h"
-#include "shell/Twips.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QHeaderView>

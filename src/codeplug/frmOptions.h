@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OptionalFeatures.h"
-#include "shell/ChildWindow.h"
+#include "ui/ChildWindow.h"
 
 #include <array>
 

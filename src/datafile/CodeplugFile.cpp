@@ -2,9 +2,9 @@
 
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
-#include "shell/StartupSettings.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StartupSettings.h"
 
 QString Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug) {
     return DataFile::write(path,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Prompts.h"
+#include "ui/Prompts.h"
 
 // The messages of the File commands. A file's name is followed directly by the full-width
 // comma that begins the text.

@@ -1,6 +1,6 @@
 #include "RadioPort.h"
 
-#include "shell/StartupSettings.h"
+#include "settings/StartupSettings.h"
 
 #include <QSerialPort>
 

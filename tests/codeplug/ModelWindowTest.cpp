@@ -1,5 +1,5 @@
 #include "ChannelWindowFixture.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QPushButton>
 

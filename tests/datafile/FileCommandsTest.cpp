@@ -1,6 +1,6 @@
 #include "ChannelWindowFixture.h"
 #include "datafile/DataFile.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

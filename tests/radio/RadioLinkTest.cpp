@@ -2,7 +2,7 @@
 #include "TempSettings.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

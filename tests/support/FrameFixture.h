@@ -2,7 +2,7 @@
 
 #include "PromptRecorder.h"
 #include "TempSettings.h"
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QAction>
 #include <QApplication>

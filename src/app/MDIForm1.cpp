@@ -1,9 +1,9 @@
 #include "MDIForm1.h"
 
 #include "Pictures.h"
-#include "SettingsKeys.h"
-#include "StartupSettings.h"
-#include "Twips.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StartupSettings.h"
+#include "ui/Twips.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/FrmModel.h"
 #include "codeplug/frmCHEdit.h"

@@ -1,6 +1,6 @@
-#include "shell/StartupSettings.h"
+#include "settings/StartupSettings.h"
 #include "TempSettings.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

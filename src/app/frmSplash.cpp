@@ -1,7 +1,7 @@
 #include "frmSplash.h"
 
 #include "Pictures.h"
-#include "Twips.h"
+#include "ui/Twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "Xp_ProgressBar.h"
 
 #include "SkinPictures.h"
-#include "shell/Prompts.h"
+#include "ui/Prompts.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 #include "PromptRecorder.h"
-#include "widgets/SkinPictures.h"
-#include "widgets/Xp_ProgressBar.h"
+#include "ui/SkinPictures.h"
+#include "ui/Xp_ProgressBar.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "codeplug/Codeplug.h"
 #include "codeplug/frmCHEdit.h"
 #include "codeplug/frmOptions.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "shell/MDIForm1.h"
+#include "app/MDIForm1.h"
 
 #include <QApplication>
 
