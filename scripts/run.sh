@@ -3,5 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Warnings never stop a build made to be used, also after test.sh turned them into errors.
+"$root/scripts/build.sh" -DQELTA70_WARNINGS_AS_ERRORS=OFF
 exec "$root/build/bin/qelta70"

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-          libgtest-dev libgmock-dev fonts-dejavu-core)
+          libgtest-dev libgmock-dev fonts-dejavu-core clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

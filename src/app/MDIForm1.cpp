@@ -1,9 +1,6 @@
 #include "MDIForm1.h"
 
 #include "Pictures.h"
-#include "settings/SettingsKeys.h"
-#include "settings/StartupSettings.h"
-#include "ui/Twips.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/FrmModel.h"
 #include "codeplug/frmCHEdit.h"
@@ -11,6 +8,9 @@
 #include "datafile/FileCommands.h"
 #include "frmAbout.h"
 #include "frmSplash.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StartupSettings.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/SettingsFile.h"
 #include "codeplug/BandText.h"
+#include "settings/SettingsFile.h"
 
 #include <QMainWindow>
 #include <QPointer>
