@@ -1,8 +1,8 @@
 #include "datafile/DataFile.h"
+#include "Fixtures.h"
 #include "codeplug/ChannelCells.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -10,21 +10,7 @@
 
 namespace {
 
-QByteArray defaultFile() {
-    QByteArray expected = "KV-520 MEMORY CHANNEL\r\n\r\n\r\n"
-                          "BAND 400-470MHz\r\n"
-                          "Squelch 2 2\r\n"
-                          "BatSave 1 On\r\n"
-                          "TxT.O.T 3 3min\r\n"
-                          "TONE 1 On\r\n"
-                          "BAO 1 2\r\n"
-                          "VOICE 1 English\r\n"
-                          "\r\n\r\n";
-    for (int row = 1; row <= 80; ++row)
-        expected +=
-            "CH" + QByteArray::number(row).rightJustified(2, '0') + " |  |  |  |  |  |  |  | \r\n";
-    return expected;
-}
+QByteArray defaultFile() { return Fixtures::bytes(QStringLiteral("ok-default-plan.QL7")); }
 
 DataFile::Contents defaultContents() {
     DataFile::Contents contents;
@@ -109,50 +95,25 @@ TEST(DataFile, BandWithoutLimitsIsTakenAsWritten) {
     EXPECT_EQ(read.contents.bandText, "1240-1300MHz");
 }
 
-// Replaces one line (counted from 1) of the default file.
-QByteArray withLine(int number, const QByteArray& text) {
-    QList<QByteArray> lines = defaultFile().split('\n');
-    lines[number - 1] = text + '\r';
-    return lines.join('\n');
+class FixtureFile : public ::testing::TestWithParam<QString> {};
+
+TEST_P(FixtureFile, ReadsAsItsNameSays) {
+    const QString name = GetParam();
+    EXPECT_EQ(DataFile::read(Fixtures::path(name)).status, Fixtures::expectedStatus(name));
 }
 
-QByteArray firstLines(int count) {
-    return defaultFile().split('\n').mid(0, count).join('\n') + '\n';
+INSTANTIATE_TEST_SUITE_P(DataFile, FixtureFile, ::testing::ValuesIn(Fixtures::names()),
+                         Fixtures::testName);
+
+TEST(DataFile, FixturesOfBothKindsAreThere) {
+    EXPECT_GE(Fixtures::names(QStringLiteral("damaged-*")).size(), 10u)
+        << "fixtures missing in " DATAFILE_FIXTURES;
+    EXPECT_GE(Fixtures::names(QStringLiteral("ok-*")).size(), 1u);
 }
 
-TEST(DataFile, DamagedFilesAreRefused) {
-    const QByteArray full = defaultFile();
-    const struct {
-        const char* what;
-        QByteArray bytes;
-    } cases[] = {
-        {"empty", {}},
-        {"header in other case", withLine(1, "kv-520 MEMORY CHANNEL")},
-        {"header with trailing blank", withLine(1, "KV-520 MEMORY CHANNEL ")},
-        {"cut after line 50", firstLines(50)},
-        {"91 lines", firstLines(91)},
-        {"squelch index not a digit", withLine(5, "Squelch x 2")},
-        {"battery index out of range", withLine(6, "BatSave 2 On")},
-        {"voice index out of range", withLine(10, "VOICE 3 Off")},
-        {"tone line too short", withLine(8, "TONE")},
-        {"time-out index minus", withLine(7, "TxT.O.T -1 x")},
-        {"binary", QByteArray(3000, '\xff')},
-        {"too large", defaultFile() + QByteArray(DataFile::MaxFileSize, 'x')},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DataFile::parse(c.bytes).status, DataFile::ReadStatus::IncorrectType) << c.what;
-}
-
-TEST(DataFile, DamagedFixturesAreRefused) {
-    int count = 0;
-    QDirIterator it(QStringLiteral(DATAFILE_FIXTURES), {"damaged-*"}, QDir::Files);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        EXPECT_EQ(DataFile::read(path).status, DataFile::ReadStatus::IncorrectType)
-            << path.toStdString();
-        ++count;
-    }
-    EXPECT_GT(count, 0) << "no fixtures found in " DATAFILE_FIXTURES;
+TEST(DataFile, FileOverTheSizeLimitIsRefused) {
+    const QByteArray tooLarge = defaultFile() + QByteArray(DataFile::MaxFileSize, 'x');
+    EXPECT_EQ(DataFile::parse(tooLarge).status, DataFile::ReadStatus::IncorrectType);
 }
 
 TEST(DataFile, MissingFileIsNotFound) {

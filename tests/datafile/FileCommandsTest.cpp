@@ -1,4 +1,5 @@
 #include "ChannelWindowFixture.h"
+#include "Fixtures.h"
 #include "datafile/DataFile.h"
 #include "settings/SettingsFile.h"
 
@@ -52,9 +53,7 @@ protected:
 
 TEST_F(FileCommandsTest, PlanSavedAfterStartUpMatchesTheFormat) {
     save(file("plan.QL7"));
-    DataFile::Contents defaults;
-    defaults.bandText = "400-470MHz";
-    EXPECT_EQ(bytesOf(file("plan.QL7")), DataFile::compose(defaults));
+    EXPECT_EQ(bytesOf(file("plan.QL7")), Fixtures::bytes("ok-default-plan.QL7"));
     const QByteArray bytes = bytesOf(file("plan.QL7"));
     EXPECT_TRUE(
         bytes.startsWith("KV-520 MEMORY CHANNEL\r\n\r\n\r\nBAND 400-470MHz\r\nSquelch 2 2\r\n"));
@@ -97,32 +96,32 @@ TEST_F(FileCommandsTest, UnknownBandIsAppendedAndSelected) {
     EXPECT_EQ(frame->windowTitle(), "QELT-52   [350-390MHz ]");
 }
 
-TEST_F(FileCommandsTest, DamagedFileShowsTheMessageAndChangesNothing) {
-    fillSample();
-    save(file("plan.QL7"));
-    const QByteArray whole = bytesOf(file("plan.QL7"));
-    QByteArray cut = whole.split('\n').mid(0, 50).join('\n') + '\n';
-    cut.replace("BAND 400-470MHz", "BAND 350-390MHz");
-    writeBytes(file("cut.QL7"), cut);
+class DamagedFileTest : public FileCommandsTest, public ::testing::WithParamInterface<QString> {};
 
-    codeplug().clearChannels();
+TEST_P(DamagedFileTest, ShowsTheMessageAndChangesNothing) {
     codeplug().setTextMatrix(2, ColRxFrequency, "123.45000");
+    codeplug().setFeature(Feature::Squelch, 9);
     const QStringList cells = allCells();
     const FeatureSettings features = codeplug().features();
     const QByteArray settingsBefore = temp.bytes();
     const QString caption = frame->windowTitle();
 
-    open(file("cut.QL7"));
+    const QString path = Fixtures::path(GetParam());
+    open(path);
     ASSERT_EQ(prompts.messages().size(), 1);
     const MessageRequest& m = prompts.messages().first();
     EXPECT_EQ(m.caption, "Error");
     EXPECT_EQ(m.icon, QMessageBox::Warning);
-    EXPECT_EQ(m.text, file("cut.QL7") + "，Incorrect file type");
+    EXPECT_EQ(m.text, path + "，Incorrect file type");
     EXPECT_EQ(allCells(), cells);
     EXPECT_TRUE(codeplug().features() == features);
     EXPECT_EQ(temp.bytes(), settingsBefore);
     EXPECT_EQ(frame->windowTitle(), caption);
 }
+
+INSTANTIATE_TEST_SUITE_P(FileCommands, DamagedFileTest,
+                         ::testing::ValuesIn(Fixtures::names(QStringLiteral("damaged-*"))),
+                         Fixtures::testName);
 
 TEST_F(FileCommandsTest, UnreadableBandListRefusesTheFile) {
     save(file("plan.QL7"));

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int Width = 200;
 constexpr int Height = 17;
+const QColor Background(250, 250, 250);
 
 class ProgressBarTest : public ::testing::Test {
 protected:
@@ -17,24 +21,22 @@ protected:
     }
 
     // Whether a block covers x (checked on the middle row).
-    bool blockAt(int x) const {
-        return bar.picture().pixelColor(x, Height / 2) != SkinPictures::background();
-    }
-    // The block count: blocks start at x = 4, 14, 24, ...
-    int blocks() const {
-        int n = 0;
-        for (int start = 4; start + 8 <= bar.width() - 3; start += 10)
-            n += blockAt(start + 4);
-        return n;
-    }
-    int rightmostFilledPixel() const {
-        for (int x = Width - 1; x >= 0; --x) {
-            const QColor c = bar.picture().pixelColor(x, Height / 2);
-            if (c != SkinPictures::background() && x > 3 && x < Width - 3)
-                return x;
+    bool blockAt(int x) const { return bar.picture().pixelColor(x, Height / 2) != Background; }
+    // The blocks on the middle row inside the frame, each as its first and last x.
+    std::vector<std::pair<int, int>> blockSpans() const {
+        const QImage picture = bar.picture();
+        std::vector<std::pair<int, int>> spans;
+        for (int x = 3; x < picture.width() - 3; ++x) {
+            if (picture.pixelColor(x, picture.height() / 2) == Background)
+                continue;
+            if (!spans.empty() && spans.back().second == x - 1)
+                spans.back().second = x;
+            else
+                spans.emplace_back(x, x);
         }
-        return -1;
+        return spans;
     }
+    int blocks() const { return int(blockSpans().size()); }
 
     PromptRecorder prompts;
     Xp_ProgressBar bar;
@@ -48,9 +50,11 @@ TEST_F(ProgressBarTest, DefaultsAndEmptyFrame) {
     EXPECT_EQ(bar.ProgressLook(), 0);
     EXPECT_EQ(bar.picture().size(), QSize(Width, Height));
     EXPECT_EQ(blocks(), 0);
-    // The frame: its outer line differs from the background inside.
-    EXPECT_NE(bar.picture().pixelColor(Width / 2, 0), SkinPictures::background());
-    EXPECT_NE(bar.picture().pixelColor(Width - 1, Height / 2), SkinPictures::background());
+    // The frame: a grey-blue outer line round the background.
+    const QColor outerLine(122, 138, 153);
+    EXPECT_EQ(bar.picture().pixelColor(Width / 2, 0), outerLine);
+    EXPECT_EQ(bar.picture().pixelColor(Width - 1, Height / 2), outerLine);
+    EXPECT_EQ(bar.picture().pixelColor(Width / 2, Height / 2), Background);
 }
 
 TEST_F(ProgressBarTest, BlocksGrowInStepAndTheBarIsFullAtMax) {
@@ -58,16 +62,40 @@ TEST_F(ProgressBarTest, BlocksGrowInStepAndTheBarIsFullAtMax) {
     int previous = 0;
     for (int v = 0; v <= 64; ++v) {
         bar.setValue(v);
-        const qint64 filled = qint64(v) * Width / 64;
-        int expected = 0;
-        for (int x = 4; x < filled && x + 10 < Width; x += 10)
-            ++expected;
-        ASSERT_EQ(blocks(), expected) << "value " << v;
-        ASSERT_GE(blocks(), previous);
+        ASSERT_GE(blocks(), previous) << "value " << v;
         previous = blocks();
     }
-    EXPECT_EQ(blocks(), 19);
-    EXPECT_LE(rightmostFilledPixel(), Width - 1 - 3);
+
+    // Value v of 64 fills v * 200 / 64 pixels (in brackets); a block is drawn once the fill
+    // passes its left edge, and no block reaches into the 3-pixel frame.
+    const struct {
+        int value;
+        int blocks;
+        std::pair<int, int> last;
+    } steps[] = {
+        {0, 0, {}},           // (0)
+        {1, 0, {}},           // (3) short of the first block at x = 4
+        {2, 1, {4, 11}},      // (6)
+        {4, 1, {4, 11}},      // (12)
+        {5, 2, {14, 21}},     // (15)
+        {32, 10, {94, 101}},  // (100)
+        {34, 11, {104, 111}}, // (106)
+        {59, 18, {174, 181}}, // (184) the fill ends where the next block starts
+        {60, 19, {184, 191}}, // (187)
+        {64, 19, {184, 191}}, // (200) full: a block at 194 would cover the frame
+    };
+    bar.setValue(0);
+    for (const auto& step : steps) {
+        bar.setValue(step.value);
+        const auto spans = blockSpans();
+        ASSERT_EQ(int(spans.size()), step.blocks) << "value " << step.value;
+        if (step.blocks > 0) {
+            EXPECT_EQ(spans.front(), std::make_pair(4, 11)) << "value " << step.value;
+            EXPECT_EQ(spans.back(), step.last) << "value " << step.value;
+        }
+    }
+    EXPECT_EQ(bar.picture().pixelColor(192, Height / 2), Background);
+    EXPECT_EQ(bar.picture().pixelColor(196, Height / 2), Background);
     // Blocks are 8 pixels wide with 2-pixel gaps.
     EXPECT_TRUE(blockAt(4));
     EXPECT_TRUE(blockAt(11));
@@ -117,13 +145,11 @@ TEST_F(ProgressBarTest, RefusedSettingsShowTheirMessageAndChangeNothing) {
 
 TEST_F(ProgressBarTest, LowerValueRedrawsFromEmpty) {
     bar.setValue(80);
-    const int full = blocks();
+    EXPECT_EQ(blocks(), 16); // 160 pixels: blocks at 4 .. 154
     bar.setValue(30);
-    EXPECT_LT(blocks(), full);
-    int expected = 0;
-    for (int x = 4; x < 30 * Width / 100; x += 10)
-        ++expected;
-    EXPECT_EQ(blocks(), expected);
+    const auto spans = blockSpans(); // 60 pixels: blocks at 4 .. 54
+    ASSERT_EQ(spans.size(), 6u);
+    EXPECT_EQ(spans.back(), std::make_pair(54, 61));
     bar.setValue(0);
     EXPECT_EQ(blocks(), 0);
 }
@@ -133,10 +159,10 @@ TEST_F(ProgressBarTest, ResizeRedrawsTheFrameAndStartsEmpty) {
     bar.resize(120, 20);
     const QImage picture = bar.picture();
     ASSERT_EQ(picture.size(), QSize(120, 20));
-    EXPECT_NE(picture.pixelColor(119, 10), SkinPictures::background()); // new right edge
-    EXPECT_EQ(picture.pixelColor(8, 10), SkinPictures::background());   // no block yet
+    EXPECT_NE(picture.pixelColor(119, 10), Background); // new right edge
+    EXPECT_EQ(picture.pixelColor(8, 10), Background);   // no block yet
     bar.setValue(100);
-    EXPECT_NE(bar.picture().pixelColor(8, 10), SkinPictures::background());
+    EXPECT_NE(bar.picture().pixelColor(8, 10), Background);
 }
 
 TEST_F(ProgressBarTest, EqualMinAndMaxNeverDivideByZero) {
@@ -155,6 +181,10 @@ TEST_F(ProgressBarTest, SkinsDifferAndUnknownLooksKeepTheSkin) {
     const QColor red = bar.picture().pixelColor(8, Height / 2);
     EXPECT_NE(master, red);
     EXPECT_GT(red.red(), red.green());
+    // Each skin's own colour shows where the block's gradient passes through it: the middle
+    // row of the flat master skin, the upper third of the metallic red one.
+    EXPECT_EQ(master, QColor(52, 178, 52));
+    EXPECT_EQ(bar.picture().pixelColor(8, 6), QColor(200, 45, 40));
     bar.setProgressLook(8);
     EXPECT_EQ(bar.ProgressLook(), 7);
     for (int look = 0; look < SkinPictures::SkinCount; ++look) {
