@@ -20,34 +20,35 @@ Choice load(const SettingsFile& settings) {
         choice.selected = *last;
         return choice;
     }
-    choice.items << QStringLiteral("136-174MHz") << QStringLiteral("400-470MHz");
-    choice.selected = 1;
+    choice.items << DefaultBands.mid(0, 2);
+    choice.selected = DefaultBandIndex;
     return choice;
 }
 
-bool select(const SettingsFile& settings, int index) {
+bool select(SettingsFile& settings, int index) {
     const std::optional<int> stored = parseInt16(settings.ReadIni(BandSection, ListLast));
     if (stored && *stored == index)
         return false;
-    settings.WriteIni(BandSection, ListLast, QString::number(index));
+    // The choice changed even when it cannot be stored; the settings file reports why.
+    [[maybe_unused]] const bool written =
+        settings.WriteIni(BandSection, ListLast, QString::number(index));
     return true;
 }
 
-int selectOrAppend(const SettingsFile& settings, const QString& bandText) {
+int selectOrAppend(SettingsFile& settings, const QString& bandText) {
     const std::optional<int> count = parseInt16(settings.ReadIni(BandSection, ListCount));
     if (!count)
         return -1;
     for (int i = 0; i <= *count; ++i) {
-        if (settings.ReadIni(BandSection, bandKey(i)) == bandText) {
-            settings.WriteIni(BandSection, ListLast, QString::number(i));
-            return i;
-        }
+        if (settings.ReadIni(BandSection, bandKey(i)) == bandText)
+            return settings.WriteIni(BandSection, ListLast, QString::number(i)) ? i : -1;
     }
+    // The entry first, so that "listcount" never names a band that was not stored.
     const int added = *count + 1;
-    settings.WriteIni(BandSection, bandKey(added), bandText);
-    settings.WriteIni(BandSection, ListCount, QString::number(added));
-    settings.WriteIni(BandSection, ListLast, QString::number(added));
-    return added;
+    const bool ok = settings.WriteIni(BandSection, bandKey(added), bandText) &&
+                    settings.WriteIni(BandSection, ListCount, QString::number(added)) &&
+                    settings.WriteIni(BandSection, ListLast, QString::number(added));
+    return ok ? added : -1;
 }
 
 } // namespace BandList

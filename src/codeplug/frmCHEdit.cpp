@@ -5,6 +5,7 @@
 #include "Codeplug.h"
 #include "CodeplugMessages.h"
 #include "FrequencyText.h"
+#include "Session.h"
 #include "ToneList.h"
 #include "ui/Twips.h"
 
@@ -36,10 +37,8 @@ bool isCommitKey(int key) {
 }
 } // namespace
 
-frmCHEdit::frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClosing,
-                     QWidget* parent)
-    : ChildWindow(std::move(isClosing), parent), m_codeplug(codeplug),
-      m_bandText(std::move(bandText)) {
+frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
+    : ChildWindow(parent), m_session(session), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmCHEdit"));
     setWindowTitle(QStringLiteral("Channel Information"));
 
@@ -98,9 +97,13 @@ frmCHEdit::frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClos
     connect(m_down, &QPushButton::clicked, this, &frmCHEdit::Cmd1Down_Click);
     connect(m_delete, &QPushButton::clicked, this, &frmCHEdit::Cmd1Canel_Click);
 
+    connect(&m_session, &Session::finishEditsRequested, this, &frmCHEdit::hideEditors);
+
     layOut();
     setCurrentCell(1, ColRxFrequency);
 }
+
+bool frmCHEdit::programClosing() const { return m_session.IsClosing(); }
 
 void frmCHEdit::layOut() {
     // Columns are sized to their header texts; the grid shows the header and exactly 16 rows.
@@ -323,7 +326,7 @@ void frmCHEdit::commitFrequency() {
         if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
             m_codeplug.fillNewChannel(m_editRow, text);
         m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
-        if (FrequencyText::outsideBand(*units, m_bandText ? m_bandText() : QString()))
+        if (FrequencyText::outsideBand(*units, m_session.bandText()))
             showMessage(this, CodeplugMessages::frequencyOutOfRange());
         return true;
     });

@@ -6,6 +6,7 @@
 
 class ChannelTableModel;
 class Codeplug;
+class Session;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,9 +22,7 @@ class QTableView;
 class frmCHEdit : public ChildWindow {
     Q_OBJECT
 public:
-    using BandQuery = std::function<QString()>;
-
-    frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClosing, QWidget* parent);
+    frmCHEdit(Session& session, QWidget* parent);
 
     QTableView* grid() const { return m_grid; }
     ChannelTableModel* model() const { return m_model; }
@@ -43,6 +42,7 @@ public:
     static constexpr int VisibleRows = 16;
 
 protected:
+    bool programClosing() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,8 +59,8 @@ private:
     void Cmd1Down_Click();
     void Cmd1Canel_Click();
 
+    Session& m_session;
     Codeplug& m_codeplug;
-    BandQuery m_bandText;
     ChannelTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
     QLabel* m_corner = nullptr;

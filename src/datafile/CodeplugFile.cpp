@@ -11,7 +11,7 @@ QString Create_File(const QString& path, const SettingsFile& settings, const Cod
                            {selectedBandText(settings), codeplug.features(), codeplug.channels()});
 }
 
-OpenResult Read_Files(const QString& path, const SettingsFile& settings, Codeplug& codeplug) {
+OpenResult Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug) {
     const DataFile::ReadResult file = DataFile::read(path);
     if (file.status != DataFile::ReadStatus::Ok)
         return {file.status, {}};

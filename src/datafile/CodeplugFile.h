@@ -17,5 +17,6 @@ struct OpenResult {
 };
 
 // Reads a whole file and checks it before it changes anything. Only a file that is whole
-// selects (or appends) its band in the settings and replaces the codeplug.
-OpenResult Read_Files(const QString& path, const SettingsFile& settings, Codeplug& codeplug);
+// selects (or appends) its band in the settings and replaces the codeplug; a band that cannot
+// be stored (the settings file reports why) does not keep the file from opening.
+OpenResult Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug);

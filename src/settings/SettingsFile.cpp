@@ -107,12 +107,18 @@ QString SettingsFile::ReadIni(const QString& section, const QString& key) const 
     return value.left(MaxReadLength).trimmed();
 }
 
-bool SettingsFile::WriteIni(const QString& section, const QString& key,
-                            const QString& value) const {
+bool SettingsFile::fail(const QString& reason) {
+    m_lastError = reason;
+    if (m_onFailure)
+        m_onFailure(reason);
+    return false;
+}
+
+bool SettingsFile::WriteIni(const QString& section, const QString& key, const QString& value) {
     bool whole = true;
     QList<QByteArray> lines = readLines(m_path, &whole);
-    if (!whole)
-        return false; // rewriting would cut off what was not read
+    if (!whole) // rewriting would cut off what was not read
+        return fail(QStringLiteral("the file is too large to be a settings file"));
     const QByteArray entry = key.toUtf8() + '=' + value.left(MaxWriteLength).toUtf8();
     const Location loc = locate(lines, section, key);
     if (loc.keyLine >= 0) {
@@ -126,14 +132,16 @@ bool SettingsFile::WriteIni(const QString& section, const QString& key,
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(file.errorString());
     for (const QByteArray& line : lines) {
         file.write(line);
         file.write("\r\n");
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 QString defaultSettingsPath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QELTA70.ini"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(SettingsFileName);
 }

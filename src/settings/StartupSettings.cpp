@@ -7,16 +7,18 @@ using namespace SettingsKeys;
 
 namespace {
 
-void writeDefaults(const SettingsFile& settings) {
-    settings.WriteIni(OptionSection, Com, QStringLiteral("1"));
-    settings.WriteIni(OptionSection, Model, QStringLiteral("0"));
-    settings.WriteIni(OptionSection, SerialNumber, QStringLiteral("0"));
-    settings.WriteIni(BandSection, ListCount, QStringLiteral("3"));
-    settings.WriteIni(BandSection, ListLast, QStringLiteral("1"));
-    settings.WriteIni(BandSection, bandKey(0), QStringLiteral("136-174MHz"));
-    settings.WriteIni(BandSection, bandKey(1), DefaultBandText);
-    settings.WriteIni(BandSection, bandKey(2), QStringLiteral("400-430MHz"));
-    settings.WriteIni(BandSection, bandKey(3), QStringLiteral("430-470MHz"));
+// Writes the nine default keys; stops at the first write that fails, since the others would
+// fail for the same reason.
+bool writeDefaults(SettingsFile& settings) {
+    const QString zero = QStringLiteral("0");
+    bool ok = settings.WriteIni(OptionSection, Com, QStringLiteral("1")) &&
+              settings.WriteIni(OptionSection, Model, zero) &&
+              settings.WriteIni(OptionSection, SerialNumber, zero) &&
+              settings.WriteIni(BandSection, ListCount, QString::number(DefaultBands.size() - 1)) &&
+              settings.WriteIni(BandSection, ListLast, QString::number(DefaultBandIndex));
+    for (int i = 0; ok && i < DefaultBands.size(); ++i)
+        ok = settings.WriteIni(BandSection, bandKey(i), DefaultBands.at(i));
+    return ok;
 }
 
 } // namespace
@@ -33,9 +35,11 @@ QString selectedBandText(const SettingsFile& settings) {
     return settings.ReadIni(BandSection, bandKey(settings.ReadIni(BandSection, ListLast)));
 }
 
-StartupSettings READ_INIFILES(const SettingsFile& settings) {
+StartupSettings READ_INIFILES(SettingsFile& settings) {
     const std::optional<int> port = parseInt16(settings.ReadIni(OptionSection, Com));
     if (!port) {
+        // A failed write is reported through the settings' failure handler; start-up goes on
+        // with the defaults in memory either way.
         writeDefaults(settings);
         return {1, DefaultBandText};
     }

@@ -15,7 +15,7 @@ struct StartupSettings {
 
 // Reads the port and the selected band. When "COM" is empty or not a number, writes the nine
 // default keys (leaving every other key as it is) and returns port 1 with the default band.
-StartupSettings READ_INIFILES(const SettingsFile& settings);
+StartupSettings READ_INIFILES(SettingsFile& settings);
 
 // The selected band: "listlast", then "BAND" followed by that text exactly as read.
 QString selectedBandText(const SettingsFile& settings);

@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, ExitClosesEverythingWithoutAQuestion) {
 }
 
 TEST_F(MainWindowTest, KeyEndsSplashButBusyPointerStaysUntilTimer) {
-    frame = std::make_unique<MDIForm1>(temp.path());
+    create();
     QTimer::singleShot(0, [] {
         QWidget* splash = QApplication::activeModalWidget();
         ASSERT_NE(splash, nullptr);

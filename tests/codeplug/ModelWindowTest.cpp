@@ -68,8 +68,8 @@ TEST_F(ModelWindowTest, SameBandOrCancelAsksNothingAndStoresNothing) {
 
 TEST_F(ModelWindowTest, AppendedBandIsOffered) {
     SettingsFile settings(temp.path());
-    settings.WriteIni("0", "BAND4", "350-390MHz");
-    settings.WriteIni("0", "listcount", "4");
+    ASSERT_TRUE(settings.WriteIni("0", "BAND4", "350-390MHz"));
+    ASSERT_TRUE(settings.WriteIni("0", "listcount", "4"));
     const QStringList offered = chooseBand("");
     EXPECT_EQ(offered.size(), 5);
     EXPECT_EQ(offered.last(), "350-390MHz");
@@ -96,7 +96,7 @@ TEST_F(ModelWindowTest, DamagedListFallsBackToTwoBands) {
 }
 
 TEST_F(ModelWindowTest, NonNumericStoredSelectionCountsAsChanged) {
-    SettingsFile(temp.path()).WriteIni("0", "listlast", "abc");
+    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "abc"));
     prompts.answer(QMessageBox::No);
     chooseBand("430-470MHz");
     EXPECT_EQ(prompts.messages().size(), 1);

@@ -150,7 +150,7 @@ TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
 TEST_F(RadioLinkTest, PortNumberOpensTheDeviceTheSettingsName) {
     TempSettings temp;
     SettingsFile settings(temp.path());
-    settings.WriteIni("Ports", "COM2", radio.devicePath());
+    ASSERT_TRUE(settings.WriteIni("Ports", "COM2", radio.devicePath()));
     port.reset();
     QString error;
     auto com2 = openPort(settings, 2, &error);

@@ -25,8 +25,8 @@ TEST_F(StartupSettingsTest, FirstStartWritesExactlyTheNineDefaults) {
 
 TEST_F(StartupSettingsTest, StoredPortAndBandAreTaken) {
     temp.write(DefaultFile);
-    settings.WriteIni("Option", "COM", "3");
-    settings.WriteIni("0", "listlast", "3");
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "3"));
+    ASSERT_TRUE(settings.WriteIni("0", "listlast", "3"));
     const StartupSettings loaded = READ_INIFILES(settings);
     EXPECT_EQ(loaded.port, 3);
     EXPECT_EQ(loaded.bandText, "430-470MHz");
