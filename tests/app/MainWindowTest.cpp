@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -67,6 +68,24 @@ TEST_F(MainWindowTest, UnknownStoredPortChecksNone) {
     for (const char* name : {"Tlb1_COM1", "Tlb1_COM2", "Tlb1_COM3", "Tlb1_COM4"})
         EXPECT_FALSE(action(name)->isChecked()) << name;
     EXPECT_EQ(frame->windowTitle(), "QELTA70   [136-174MHz]");
+}
+
+TEST_F(MainWindowTest, UnwritableSettingsAreNotedOnceAndTheProgramWorksOn) {
+    temp.write("not a folder"); // nothing can be created inside it, not even by root
+    settingsPath = temp.path() + "/QELTA70.ini";
+    start();
+    EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
+    const auto notes = [&] { return frame->statusBar()->findChildren<QLabel*>("SettingsNote"); };
+    ASSERT_EQ(notes().size(), 1);
+    const QString note = notes().first()->text();
+    EXPECT_TRUE(note.startsWith("Settings are not being saved: " + settingsPath + ": ")) << note.toStdString();
+    EXPECT_TRUE(notes().first()->isVisible());
+
+    action("mnuCOM3item")->trigger();
+    EXPECT_EQ(frame->checkedPort(), 3);
+    EXPECT_EQ(notes().size(), 1);
+    EXPECT_EQ(notes().first()->text(), note);
+    EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
 TEST_F(MainWindowTest, DamagedSettingsNeverStopStartUp) {

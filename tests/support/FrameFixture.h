@@ -27,7 +27,7 @@ protected:
         if (frame)
             frame->close();
         frame.reset();
-        session = std::make_unique<Session>(temp.path());
+        session = std::make_unique<Session>(settingsPath.isEmpty() ? temp.path() : settingsPath);
         frame = std::make_unique<MDIForm1>(*session);
     }
 
@@ -58,6 +58,7 @@ protected:
     }
 
     TempSettings temp;
+    QString settingsPath; // the settings file the program uses; empty: temp's
     PromptRecorder prompts;
     std::unique_ptr<Session> session; // outlives the frame, as in the program
     std::unique_ptr<MDIForm1> frame;
