@@ -25,14 +25,12 @@ Choice load(const SettingsFile& settings) {
     return choice;
 }
 
-bool select(SettingsFile& settings, int index) {
+Selection select(SettingsFile& settings, int index) {
     const std::optional<int> stored = parseInt16(settings.ReadIni(BandSection, ListLast));
     if (stored && *stored == index)
-        return false;
-    // The choice changed even when it cannot be stored; the settings file reports why.
-    [[maybe_unused]] const bool written =
-        settings.WriteIni(BandSection, ListLast, QString::number(index));
-    return true;
+        return Selection::Unchanged;
+    return settings.WriteIni(BandSection, ListLast, QString::number(index)) ? Selection::Stored
+                                                                            : Selection::NotStored;
 }
 
 int selectOrAppend(SettingsFile& settings, const QString& bandText) {

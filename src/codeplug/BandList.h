@@ -17,10 +17,10 @@ struct Choice {
 };
 Choice load(const SettingsFile& settings);
 
-// Stores index as the selected band. Returns false, storing nothing, when it is already the
-// stored selection; a stored selection that is not a number counts as a different one. A
-// selection that cannot be stored still counts as changed (the settings file reports why).
-bool select(SettingsFile& settings, int index);
+// Stores index as the selected band. Nothing is stored when it is already the stored
+// selection; a stored selection that is not a number counts as a different one.
+enum class Selection { Unchanged, Stored, NotStored };
+[[nodiscard]] Selection select(SettingsFile& settings, int index);
 
 // Selects the band with exactly this text, appending it as the next entry when the list does
 // not hold it yet. Returns the band's index; -1 when "listcount" is not a number or the

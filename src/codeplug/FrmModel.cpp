@@ -44,10 +44,15 @@ FrmModel::FrmModel(Session& session, QWidget* parent) : QDialog(parent), m_sessi
 
 void FrmModel::Command1_Click() {
     SettingsFile& settings = m_session.settings();
-    if (BandList::select(settings, m_bands->currentIndex())) {
+    const BandList::Selection selection = BandList::select(settings, m_bands->currentIndex());
+    if (selection != BandList::Selection::Unchanged) {
         if (showMessage(this, CodeplugMessages::frequencyDataCleared()) == QMessageBox::Yes)
             m_session.codeplug().clearChannels();
-        m_session.setBand(selectedBandText(settings), CaptionStyle::Radio);
+        // The caption shows the stored selection; when settings cannot be stored (the status
+        // bar says so), the chosen band holds for this run.
+        m_session.setBand(selection == BandList::Selection::Stored ? selectedBandText(settings)
+                                                                   : m_bands->currentText(),
+                          CaptionStyle::Radio);
     }
     accept();
 }

@@ -78,7 +78,8 @@ TEST_F(MainWindowTest, UnwritableSettingsAreNotedOnceAndTheProgramWorksOn) {
     const auto notes = [&] { return frame->statusBar()->findChildren<QLabel*>("SettingsNote"); };
     ASSERT_EQ(notes().size(), 1);
     const QString note = notes().first()->text();
-    EXPECT_TRUE(note.startsWith("Settings are not being saved: " + settingsPath + ": ")) << note.toStdString();
+    EXPECT_TRUE(note.startsWith("Settings are not being saved: " + settingsPath + ": "))
+        << note.toStdString();
     EXPECT_TRUE(notes().first()->isVisible());
 
     action("mnuCOM3item")->trigger();

@@ -33,7 +33,8 @@ protected:
             const QModelIndex first = args[0].toModelIndex(), last = args[1].toModelIndex();
             EXPECT_EQ(first.column(), 0);
             EXPECT_EQ(last.column(), model.columnCount() - 1);
-            fromModel.append({ChannelTableModel::tableRow(first), ChannelTableModel::tableRow(last)});
+            fromModel.append(
+                {ChannelTableModel::tableRow(first), ChannelTableModel::tableRow(last)});
         }
         return {fromCodeplug, fromModel};
     }

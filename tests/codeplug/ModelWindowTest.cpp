@@ -55,6 +55,16 @@ TEST_F(ModelWindowTest, AnsweringNoKeepsChannelsButChangesTheBand) {
     EXPECT_EQ(codeplug().features().index(Feature::Squelch), 7);
 }
 
+TEST_F(ModelWindowTest, ABandThatCannotBeStoredStillShowsInTheCaption) {
+    temp.write("not a folder"); // the settings file cannot be created inside it
+    settingsPath = temp.path() + "/QELTA70.ini";
+    start();
+    prompts.answer(QMessageBox::No);
+    chooseBand("136-174MHz");
+    EXPECT_EQ(frame->windowTitle(), "QELTA70   [136-174MHz]");
+    EXPECT_FALSE(frame->session().settingsProblem().isEmpty());
+}
+
 TEST_F(ModelWindowTest, SameBandOrCancelAsksNothingAndStoresNothing) {
     fillChannel(1, "435.02500");
     const QByteArray before = temp.bytes();

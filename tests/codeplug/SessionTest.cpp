@@ -1,5 +1,5 @@
-#include "TempSettings.h"
 #include "codeplug/Session.h"
+#include "TempSettings.h"
 
 #include <QSignalSpy>
 
