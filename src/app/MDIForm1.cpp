@@ -211,6 +211,9 @@ void MDIForm1::createMenus() {
             case ItemKind::Command:
                 action = m->addAction(QString::fromLatin1(item.caption));
                 action->setShortcut(item.shortcut);
+                // The shortcuts work in every window of the program; an open cell editor
+                // still gets the keys it uses itself first.
+                action->setShortcutContext(Qt::ApplicationShortcut);
                 if (item.command)
                     connect(action, &QAction::triggered, this, item.command);
                 break;
@@ -346,9 +349,16 @@ void MDIForm1::showChannelWindow() {
 void MDIForm1::showOptionsWindow() {
     if (!m_options)
         return;
-    // The options window sits 500 twips left of and above the channel window.
-    if (!m_options->isVisible())
-        placeBesideFrame(m_options, 600 - 500, 700 - 500);
+    // Placed once, 500 twips left of and above the channel window's place; after that it
+    // stays where the user puts it.
+    if (!m_optionsPlaced) {
+        // Its size is settled first: a window that still resizes while it is being shown
+        // would have its client area, not its frame, put at the place.
+        m_options->adjustSize();
+        m_options->move(channelWindow()->pos() -
+                        QPoint(twipsToPixelsX(*this, 500), twipsToPixelsY(*this, 500)));
+        m_optionsPlaced = true;
+    }
     m_options->show();
     m_options->raise();
     m_options->activateWindow();

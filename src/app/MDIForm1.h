@@ -83,4 +83,5 @@ private:
     bool m_busyPointer = false;
     frmCHEdit* m_channels = nullptr;
     frmOptions* m_options = nullptr;
+    bool m_optionsPlaced = false;
 };

@@ -8,6 +8,7 @@ class ChannelTableModel;
 class Codeplug;
 class Session;
 class QComboBox;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,10 +44,13 @@ public:
 
 protected:
     bool programClosing() const override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
+    int cellWidth(const QString& text) const;
+    int headerWidth(const QHeaderView* header, const QString& text) const;
     void showEditor(QWidget* editor);
     bool filterEditorKey(QWidget* editor, QKeyEvent* key);
     void restoreEditorText(QWidget* editor);

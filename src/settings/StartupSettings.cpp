@@ -3,6 +3,9 @@
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace SettingsKeys;
 
 namespace {
@@ -23,12 +26,20 @@ bool writeDefaults(SettingsFile& settings) {
 
 } // namespace
 
-std::optional<int> parseInt16(const QString& text) {
+std::optional<double> parseNumber(const QString& text) {
     bool ok = false;
-    const short value = text.toShort(&ok);
-    if (!ok)
-        return std::nullopt;
+    const double value = text.toDouble(&ok); // C locale: the point is the decimal separator
+    if (!ok || !(value >= std::numeric_limits<qint16>::min()) ||
+        !(value <= std::numeric_limits<qint16>::max()))
+        return std::nullopt; // also NaN and the infinities
     return value;
+}
+
+std::optional<int> parseInt16(const QString& text) {
+    const std::optional<double> value = parseNumber(text);
+    if (!value || std::trunc(*value) != *value)
+        return std::nullopt;
+    return int(*value);
 }
 
 QString selectedBandText(const SettingsFile& settings) {
@@ -36,15 +47,16 @@ QString selectedBandText(const SettingsFile& settings) {
 }
 
 StartupSettings READ_INIFILES(SettingsFile& settings) {
-    const std::optional<int> port = parseInt16(settings.ReadIni(OptionSection, Com));
+    const std::optional<double> port = parseNumber(settings.ReadIni(OptionSection, Com));
     if (!port) {
         // A failed write is reported through the settings' failure handler; start-up goes on
         // with the defaults in memory either way.
         writeDefaults(settings);
         return {1, DefaultBandText};
     }
-    const bool known = *port >= 1 && *port <= PortCount;
-    return {known ? *port : 0, selectedBandText(settings)};
+    const std::optional<int> whole = parseInt16(settings.ReadIni(OptionSection, Com));
+    const bool known = whole && *whole >= 1 && *whole <= PortCount;
+    return {known ? *whole : 0, selectedBandText(settings)};
 }
 
 QString portDevicePath(const SettingsFile& settings, int port) {

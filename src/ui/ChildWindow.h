@@ -3,12 +3,13 @@
 #include <QCloseEvent>
 #include <QWidget>
 
-// A modeless window owned by the frame window that only hides when the user closes it, so
-// that what it shows survives; once the program is closing it closes for real.
+// A modeless tool window of the frame window: it stays above the frame (a dialog closing never
+// buries it) and only hides when the user closes it, so that what it shows survives; once the
+// program is closing it closes for real.
 class ChildWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ChildWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
+    explicit ChildWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {}
 
 protected:
     // True once the program is closing.

@@ -65,6 +65,12 @@ TEST_F(ModelWindowTest, ABandThatCannotBeStoredStillShowsInTheCaption) {
     EXPECT_FALSE(frame->session().settingsProblem().isEmpty());
 }
 
+TEST_F(ModelWindowTest, AStoredIndexWrittenAsADecimalSelectsThatBand) {
+    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "2.0"));
+    chooseBand({}, "Command2");
+    EXPECT_EQ(selectedWhenOpened, "400-430MHz");
+}
+
 TEST_F(ModelWindowTest, SameBandOrCancelAsksNothingAndStoresNothing) {
     fillChannel(1, "435.02500");
     const QByteArray before = temp.bytes();
