@@ -104,10 +104,11 @@ TEST_F(ChannelWindowUseTest, EveryTextTheEditorsWriteFitsItsColumn) {
             const int row = i % ChannelTable::ChannelCount + 1;
             codeplug().setTextMatrix(row, c, texts[i]);
             // The view's own measure of the column, over the rows it holds now.
-            if (row == ChannelTable::ChannelCount || i == texts.size() - 1)
+            if (row == ChannelTable::ChannelCount || i == texts.size() - 1) {
                 EXPECT_LE(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c - 1),
                           grid->columnWidth(c - 1))
                     << "column " << c << " up to " << texts[i].toStdString();
+            }
         }
     }
     EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
