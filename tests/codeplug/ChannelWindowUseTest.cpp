@@ -98,19 +98,16 @@ TEST_F(ChannelWindowUseTest, TypingOnTheGridDoesNotMoveTheCurrentCell) {
 }
 
 TEST_F(ChannelWindowUseTest, EveryTextTheEditorsWriteFitsItsColumn) {
+    auto* view = static_cast<QAbstractItemView*>(grid); // the view's own measure of a column
+    QStringList cutOff;
     for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
-        const QStringList texts = ChannelCells::editableTexts(c);
-        for (int i = 0; i < texts.size(); ++i) {
-            const int row = i % ChannelTable::ChannelCount + 1;
-            codeplug().setTextMatrix(row, c, texts[i]);
-            // The view's own measure of the column, over the rows it holds now.
-            if (row == ChannelTable::ChannelCount || i == texts.size() - 1) {
-                EXPECT_LE(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c - 1),
-                          grid->columnWidth(c - 1))
-                    << "column " << c << " up to " << texts[i].toStdString();
-            }
+        for (const QString& text : ChannelCells::editableTexts(c)) {
+            codeplug().setTextMatrix(1, c, text); // row 1 is in view
+            if (view->sizeHintForColumn(c - 1) > grid->columnWidth(c - 1))
+                cutOff << text;
         }
     }
+    EXPECT_EQ(cutOff, QStringList());
     EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
 }
 
