@@ -17,6 +17,7 @@ namespace {
 
 const QByteArray EntryCode = QByteArrayLiteral("TORVEN");
 const QByteArray EndCommand = QByteArrayLiteral("DONE");
+const QByteArray BurnInCommand = QByteArrayLiteral("ssxb");
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
 constexpr int BitsPerByte = 10; // start bit, 8 data bits, stop bit
@@ -180,8 +181,9 @@ void RadioSimulator::parseFrames() {
     while (!m_input.isEmpty()) {
         const char first = m_input.at(0);
         qsizetype length = 0;
-        if (first == 'T' || first == 'D') {
-            const QByteArray& word = first == 'T' ? EntryCode : EndCommand;
+        if (first == 'T' || first == 'D' || first == 's') {
+            const QByteArray& word =
+                first == 'T' ? EntryCode : (first == 'D' ? EndCommand : BurnInCommand);
             if (m_input.size() < word.size()) {
                 if (word.startsWith(m_input))
                     return; // the rest is on its way
@@ -218,6 +220,8 @@ void RadioSimulator::handleFrame(const QByteArray& frame) {
         m_programming = false;
         return;
     }
+    if (frame == BurnInCommand)
+        return; // recorded only; the radio does not answer
     if (frame == EntryCode) {
         ++m_entryCodes;
         if (m_entryCodes < m_faults.answerFromTry) {

@@ -41,7 +41,8 @@ struct SimFaults {
 };
 
 // A QELTA70 on a pseudo-terminal: it speaks the programming protocol (entry code, "R" and
-// "W" requests, "DONE") over a 64 KiB memory image, emulates the line's speed, records every
+// "W" requests, "DONE", and the burn-in command "ssxb", which it records without answering)
+// over a 64 KiB memory image, emulates the line's speed, records every
 // frame it receives and injects faults on request. It runs on the thread that owns it.
 class RadioSimulator : public QObject {
     Q_OBJECT

@@ -13,6 +13,8 @@ enum class LinkStatus {
     NoAnswer,   // no reply of the expected length starting with ACK before the deadline
     WrongModel, // the radio is of another model (EndCommand already sent)
     PortLost,   // the port failed or disappeared
+    BadRequest, // the caller's request was malformed (empty frame, reply length below 1);
+                // nothing was sent
 };
 
 // The handshake's tries, reply deadline and whether it checks the model byte.
@@ -44,14 +46,17 @@ public:
         bool ok() const { return status == LinkStatus::Ok; }
     };
 
-    // Drops every byte received so far, then writes the frame.
+    // Drops every byte received so far, then writes the frame; false for an empty frame or
+    // when the port failed.
     bool SendFrame(const QByteArray& frame);
 
     // Waits until exactly `count` bytes wait, the deadline passes or the port is lost; returns
     // the number of bytes waiting then. More bytes than expected are not trimmed.
     qint64 WaitForBytes(qint64 count, std::chrono::milliseconds deadline);
 
-    // One request: the reply must be exactly `replyLength` bytes starting with ACK.
+    // One request: the reply must be exactly `replyLength` bytes starting with ACK. An empty
+    // frame (what Frames gives for a request it cannot lay out) or a reply length below 1 ends
+    // with BadRequest before anything is sent.
     Reply request(const QByteArray& frame, int replyLength,
                   std::chrono::milliseconds deadline = LinkTiming::Deadline);
 

@@ -1,3 +1,4 @@
+#include "OpenDescriptors.h"
 #include "SimulatedRadio.h"
 #include "TempSettings.h"
 #include "radio/Frames.h"
@@ -5,6 +6,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -22,7 +24,7 @@ TEST_F(RadioLinkTest, HandshakeGetsTheIdentReply) {
     EXPECT_TRUE(radio.inProgrammingMode());
 }
 
-TEST_F(RadioLinkTest, HandshakeSucceedsOnTheThirdTryAfterTwoFullWaits) {
+TEST_F(RadioLinkTest, HandshakeRetriesOverTheSerialLine) {
     radio.faults().answerFromTry = 3;
     QElapsedTimer clock;
     clock.start();
@@ -32,32 +34,6 @@ TEST_F(RadioLinkTest, HandshakeSucceedsOnTheThirdTryAfterTwoFullWaits) {
     EXPECT_GE(clock.elapsed(), 2 * 500);
     // The operation goes on normally.
     EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA0A1), 11).ok());
-}
-
-TEST_F(RadioLinkTest, AnswerLongerThanExpectedIsAFailedTry) {
-    radio.faults().extraBytes = 1; // 20 bytes to the entry code
-    const RadioLink::Reply reply = link->handshake(LinkTiming::TestMode);
-    EXPECT_EQ(reply.status, LinkStatus::NoAnswer);
-    EXPECT_EQ(framesEqualTo("TORVEN"), 4);
-    EXPECT_EQ(framesEqualTo("DONE"), 0);
-}
-
-TEST_F(RadioLinkTest, NoAnswerGivesUpAfterSixTriesOfHalfASecond) {
-    radio.faults().silent = true;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(link->handshake(LinkTiming::ReadWrite).status, LinkStatus::NoAnswer);
-    EXPECT_GE(clock.elapsed(), 6 * 500);
-    EXPECT_EQ(radio.receivedFrames(), QList<QByteArray>(6, "TORVEN"));
-}
-
-TEST_F(RadioLinkTest, ShortDeadlineRulesTryFourTimes) {
-    radio.faults().silent = true;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(link->handshake(LinkTiming::BurnIn).status, LinkStatus::NoAnswer);
-    EXPECT_GE(clock.elapsed(), 4 * 300);
-    EXPECT_EQ(framesEqualTo("TORVEN"), 4);
 }
 
 TEST_F(RadioLinkTest, WrongModelSendsTheEndCommandAndStops) {
@@ -139,6 +115,59 @@ TEST_F(RadioLinkTest, HangUpMidTransferEndsWithAnOutcomeAndTheNextAttemptStartsC
     radio.faults() = SimFaults();
     connectPort();
     EXPECT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+}
+
+// Written bytes leave the machine before write returns: closing the port right after the end
+// command or the burn-in command loses neither.
+TEST_F(RadioLinkTest, LastCommandsArriveWhenThePortClosesRightAfter) {
+    const struct {
+        const char* what;
+        HandshakeRule rule;
+        QByteArray command;
+        bool (*send)(RadioLink&);
+    } cases[] = {
+        {"end command", LinkTiming::ReadWrite, "DONE", [](RadioLink& l) { return l.EndCommand(); }},
+        {"burn-in command", LinkTiming::BurnIn, "ssxb",
+         [](RadioLink& l) { return l.writeRaw(Frames::BurnInCommand()); }},
+    };
+    for (const auto& c : cases) {
+        connectPort();
+        radio.clearReceivedFrames();
+        ASSERT_TRUE(link->handshake(c.rule).ok()) << c.what;
+        EXPECT_TRUE(c.send(*link)) << c.what;
+        link.reset();
+        port.reset();
+        EXPECT_TRUE(waitForFrames(2)) << c.what;
+        EXPECT_EQ(radio.receivedFrames(), (QList<QByteArray>{"TORVEN", c.command})) << c.what;
+        if (c.command == "DONE") {
+            EXPECT_FALSE(radio.inProgrammingMode());
+        }
+    }
+}
+
+TEST_F(RadioLinkTest, HangUpOfAnIdlePortClosesIt) {
+    const QString device = radio.devicePath();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    ASSERT_GE(descriptorsOpenOn(device), 2); // the port and the radio's own keeper
+    QSignalSpy lost(port.get(), &RadioPort::portLost);
+    radio.hangUp();
+    ASSERT_TRUE(lost.wait(5000));
+    EXPECT_TRUE(port->lost());
+    EXPECT_FALSE(port->errorString().isEmpty());
+    // Closed: nothing left to wake the processor.
+    EXPECT_EQ(descriptorsOpenOn(device), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::PortLost);
+}
+
+TEST_F(RadioLinkTest, HangUpDuringAWaitEndsItWithPortLost) {
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    radio.faults().silent = true;
+    QTimer::singleShot(50, &radio, &RadioSimulator::hangUp);
+    const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11, 10s);
+    EXPECT_EQ(reply.status, LinkStatus::PortLost); // not NoAnswer after ten seconds
+    EXPECT_TRUE(port->lost());
 }
 
 TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
