@@ -20,7 +20,6 @@ const QByteArray EndCommand = QByteArrayLiteral("DONE");
 const QByteArray BurnInCommand = QByteArrayLiteral("ssxb");
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
-constexpr int BitsPerByte = 10; // start bit, 8 data bits, stop bit
 
 void writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
@@ -110,9 +109,13 @@ void RadioSimulator::inject(const QByteArray& bytes) {
 
 void RadioSimulator::configure(const SimSettings& settings) {
     m_settings = settings;
+    markCapacity();
+}
+
+void RadioSimulator::markCapacity() {
     // The capacity probe's last byte matches the capacity mark only in a 16-channel radio.
-    m_memory[0xA6DF] =
-        char(settings.only16Channels ? settings.capacityMark : uint8_t(~settings.capacityMark));
+    m_memory[0xA6DF] = char(m_settings.only16Channels ? m_settings.capacityMark
+                                                      : uint8_t(~m_settings.capacityMark));
 }
 
 QByteArray RadioSimulator::identReply() const {
@@ -141,6 +144,7 @@ bool RadioSimulator::loadImage(const QString& path, QString* error) {
         return false;
     }
     m_memory = bytes;
+    markCapacity();
     return true;
 }
 
@@ -249,9 +253,7 @@ void RadioSimulator::handleFrame(const QByteArray& frame) {
 }
 
 qint64 RadioSimulator::wireNanoseconds(qint64 bytes) const {
-    if (m_settings.baudRate <= 0)
-        return 0;
-    return bytes * BitsPerByte * 1'000'000'000LL / m_settings.baudRate;
+    return std::chrono::nanoseconds(SerialLine::wireTime(bytes, m_settings.baudRate)).count();
 }
 
 void RadioSimulator::queueReply(const QByteArray& frame, QByteArray reply) {
