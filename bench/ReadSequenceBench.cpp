@@ -69,7 +69,7 @@ Run readAll(RadioLink& link, const RadioSimulator& radio) {
     count(probeRequest, probe);
     for (int channel = 1; channel <= 80; ++channel) {
         const QByteArray request =
-            Frames::ReadRequest(MemoryImage::RecordSize, MemoryImage::channelAddress(channel));
+            Frames::ReadRequest(MemoryImage::RecordSize, *MemoryImage::channelAddress(channel));
         if (!count(request, link.request(request, MemoryImage::RecordSize + 1)))
             return run;
     }

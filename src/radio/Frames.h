@@ -11,7 +11,9 @@ namespace Frames {
 constexpr char Ack = 0x06;
 constexpr int IdentReplyLength = 19;
 constexpr int IdentModelByte = 6;
-constexpr char ExpectedModel = 0x65; // "e"
+constexpr char ExpectedModel = 0x65;   // "e"
+constexpr int IdentLowerLimitByte = 1; // band limits in 0.1 MHz, two bytes each
+constexpr int IdentUpperLimitByte = 3;
 constexpr int IdentCapacityByte = 5;
 constexpr char ReadCommand = 'R';
 constexpr char WriteCommand = 'W';
