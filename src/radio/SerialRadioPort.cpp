@@ -50,10 +50,18 @@ public:
             m_port.open(QIODevice::ReadWrite) && m_port.setBaudRate(SerialLine::BitsPerSecond) &&
             m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity) &&
             m_port.setStopBits(QSerialPort::OneStop) &&
-            m_port.setFlowControl(QSerialPort::NoFlowControl) && watchForHangUp();
-        if (!ok && error)
-            *error = m_port.errorString();
-        return ok;
+            m_port.setFlowControl(QSerialPort::NoFlowControl);
+        if (!ok) {
+            if (error)
+                *error = m_port.errorString();
+            return false;
+        }
+        if (!watchForHangUp()) {
+            if (error)
+                *error = QStringLiteral("Cannot watch the port: %1").arg(qt_error_string(errno));
+            return false;
+        }
+        return true;
     }
 
     void discardInput() override {
