@@ -1,6 +1,7 @@
 // The link's rules against a port inside the test that misbehaves on purpose: replies in
 // pieces, failing writes, a port that disappears, malformed requests, and the handshake rules.
 #include "FailingPort.h"
+#include "LinkStatusPrinter.h"
 #include "radio/Frames.h"
 #include "radio/RadioLink.h"
 

@@ -1,3 +1,4 @@
+#include "LinkStatusPrinter.h"
 #include "OpenDescriptors.h"
 #include "SimulatedRadio.h"
 #include "TempSettings.h"
@@ -104,6 +105,19 @@ TEST_F(RadioLinkTest, FaultyRepliesFailTheRequestWithoutRetry) {
             << c.what;
         EXPECT_EQ(radio.receivedFrames().size(), 1) << c.what;
     }
+}
+
+// What the simulator's --help warns of: a reply past the deadline arrives while the link waits
+// for the next request's reply, and is taken for it.
+TEST_F(RadioLinkTest, ALateReplySpoilsTheNextRequest) {
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    radio.memory().replace(0xA000, 10, QByteArray(10, 'a'));
+    radio.memory().replace(0xA00A, 10, QByteArray(10, 'b'));
+    radio.faults().faultyRequest = 2;
+    radio.faults().late = LinkTiming::Deadline + 200ms;
+    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer);
+    const RadioLink::Reply spoiled = link->request(Frames::ReadRequest(10, 0xA00A), 11);
+    EXPECT_EQ(spoiled.bytes, Frames::Ack + QByteArray(10, 'a'));
 }
 
 TEST_F(RadioLinkTest, HangUpMidTransferEndsWithAnOutcomeAndTheNextAttemptStartsCleanly) {

@@ -1,3 +1,4 @@
+#include "LinkStatusPrinter.h"
 #include "OpenDescriptors.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
