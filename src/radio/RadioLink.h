@@ -35,7 +35,8 @@ constexpr HandshakeRule TestMode{4, ShortDeadline, true};
 
 // The request/reply exchange with the radio over one open port. Every wait runs a local event
 // loop that wakes on arriving bytes, on a lost port and on its deadline (monotonic clock), so
-// the window stays live and the processor idle. Requests are strictly sequential.
+// the window stays live and the processor idle; a write returns once its bytes have left the
+// machine. Requests are strictly sequential.
 class RadioLink {
 public:
     explicit RadioLink(RadioPort& port) : m_port(port) {}
@@ -64,10 +65,11 @@ public:
     // model byte (when checked) sends the EndCommand and ends with WrongModel.
     Reply handshake(const HandshakeRule& rule);
 
-    // Ends programming mode: written as is, no wait, no reply.
+    // Ends programming mode: written as is; no reply is awaited. Once it returns true the
+    // command has left the machine, so the port may be closed at once.
     bool EndCommand();
 
-    // Writes bytes without touching the input (the burn-in command).
+    // Writes bytes without touching the input (Frames::BurnInCommand()).
     bool writeRaw(const QByteArray& bytes);
 
     QString errorString() const;

@@ -33,8 +33,9 @@ signals:
 class SettingsFile;
 
 // The serial port at `devicePath`, opened at SerialLine::BitsPerSecond, 8 data bits, no
-// parity, 1 stop bit, no flow control. On failure returns nothing and sets `error` to the system's
-// reason.
+// parity, 1 stop bit, no flow control. On failure returns nothing and sets `error` to the
+// system's reason. A write that cannot leave the machine within its deadline (the bytes' wire
+// time and a margin), or a line that hangs up, closes the port and makes it lost.
 std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error);
 
 // Serial port n (1..4) at the device path the settings give for it.

@@ -118,7 +118,8 @@ private:
                                                    SerialLine::wireTime(*queued)));
             }
             if (until.hasExpired()) {
-                markLost(QStringLiteral("The port took no bytes for %1 ms").arg(deadline.count()));
+                markLost(QStringLiteral("The written bytes did not leave the port within %1 ms")
+                             .arg(deadline.count()));
                 return false;
             }
             recheck.start(std::min(pause, std::chrono::ceil<std::chrono::milliseconds>(

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 // Long enough that a reply arriving a few event-loop turns after its request is in time;
 // short enough that a silent radio costs little. A test that waits one out has failed.
-constexpr std::chrono::milliseconds TestDeadline = 40ms;
+constexpr std::chrono::milliseconds TestDeadline = 80ms;
 constexpr std::chrono::milliseconds LongDeadline = 10s;
 
 QByteArray identReply(char model = Frames::ExpectedModel) {

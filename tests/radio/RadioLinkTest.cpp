@@ -205,7 +205,7 @@ TEST(SerialPort, WriteToADeviceThatTakesNoBytesEndsAtItsDeadline) {
         ++writes;
     EXPECT_LT(writes, Enough);
     EXPECT_TRUE(port->lost());
-    EXPECT_TRUE(port->errorString().contains("took no bytes")) << port->errorString().toStdString();
+    EXPECT_TRUE(port->errorString().contains("did not leave")) << port->errorString().toStdString();
     EXPECT_FALSE(port->write(frame));
     ::close(far);
 }
