@@ -92,7 +92,7 @@ TEST_F(SimProgram, ServesARadioUntilInterruptedAndKeepsItsImage) {
     ASSERT_TRUE(ident.ok());
     EXPECT_EQ(ident.bytes.mid(1, 4), QByteArray::fromHex("055006CC"));
     ASSERT_TRUE(link->request(Frames::WriteRequest(0xA000, QByteArray::fromHex("05B984")), 1).ok());
-    link->EndCommand();
+    EXPECT_TRUE(link->EndCommand());
     closePort();
 
     ::kill(pid_t(sim.processId()), SIGINT);
@@ -125,6 +125,19 @@ TEST_F(SimProgram, StoppedProgramEndsAWaitWithPortLostAndClosesThePort) {
     EXPECT_TRUE(port->lost());
     EXPECT_FALSE(link->errorString().isEmpty());
     EXPECT_EQ(descriptorsOpenOn(device), 0); // closed: nothing left to spin on
+}
+
+TEST_F(SimProgram, RequestAfterTheProgramStoppedEndsWithPortLost) {
+    start({"--baud", "0"});
+    openPort();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    sim.kill();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11, 10s).status,
+              LinkStatus::PortLost); // not NoAnswer after ten seconds
+    EXPECT_TRUE(port->lost());
+    EXPECT_FALSE(port->errorString().isEmpty());
+    EXPECT_EQ(descriptorsOpenOn(device), 0);
 }
 
 TEST_F(SimProgram, StoppedProgramClosesAnIdlePort) {
