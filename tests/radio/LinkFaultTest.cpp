@@ -6,6 +6,7 @@
 #include "radio/RadioLink.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     RadioLink link{port};
 };
 
-TEST_F(LinkFaultTest, BytesArrivingInPiecesMakeOneReply) {
+TEST(LinkPieces, BytesArrivingInPiecesMakeOneReply) {
     for (int pieces : {2, 3, 11}) {
         FailingPort port;
         RadioLink link(port);
@@ -80,12 +81,25 @@ TEST_F(LinkFaultTest, APortLostDuringAWaitEndsItAtOnce) {
     EXPECT_EQ(port.written(), QList<QByteArray>{ReadA000});
 }
 
-TEST_F(LinkFaultTest, PiecesInFlightWhenThePortIsLostNeverArrive) {
+TEST_F(LinkFaultTest, PiecesStillOnTheirWayWhenThePortIsLostNeverArrive) {
     port.setPieces(3);
+    port.answerNext(RecordReply);
+    int arrivals = 0;
+    QObject::connect(&port, &RadioPort::bytesArrived, [&] {
+        if (++arrivals == 1)
+            port.disappear();
+    });
+    EXPECT_EQ(link.request(ReadA000, 11, LongDeadline).status, LinkStatus::PortLost);
+    QTest::qWait(20);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(port.bytesWaiting(), 0);
+}
+
+TEST_F(LinkFaultTest, APortGoneRightAfterTheRequestLeftEndsItAtOnce) {
     port.answerNext(RecordReply);
     port.disappearAfterWrite(1);
     EXPECT_EQ(link.request(ReadA000, 11, LongDeadline).status, LinkStatus::PortLost);
-    EXPECT_EQ(port.bytesWaiting(), 0);
+    EXPECT_EQ(port.written(), QList<QByteArray>{ReadA000});
 }
 
 TEST_F(LinkFaultTest, MalformedRequestsAreRefusedBeforeAnythingIsSent) {
