@@ -143,10 +143,12 @@ TEST_F(RadioLinkTest, LastCommandsArriveWhenThePortClosesRightAfter) {
         HandshakeRule rule;
         QByteArray command;
         bool (*send)(RadioLink&);
+        bool leavesProgrammingMode;
     } cases[] = {
-        {"end command", LinkTiming::ReadWrite, "DONE", [](RadioLink& l) { return l.EndCommand(); }},
+        {"end command", LinkTiming::ReadWrite, "DONE", [](RadioLink& l) { return l.EndCommand(); },
+         true},
         {"burn-in command", LinkTiming::BurnIn, "ssxb",
-         [](RadioLink& l) { return l.writeRaw(Frames::BurnInCommand()); }},
+         [](RadioLink& l) { return l.writeRaw(Frames::BurnInCommand()); }, false},
     };
     for (const auto& c : cases) {
         connectPort();
@@ -157,9 +159,7 @@ TEST_F(RadioLinkTest, LastCommandsArriveWhenThePortClosesRightAfter) {
         port.reset();
         EXPECT_TRUE(waitForFrames(2)) << c.what;
         EXPECT_EQ(radio.receivedFrames(), (QList<QByteArray>{"TORVEN", c.command})) << c.what;
-        if (c.command == "DONE") {
-            EXPECT_FALSE(radio.inProgrammingMode());
-        }
+        EXPECT_EQ(radio.inProgrammingMode(), !c.leavesProgrammingMode) << c.what;
     }
 }
 
