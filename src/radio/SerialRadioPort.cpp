@@ -53,7 +53,7 @@ public:
             m_port.setFlowControl(QSerialPort::NoFlowControl);
         if (!ok) {
             if (error)
-                *error = m_port.errorString();
+                *error = errorString();
             return false;
         }
         if (!watchForHangUp()) {
@@ -177,7 +177,8 @@ private:
         m_lost = true;
         m_error = reason;
         stopWatchingForHangUp();
-        m_port.close();
+        if (m_port.isOpen())
+            m_port.close();
         emit portLost();
     }
 

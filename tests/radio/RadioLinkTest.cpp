@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -213,7 +214,7 @@ TEST(SerialPort, WriteToADeviceThatTakesNoBytesEndsAtItsDeadline) {
 TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
     QString error;
     EXPECT_EQ(openSerialPort("/dev/qelta70-no-such-port", &error), nullptr);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, qt_error_string(ENOENT)); // the system's reason
 }
 
 TEST_F(RadioLinkTest, PortNumberOpensTheDeviceTheSettingsName) {
