@@ -50,7 +50,7 @@ public:
         return value;
     }
 
-    // "low-high" in MHz with at most one decimal place.
+    // "low-high" in MHz, kept to the nearest 0.1 MHz.
     void band(const QCommandLineOption& option, SimSettings& settings) {
         const QStringList limits = m_parser.value(option).split(QLatin1Char('-'));
         bool okLow = false, okHigh = false;
