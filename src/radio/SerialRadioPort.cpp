@@ -82,6 +82,7 @@ public:
             markLost(m_port.errorString());
             return false;
         }
+        m_port.flush(); // hands the driver what it takes now, without a turn of the event loop
         return finishWriting(
             std::chrono::ceil<std::chrono::milliseconds>(SerialLine::wireTime(bytes.size())) +
             WriteMargin);
