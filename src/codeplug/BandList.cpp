@@ -8,13 +8,21 @@ using namespace SettingsKeys;
 
 namespace BandList {
 
-Choice load(const SettingsFile& settings) {
+std::optional<int> storedCount(const SettingsFile::Snapshot& settings) {
+    const std::optional<int> count = parseInt16(settings.value(BandSection, ListCount));
+    if (!count || *count < 0 || *count > MaxIndex)
+        return std::nullopt;
+    return count;
+}
+
+Choice load(const SettingsFile& file) {
     Choice choice;
-    const std::optional<int> last = parseInt16(settings.ReadIni(BandSection, ListLast));
-    const std::optional<int> count = parseInt16(settings.ReadIni(BandSection, ListCount));
+    const SettingsFile::Snapshot settings = file.snapshot(); // one reading for every entry
+    const std::optional<int> last = parseInt16(settings.value(BandSection, ListLast));
+    const std::optional<int> count = storedCount(settings);
     if (count) {
         for (int i = 0; i <= *count; ++i)
-            choice.items << settings.ReadIni(BandSection, bandKey(i));
+            choice.items << settings.value(BandSection, bandKey(i));
     }
     if (count && last && *last >= 0 && *last < choice.items.size()) {
         choice.selected = *last;
@@ -33,20 +41,28 @@ Selection select(SettingsFile& settings, int index) {
                                                                             : Selection::NotStored;
 }
 
-int selectOrAppend(SettingsFile& settings, const QString& bandText) {
-    const std::optional<int> count = parseInt16(settings.ReadIni(BandSection, ListCount));
+Placed selectOrAppend(SettingsFile& settings, const QString& bandText) {
+    const SettingsFile::Snapshot stored = settings.snapshot(); // one reading for every entry
+    const std::optional<int> count = storedCount(stored);
     if (!count)
-        return -1;
+        return {Placement::Damaged};
+    const QString band = SettingsFile::storedForm(bandText);
     for (int i = 0; i <= *count; ++i) {
-        if (settings.ReadIni(BandSection, bandKey(i)) == bandText)
-            return settings.WriteIni(BandSection, ListLast, QString::number(i)) ? i : -1;
+        if (stored.value(BandSection, bandKey(i)) == band) {
+            if (!settings.WriteIni(BandSection, ListLast, QString::number(i)))
+                return {Placement::NotStored};
+            return {Placement::Selected, i};
+        }
     }
+    if (*count >= MaxIndex)
+        return {Placement::Full};
     // The entry first, so that "listcount" never names a band that was not stored.
     const int added = *count + 1;
-    const bool ok = settings.WriteIni(BandSection, bandKey(added), bandText) &&
-                    settings.WriteIni(BandSection, ListCount, QString::number(added)) &&
-                    settings.WriteIni(BandSection, ListLast, QString::number(added));
-    return ok ? added : -1;
+    if (!settings.WriteIni(BandSection, bandKey(added), bandText) ||
+        !settings.WriteIni(BandSection, ListCount, QString::number(added)) ||
+        !settings.WriteIni(BandSection, ListLast, QString::number(added)))
+        return {Placement::NotStored};
+    return {Placement::Appended, added};
 }
 
 } // namespace BandList

@@ -13,7 +13,8 @@ QString Create_File(const QString& path, const SettingsFile& settings, const Cod
 
 struct OpenResult {
     DataFile::ReadStatus status;
-    QString bandText; // the file's band, when status is Ok
+    QString bandText;          // the file's band, when status is Ok
+    bool bandListFull = false; // the band was new, but the band list had no room for it
 };
 
 // Reads a whole file and checks it before it changes anything. Only a file that is whole

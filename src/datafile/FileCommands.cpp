@@ -3,6 +3,7 @@
 #include "CodeplugFile.h"
 #include "DataFileMessages.h"
 #include "codeplug/Codeplug.h"
+#include "codeplug/CodeplugMessages.h"
 #include "codeplug/Session.h"
 
 #include <QFileInfo>
@@ -41,6 +42,8 @@ void FileCommands::Open() {
     switch (result.status) {
     case DataFile::ReadStatus::Ok:
         m_session.setBand(result.bandText, CaptionStyle::DataFile);
+        if (result.bandListFull)
+            showMessage(m_window, CodeplugMessages::bandListFull(result.bandText));
         break;
     case DataFile::ReadStatus::NotFound:
         showMessage(m_window, DataFileMessages::cannotOpenFile(path));

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 
 #include <optional>
 
@@ -56,6 +57,10 @@ bool sameName(const QByteArray& a, const QString& b) {
     return QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString keyId(const QString& section, const QString& key) {
+    return section.toCaseFolded() + QLatin1Char('\n') + key.toCaseFolded();
+}
+
 struct Location {
     int sectionLine = -1; // the header line of the section, -1 when missing
     int keyLine = -1;     // the key's line, -1 when missing
@@ -101,19 +106,55 @@ SettingsFile::Snapshot SettingsFile::snapshot() const {
         file.bytes.remove(0, Utf8Bom.size());
     }
     snapshot.m_lines = splitLines(file.bytes);
+    snapshot.index();
     return snapshot;
 }
 
-QString SettingsFile::Snapshot::value(const QString& section, const QString& key) const {
-    const Location loc = locate(m_lines, section, key);
-    if (loc.keyLine < 0)
-        return {};
-    const QByteArray& line = m_lines[loc.keyLine];
-    QByteArray value = line.mid(line.indexOf('=') + 1);
+// Finds every key once, so that an operation reading many keys (a long band list) does not
+// search the file for each. As locate() does, the first section of a name and the first key
+// of a name in it count.
+void SettingsFile::Snapshot::index() {
+    QSet<QString> sectionsSeen;
+    QString section;
+    bool counts = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (const auto name = sectionName(m_lines[i])) {
+            section = QString::fromLatin1(*name).toCaseFolded();
+            counts = !sectionsSeen.contains(section);
+            sectionsSeen.insert(section);
+            continue;
+        }
+        if (!counts)
+            continue;
+        if (const auto name = keyName(m_lines[i])) {
+            const QString id = keyId(section, QString::fromLatin1(*name));
+            if (!m_keyLines.contains(id))
+                m_keyLines.insert(id, i);
+        }
+    }
+}
+
+namespace {
+QString readForm(QByteArray value) {
     const qsizetype zero = value.indexOf('\0');
     if (zero >= 0)
         value.truncate(zero);
-    return QString::fromLatin1(value.left(MaxReadLength)).trimmed();
+    return QString::fromLatin1(value.left(SettingsFile::MaxReadLength)).trimmed();
+}
+
+QByteArray writtenForm(const QString& value) {
+    return value.left(SettingsFile::MaxWriteLength).toLatin1();
+}
+} // namespace
+
+QString SettingsFile::storedForm(const QString& value) { return readForm(writtenForm(value)); }
+
+QString SettingsFile::Snapshot::value(const QString& section, const QString& key) const {
+    const int keyLine = m_keyLines.value(keyId(section, key), -1);
+    if (keyLine < 0)
+        return {};
+    const QByteArray& line = m_lines[keyLine];
+    return readForm(line.mid(line.indexOf('=') + 1));
 }
 
 QString SettingsFile::ReadIni(const QString& section, const QString& key) const {
@@ -132,7 +173,7 @@ bool SettingsFile::WriteIni(const QString& section, const QString& key, const QS
     if (!file.m_whole) // rewriting would cut off what was not read
         return fail(QStringLiteral("the file is too large to be a settings file"));
     QList<QByteArray>& lines = file.m_lines;
-    const QByteArray entry = key.toLatin1() + '=' + value.left(MaxWriteLength).toLatin1();
+    const QByteArray entry = key.toLatin1() + '=' + writtenForm(value);
     const Location loc = locate(lines, section, key);
     if (loc.keyLine >= 0) {
         lines[loc.keyLine] = entry;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -32,7 +33,9 @@ public:
 
     private:
         friend class SettingsFile;
+        void index();
         QList<QByteArray> m_lines;
+        QHash<QString, int> m_keyLines; // the line of each key, by folded section and key
         QByteArray m_bom;
         bool m_whole = true;
     };
@@ -56,6 +59,10 @@ public:
 
     static constexpr int MaxReadLength = 127;
     static constexpr int MaxWriteLength = 128;
+
+    // What reading back a written value gives: cut to what is stored and read, at a NUL, and
+    // without surrounding blanks.
+    static QString storedForm(const QString& value);
 
 private:
     bool fail(const QString& reason);

@@ -6,6 +6,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +15,9 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+
 #include <QToolBar>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,22 +74,34 @@ TEST_F(MainWindowTest, UnknownStoredPortChecksNone) {
 }
 
 TEST_F(MainWindowTest, UnwritableSettingsAreNotedOnceAndTheProgramWorksOn) {
-    temp.write("not a folder"); // nothing can be created inside it, not even by root
-    settingsPath = temp.path() + "/QELTA70.ini";
-    start();
-    EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
-    const auto notes = [&] { return frame->statusBar()->findChildren<QLabel*>("SettingsNote"); };
-    ASSERT_EQ(notes().size(), 1);
-    const QString note = notes().first()->text();
-    EXPECT_TRUE(note.startsWith("Settings are not being saved: " + settingsPath + ": "))
-        << note.toStdString();
-    EXPECT_TRUE(notes().first()->isVisible());
+    // A folder that refuses new files (a plain file, so even root cannot write in it), and
+    // settings kept from being stored by a link to a pipe, which must not hang start-up.
+    temp.write("not a folder");
+    const QString fifo = temp.dir() + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = temp.dir() + "/linked.ini";
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString& path : {temp.path() + "/QELTA70.ini", link}) {
+        SCOPED_TRACE(path.toStdString());
+        settingsPath = path;
+        start();
+        EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
+        const auto notes = [&] {
+            return frame->statusBar()->findChildren<QLabel*>("SettingsNote");
+        };
+        ASSERT_EQ(notes().size(), 1);
+        const QString note = notes().first()->text();
+        EXPECT_TRUE(note.startsWith("Settings are not being saved: " + path + ": "))
+            << note.toStdString();
+        EXPECT_TRUE(notes().first()->isVisible());
 
-    action("mnuCOM3item")->trigger();
-    EXPECT_EQ(frame->checkedPort(), 3);
-    EXPECT_EQ(notes().size(), 1);
-    EXPECT_EQ(notes().first()->text(), note);
-    EXPECT_TRUE(prompts.messages().isEmpty());
+        action("mnuCOM3item")->trigger();
+        EXPECT_EQ(frame->checkedPort(), 3);
+        EXPECT_EQ(notes().size(), 1);
+        EXPECT_EQ(notes().first()->text(), note);
+        EXPECT_TRUE(prompts.messages().isEmpty());
+    }
+    EXPECT_EQ(QFile::symLinkTarget(link), fifo);
 }
 
 TEST_F(MainWindowTest, DamagedSettingsNeverStopStartUp) {
