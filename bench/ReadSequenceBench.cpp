@@ -1,5 +1,5 @@
 // Runs the wire sequence of a full 80-channel read (handshake, capacity probe, 80 record
-// reads, option read, end command) against the simulated radio at 4800 baud and prints the
+// reads, option read, end command) against the simulated radio at the line's speed and prints the
 // wall time, the wire-time bound of the bytes moved, their ratio and the processor time the
 // link side used. The radio runs on its own thread, as a real radio is a separate device.
 // Usage: read_sequence_bench [rounds]
@@ -8,6 +8,7 @@
 #include "radio/MemoryImage.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioPort.h"
+#include "radio/SerialLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,9 +27,9 @@ double threadCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-constexpr int Baud = 4800;
-
-double wireSeconds(qint64 bytes) { return double(bytes) * 10 / Baud; }
+double wireSeconds(qint64 bytes) {
+    return std::chrono::duration<double>(SerialLine::wireTime(bytes)).count();
+}
 
 struct Run {
     double wallSeconds = 0;
@@ -68,7 +69,7 @@ Run readAll(RadioLink& link, const RadioSimulator& radio) {
     count(probeRequest, probe);
     for (int channel = 1; channel <= 80; ++channel) {
         const QByteArray request =
-            Frames::ReadRequest(MemoryImage::RecordSize, MemoryImage::channelAddress(channel));
+            Frames::ReadRequest(MemoryImage::RecordSize, *MemoryImage::channelAddress(channel));
         if (!count(request, link.request(request, MemoryImage::RecordSize + 1)))
             return run;
     }
@@ -95,7 +96,7 @@ int main(int argc, char* argv[]) {
     QThread radioThread;
     RadioSimulator radio;
     SimSettings simSettings;
-    simSettings.baudRate = Baud;
+    simSettings.baudRate = SerialLine::BitsPerSecond;
     simSettings.preciseTiming = true;
     radio.configure(simSettings);
     radio.moveToThread(&radioThread);

@@ -17,9 +17,9 @@ namespace {
 
 const QByteArray EntryCode = QByteArrayLiteral("TORVEN");
 const QByteArray EndCommand = QByteArrayLiteral("DONE");
+const QByteArray BurnInCommand = QByteArrayLiteral("ssxb");
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
-constexpr int BitsPerByte = 10; // start bit, 8 data bits, stop bit
 
 void writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
@@ -109,9 +109,13 @@ void RadioSimulator::inject(const QByteArray& bytes) {
 
 void RadioSimulator::configure(const SimSettings& settings) {
     m_settings = settings;
+    markCapacity();
+}
+
+void RadioSimulator::markCapacity() {
     // The capacity probe's last byte matches the capacity mark only in a 16-channel radio.
-    m_memory[0xA6DF] =
-        char(settings.only16Channels ? settings.capacityMark : uint8_t(~settings.capacityMark));
+    m_memory[0xA6DF] = char(m_settings.only16Channels ? m_settings.capacityMark
+                                                      : uint8_t(~m_settings.capacityMark));
 }
 
 QByteArray RadioSimulator::identReply() const {
@@ -140,6 +144,7 @@ bool RadioSimulator::loadImage(const QString& path, QString* error) {
         return false;
     }
     m_memory = bytes;
+    markCapacity();
     return true;
 }
 
@@ -180,8 +185,9 @@ void RadioSimulator::parseFrames() {
     while (!m_input.isEmpty()) {
         const char first = m_input.at(0);
         qsizetype length = 0;
-        if (first == 'T' || first == 'D') {
-            const QByteArray& word = first == 'T' ? EntryCode : EndCommand;
+        if (first == 'T' || first == 'D' || first == 's') {
+            const QByteArray& word =
+                first == 'T' ? EntryCode : (first == 'D' ? EndCommand : BurnInCommand);
             if (m_input.size() < word.size()) {
                 if (word.startsWith(m_input))
                     return; // the rest is on its way
@@ -218,6 +224,8 @@ void RadioSimulator::handleFrame(const QByteArray& frame) {
         m_programming = false;
         return;
     }
+    if (frame == BurnInCommand)
+        return; // recorded only; the radio does not answer
     if (frame == EntryCode) {
         ++m_entryCodes;
         if (m_entryCodes < m_faults.answerFromTry) {
@@ -245,9 +253,7 @@ void RadioSimulator::handleFrame(const QByteArray& frame) {
 }
 
 qint64 RadioSimulator::wireNanoseconds(qint64 bytes) const {
-    if (m_settings.baudRate <= 0)
-        return 0;
-    return bytes * BitsPerByte * 1'000'000'000LL / m_settings.baudRate;
+    return std::chrono::nanoseconds(SerialLine::wireTime(bytes, m_settings.baudRate)).count();
 }
 
 void RadioSimulator::queueReply(const QByteArray& frame, QByteArray reply) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "radio/SerialLine.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -14,9 +16,9 @@ class QTimer;
 
 // How the simulated radio presents itself.
 struct SimSettings {
-    int baudRate = 4800;                     // line speed emulated; 0: as fast as possible
-    std::chrono::milliseconds turnaround{0}; // the radio's think time before each reply
-    uint16_t lowerTenths = 4000;             // band limits in 0.1 MHz (IdentReply bytes 1..4)
+    int baudRate = SerialLine::BitsPerSecond; // line speed emulated; 0: as fast as possible
+    std::chrono::milliseconds turnaround{0};  // the radio's think time before each reply
+    uint16_t lowerTenths = 4000;              // band limits in 0.1 MHz (IdentReply bytes 1..4)
     uint16_t upperTenths = 4700;
     bool only16Channels = false; // capacity: channels 1..16 only, or all 80
     uint8_t capacityMark = 0x50; // IdentReply byte 5
@@ -41,7 +43,8 @@ struct SimFaults {
 };
 
 // A QELTA70 on a pseudo-terminal: it speaks the programming protocol (entry code, "R" and
-// "W" requests, "DONE") over a 64 KiB memory image, emulates the line's speed, records every
+// "W" requests, "DONE", and the burn-in command "ssxb", which it records without answering)
+// over a 64 KiB memory image, emulates the line's speed, records every
 // frame it receives and injects faults on request. It runs on the thread that owns it.
 class RadioSimulator : public QObject {
     Q_OBJECT
@@ -60,6 +63,7 @@ public:
     // Puts bytes on the line unasked, as noise or a late reply would.
     void inject(const QByteArray& bytes);
 
+    // The capacity probe's last byte always follows the settings, also after loadImage.
     void configure(const SimSettings& settings);
     const SimSettings& settings() const { return m_settings; }
     SimFaults& faults() { return m_faults; }
@@ -90,6 +94,7 @@ private:
     void queueReply(const QByteArray& frame, QByteArray reply);
     void flushReplies();
     void closeLine();
+    void markCapacity();
     qint64 wireNanoseconds(qint64 bytes) const;
 
     SimSettings m_settings;

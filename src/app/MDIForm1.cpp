@@ -1,14 +1,16 @@
 #include "MDIForm1.h"
 
+#include "Caption.h"
 #include "Pictures.h"
-#include "codeplug/Codeplug.h"
 #include "codeplug/FrmModel.h"
+#include "codeplug/Session.h"
 #include "codeplug/frmCHEdit.h"
 #include "codeplug/frmOptions.h"
 #include "datafile/FileCommands.h"
 #include "frmAbout.h"
 #include "frmSplash.h"
-#include "settings/SettingsKeys.h"
+#include "radio/RadioCommands.h"
+#include "settings/SettingsMessages.h"
 #include "settings/StartupSettings.h"
 #include "ui/Twips.h"
 
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
@@ -23,6 +26,10 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -41,77 +48,65 @@ protected:
     }
 };
 
-struct MenuEntry {
-    const char* name; // empty for a separator without a name
+using Command = std::function<void()>;
+
+enum class ItemKind { Command, Separator, PortMenu };
+enum class ItemState { Shown, Hidden, Disabled };
+
+// A menu item with the command it runs; an item without a command does nothing.
+struct MenuItem {
+    const char* name;
     const char* caption;
     QKeySequence shortcut;
-    bool hidden = false;
-    bool disabled = false;
+    Command command;
+    ItemState state = ItemState::Shown;
+    ItemKind kind = ItemKind::Command;
 };
 
 struct Menu {
     const char* name;
     const char* caption;
-    std::vector<MenuEntry> entries;
+    std::vector<MenuItem> items;
 };
 
-constexpr const char* Separator = "-";
-
-const std::vector<Menu>& menuTable() {
-    static const std::vector<Menu> menus = {
-        {"MDIFile",
-         "&File",
-         {{"MDIFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)},
-          {"MDIFielOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)},
-          {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-          {"MDIFielDiv1", Separator, {}, true},
-          {"MDIFielPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), true},
-          {"MDIFileDiv2", Separator, {}},
-          {"MDIFileExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
-        {"MDIModel", "&Model", {{"MDIModelInf", "&Model Information", {}}}},
-        {"MDIEdit",
-         "&Edit",
-         {{"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5)},
-          {"MDIFileDiv3", Separator, {}},
-          {"MDIEditOPT", "&Optional Features", QKeySequence(Qt::Key_F6)},
-          {"MDIEditKEY", "&Key Assignment", QKeySequence(Qt::CTRL | Qt::Key_K), true},
-          {"MDIFileDiv4", Separator, {}, true},
-          {"MDIEditMes", "&Embedded Message", {}, true}}},
-        {"MDIPro",
-         "&Program",
-         {{"MDIProRead", "&Read Data from Radio", QKeySequence(Qt::CTRL | Qt::Key_R)},
-          {"MDIProWrite", "&Write Data to Radio", QKeySequence(Qt::CTRL | Qt::Key_W)}}},
-        {"MDITools",
-         "&Tool",
-         {{"MDIToolsInf", "&Radio Information", QKeySequence(Qt::Key_F8), true},
-          {"MDIFileDiv5", Separator, {}, true},
-          {"MDIToolsCom", "&Communication Port", {}},
-          {"MDIFileDiv6", Separator, {}, true},
-          {"MDIProTest", "&Test Mode...", {}, false, true}}},
-        {"MDIHelp",
-         "&Help",
-         {{"MDIHelpTop", "Help Topics...", {}},
-          {"MDIFileDiv7", Separator, {}},
-          {"MDIHelpAbout", "&About...", {}}}},
-    };
-    return menus;
+MenuItem separator(const char* name, ItemState state = ItemState::Shown) {
+    return {name, "-", {}, {}, state, ItemKind::Separator};
 }
 
 const char* const PortItemNames[] = {"mnuCOM1item", "mnuCOM2item", "mnuCOM3item", "mnuCOM4item"};
 const char* const PortItemCaptions[] = {"&COM1", "C&OM2", "CO&M3", "COM&4"};
 
+// A toolbar button: its key, its text, and the menu item whose command it runs (none for a
+// button that does nothing).
+struct ToolButton {
+    const char* key;
+    const char* text;
+    QStyle::StandardPixmap icon;
+    const char* menuItem;
+    bool separatorBefore = false;
+};
+
+constexpr QStyle::StandardPixmap NoIcon = QStyle::SP_CustomBase;
+
+const ToolButton ToolButtons[] = {
+    {"New", "New", QStyle::SP_FileIcon, "MDIFileNew"},
+    {"Open", "Open", QStyle::SP_DialogOpenButton, "MDIFielOpen"},
+    {"Save", "Save", QStyle::SP_DialogSaveButton, "MDIFielSave"},
+    {"Read", "Read", QStyle::SP_ArrowDown, "MDIProRead", true},
+    {"Write", "Write", QStyle::SP_ArrowUp, "MDIProWrite"},
+    {"COM1", "COM1", NoIcon, "mnuCOM1item", true},
+    {"COM2", "COM2", NoIcon, "mnuCOM2item"},
+    {"COM3", "COM3", NoIcon, "mnuCOM3item"},
+    {"COM4", "COM4", NoIcon, "mnuCOM4item"},
+    {"HelpTool", "Help", QStyle::SP_DialogHelpButton, nullptr, true},
+};
+
 } // namespace
 
-MDIForm1::MDIForm1(const QString& settingsPath, QWidget* parent)
-    : QMainWindow(parent), m_settings(settingsPath), m_codeplug(new Codeplug(this)) {
+MDIForm1::MDIForm1(Session& session, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_files(new FileCommands(this, session)),
+      m_radio(new RadioCommands(this, session)) {
     setObjectName(QStringLiteral("MDIForm1"));
-    m_files = new FileCommands(
-        this, m_settings, *m_codeplug,
-        {[this] {
-             if (m_channels)
-                 m_channels->hideEditors();
-         },
-         [this](const QString& band, CaptionStyle style) { setBand(band, style); }});
     setWindowIcon(Pictures::programIcon());
     setCentralWidget(new Background(this));
     auto* status = new QStatusBar(this);
@@ -120,6 +115,12 @@ MDIForm1::MDIForm1(const QString& settingsPath, QWidget* parent)
     createMenus();
     createToolbar();
     resize(900, 640);
+
+    connect(&m_session, &Session::bandChanged, this, &MDIForm1::showCaption);
+    connect(&m_session, &Session::settingsNotSaved, this, &MDIForm1::showSettingsProblem);
+    connect(m_radio, &RadioCommands::portChanged, this, &MDIForm1::showPort);
+    if (!m_session.settingsProblem().isEmpty())
+        showSettingsProblem(m_session.settingsProblem());
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -132,46 +133,97 @@ MDIForm1::~MDIForm1() {
         QApplication::restoreOverrideCursor();
 }
 
+Codeplug& MDIForm1::codeplug() { return m_session.codeplug(); }
+
+bool MDIForm1::IsClosing() const { return m_session.IsClosing(); }
+
 void MDIForm1::createMenus() {
-    for (const Menu& menu : menuTable()) {
+    const auto files = m_files;
+    const std::vector<Menu> menus = {
+        {"MDIFile",
+         "&File",
+         {{"MDIFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), [files] { files->New(); }},
+          {"MDIFielOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
+           [files] { files->Open(); }},
+          {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), [files] { files->Save(); }},
+          separator("MDIFielDiv1", ItemState::Hidden),
+          {"MDIFielPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), {}, ItemState::Hidden},
+          separator("MDIFileDiv2"),
+          {"MDIFileExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }}}},
+        {"MDIModel",
+         "&Model",
+         {{"MDIModelInf", "&Model Information", {}, [this] { showModel(); }}}},
+        {"MDIEdit",
+         "&Edit",
+         {{"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
+           [this] { showChannelWindow(); }},
+          separator("MDIFileDiv3"),
+          {"MDIEditOPT", "&Optional Features", QKeySequence(Qt::Key_F6),
+           [this] { showOptionsWindow(); }},
+          {"MDIEditKEY",
+           "&Key Assignment",
+           QKeySequence(Qt::CTRL | Qt::Key_K),
+           {},
+           ItemState::Hidden},
+          separator("MDIFileDiv4", ItemState::Hidden),
+          {"MDIEditMes", "&Embedded Message", {}, {}, ItemState::Hidden}}},
+        {"MDIPro",
+         "&Program",
+         {{"MDIProRead", "&Read Data from Radio", QKeySequence(Qt::CTRL | Qt::Key_R), {}},
+          {"MDIProWrite", "&Write Data to Radio", QKeySequence(Qt::CTRL | Qt::Key_W), {}}}},
+        {"MDITools",
+         "&Tool",
+         {{"MDIToolsInf", "&Radio Information", QKeySequence(Qt::Key_F8), {}, ItemState::Hidden},
+          separator("MDIFileDiv5", ItemState::Hidden),
+          {"MDIToolsCom", "&Communication Port", {}, {}, ItemState::Shown, ItemKind::PortMenu},
+          separator("MDIFileDiv6", ItemState::Hidden),
+          {"MDIProTest", "&Test Mode...", {}, {}, ItemState::Disabled}}},
+        {"MDIHelp",
+         "&Help",
+         {{"MDIHelpTop", "Help Topics...", {}, {}},
+          separator("MDIFileDiv7"),
+          {"MDIHelpAbout", "&About...", {}, [this] { showAbout(); }}}},
+    };
+
+    for (const Menu& menu : menus) {
         QMenu* m = menuBar()->addMenu(QString::fromLatin1(menu.caption));
         m->setObjectName(QLatin1String(menu.name));
-        for (const MenuEntry& entry : menu.entries) {
+        for (const MenuItem& item : menu.items) {
             QAction* action = nullptr;
-            if (entry.caption == Separator) {
+            switch (item.kind) {
+            case ItemKind::Separator:
                 action = m->addSeparator();
-            } else if (QLatin1String(entry.name) == QLatin1String("MDIToolsCom")) {
-                QMenu* ports = m->addMenu(QString::fromLatin1(entry.caption));
-                ports->setObjectName(QLatin1String(entry.name));
+                break;
+            case ItemKind::PortMenu: {
+                QMenu* ports = m->addMenu(QString::fromLatin1(item.caption));
+                ports->setObjectName(QLatin1String(item.name));
                 action = ports->menuAction();
                 for (int i = 0; i < PortCount; ++i) {
-                    QAction* item = ports->addAction(QString::fromLatin1(PortItemCaptions[i]));
-                    item->setObjectName(QLatin1String(PortItemNames[i]));
-                    item->setCheckable(true);
-                    connect(item, &QAction::triggered, this, [this, i] { selectPort(i + 1); });
-                    m_portItems[i] = item;
+                    QAction* port = ports->addAction(QString::fromLatin1(PortItemCaptions[i]));
+                    port->setObjectName(QLatin1String(PortItemNames[i]));
+                    port->setCheckable(true);
+                    connect(port, &QAction::triggered, m_radio, [this, i] { selectPort(i + 1); });
+                    m_portItems[i] = port;
+                    m_items.insert(port->objectName(), port);
                 }
-            } else {
-                action = m->addAction(QString::fromLatin1(entry.caption));
-                action->setShortcut(entry.shortcut);
+                break;
             }
-            action->setObjectName(QLatin1String(entry.name));
-            action->setVisible(!entry.hidden);
-            action->setEnabled(!entry.disabled);
+            case ItemKind::Command:
+                action = m->addAction(QString::fromLatin1(item.caption));
+                action->setShortcut(item.shortcut);
+                // The shortcuts work in every window of the program; an open cell editor
+                // still gets the keys it uses itself first.
+                action->setShortcutContext(Qt::ApplicationShortcut);
+                if (item.command)
+                    connect(action, &QAction::triggered, this, item.command);
+                break;
+            }
+            action->setObjectName(QLatin1String(item.name));
+            action->setVisible(item.state != ItemState::Hidden);
+            action->setEnabled(item.state != ItemState::Disabled);
+            m_items.insert(action->objectName(), action);
         }
     }
-
-    const auto on = [this](const char* name, auto* receiver, auto slot) {
-        connect(findChild<QAction*>(QLatin1String(name)), &QAction::triggered, receiver, slot);
-    };
-    on("MDIFileNew", m_files, &FileCommands::New);
-    on("MDIFielOpen", m_files, &FileCommands::Open);
-    on("MDIFielSave", m_files, &FileCommands::Save);
-    on("MDIFileExit", this, &MDIForm1::close);
-    on("MDIModelInf", this, &MDIForm1::showModel);
-    on("MDIEditCH", this, &MDIForm1::showChannelWindow);
-    on("MDIEditOPT", this, &MDIForm1::showOptionsWindow);
-    on("MDIHelpAbout", this, &MDIForm1::showAbout);
 }
 
 void MDIForm1::createToolbar() {
@@ -179,87 +231,59 @@ void MDIForm1::createToolbar() {
     m_toolbar->setObjectName(QStringLiteral("Tlb1"));
     m_toolbar->setMovable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QStyle* s = style();
-    struct Button {
-        QString key;
-        QString text;
-        QIcon icon;
-        bool checkable;
-    };
-    const Button buttons[] = {
-        {QStringLiteral("New"), QStringLiteral("New"), s->standardIcon(QStyle::SP_FileIcon), false},
-        {QStringLiteral("Open"), QStringLiteral("Open"),
-         s->standardIcon(QStyle::SP_DialogOpenButton), false},
-        {QStringLiteral("Save"), QStringLiteral("Save"),
-         s->standardIcon(QStyle::SP_DialogSaveButton), false},
-        {QStringLiteral("Read"), QStringLiteral("Read"), s->standardIcon(QStyle::SP_ArrowDown),
-         false},
-        {QStringLiteral("Write"), QStringLiteral("Write"), s->standardIcon(QStyle::SP_ArrowUp),
-         false},
-        {QStringLiteral("COM1"), QStringLiteral("COM1"), {}, true},
-        {QStringLiteral("COM2"), QStringLiteral("COM2"), {}, true},
-        {QStringLiteral("COM3"), QStringLiteral("COM3"), {}, true},
-        {QStringLiteral("COM4"), QStringLiteral("COM4"), {}, true},
-        {QStringLiteral("HelpTool"), QStringLiteral("Help"),
-         s->standardIcon(QStyle::SP_DialogHelpButton), false},
-    };
-    for (const Button& b : buttons) {
-        if (b.key == QLatin1String("Read") || b.key == QLatin1String("COM1") ||
-            b.key == QLatin1String("HelpTool"))
+    for (const ToolButton& b : ToolButtons) {
+        if (b.separatorBefore)
             m_toolbar->addSeparator();
-        QAction* action = m_toolbar->addAction(b.icon, b.text);
-        action->setObjectName(QStringLiteral("Tlb1_") + b.key);
-        action->setData(b.key);
-        action->setCheckable(b.checkable);
+        const QString key = QLatin1String(b.key);
+        const QIcon icon = b.icon == NoIcon ? QIcon() : style()->standardIcon(b.icon);
+        QAction* button = m_toolbar->addAction(icon, QString::fromLatin1(b.text));
+        button->setObjectName(QStringLiteral("Tlb1_") + key);
+        button->setData(key);
+        if (!b.menuItem)
+            continue;
+        QAction* target = m_items.value(QLatin1String(b.menuItem));
+        if (!target)
+            qFatal("Toolbar button %s runs the menu item %s, which does not exist", b.key,
+                   b.menuItem);
+        m_buttonTargets.insert(key, target);
+        const int port = int(std::find(std::begin(m_portItems), std::end(m_portItems), target) -
+                             std::begin(m_portItems));
+        if (port < PortCount) {
+            button->setCheckable(true);
+            m_portButtons[port] = button;
+        }
     }
     connect(m_toolbar, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Tlb1_ButtonClick(action->data().toString()); });
 }
 
-QAction* MDIForm1::portButton(int port) const {
-    return m_toolbar->findChild<QAction*>(QStringLiteral("Tlb1_COM") + QString::number(port));
-}
-
 void MDIForm1::Tlb1_ButtonClick(const QString& key) {
-    const auto run = [this](const char* itemName) {
-        findChild<QAction*>(QLatin1String(itemName))->trigger();
-    };
-    if (key == QLatin1String("New"))
-        run("MDIFileNew");
-    else if (key == QLatin1String("Open"))
-        run("MDIFielOpen");
-    else if (key == QLatin1String("Save"))
-        run("MDIFielSave");
-    else if (key == QLatin1String("Read"))
-        run("MDIProRead");
-    else if (key == QLatin1String("Write"))
-        run("MDIProWrite");
-    for (int port = 1; port <= PortCount; ++port) {
-        if (key == QStringLiteral("COM") + QString::number(port))
-            selectPort(port);
-    }
+    if (QAction* target = m_buttonTargets.value(key))
+        target->trigger();
 }
 
-int MDIForm1::checkedPort() const {
+int MDIForm1::checkedPort() const { return m_radio->port(); }
+
+void MDIForm1::selectPort(int port) { m_radio->selectPort(port); }
+
+void MDIForm1::showPort(int port) {
     for (int i = 0; i < PortCount; ++i) {
-        if (m_portItems[i]->isChecked())
-            return i + 1;
+        m_portItems[i]->setChecked(i + 1 == port);
+        m_portButtons[i]->setChecked(i + 1 == port);
     }
-    return 0;
 }
 
-void MDIForm1::selectPort(int port) {
-    for (int i = 1; i <= PortCount; ++i) {
-        m_portItems[i - 1]->setChecked(i == port);
-        portButton(i)->setChecked(i == port);
-    }
-    if (port >= 1 && port <= PortCount)
-        m_settings.WriteIni(SettingsKeys::OptionSection, SettingsKeys::Com, QString::number(port));
+void MDIForm1::showCaption() {
+    setWindowTitle(frameCaption(m_session.bandText(), m_session.captionStyle()));
 }
 
-void MDIForm1::setBand(const QString& bandText, CaptionStyle style) {
-    m_bandText = bandText;
-    setWindowTitle(frameCaption(m_bandText, style));
+void MDIForm1::showSettingsProblem(const QString& reason) {
+    if (!m_settingsNote) {
+        m_settingsNote = new QLabel(statusBar());
+        m_settingsNote->setObjectName(QStringLiteral("SettingsNote"));
+        statusBar()->addPermanentWidget(m_settingsNote);
+    }
+    m_settingsNote->setText(SettingsMessages::notSaved(m_session.settings().path(), reason));
 }
 
 void MDIForm1::Load(std::chrono::milliseconds splashTime) {
@@ -276,9 +300,8 @@ void MDIForm1::Load(std::chrono::milliseconds splashTime) {
         wait.exec();
 
     READ_INIFILES();
-    m_isClosing = false;
-    m_options = new frmOptions(
-        *m_codeplug, [this] { return m_isClosing; }, this);
+    m_session.setClosing(false);
+    m_options = new frmOptions(m_session, this);
 }
 
 void MDIForm1::Timer1_Timer() {
@@ -292,21 +315,20 @@ void MDIForm1::Timer1_Timer() {
 }
 
 void MDIForm1::READ_INIFILES() {
-    const StartupSettings loaded = ::READ_INIFILES(m_settings);
-    for (int i = 1; i <= PortCount; ++i) {
-        m_portItems[i - 1]->setChecked(i == loaded.port);
-        portButton(i)->setChecked(i == loaded.port);
-        const QString device = portDevicePath(m_settings, i);
-        m_portItems[i - 1]->setStatusTip(device);
-        portButton(i)->setStatusTip(device);
+    SettingsFile& settings = m_session.settings();
+    const StartupSettings loaded = ::READ_INIFILES(settings);
+    m_radio->showPort(loaded.port);
+    for (int i = 0; i < PortCount; ++i) {
+        const QString device = portDevicePath(settings, i + 1);
+        m_portItems[i]->setStatusTip(device);
+        m_portButtons[i]->setStatusTip(device);
     }
-    setBand(loaded.bandText, CaptionStyle::Radio);
+    m_session.setBand(loaded.bandText, CaptionStyle::Radio);
 }
 
 frmCHEdit* MDIForm1::channelWindow() {
     if (!m_channels) {
-        m_channels = new frmCHEdit(
-            *m_codeplug, [this] { return m_bandText; }, [this] { return m_isClosing; }, this);
+        m_channels = new frmCHEdit(m_session, this);
         placeBesideFrame(m_channels, 600, 700);
     }
     return m_channels;
@@ -327,19 +349,24 @@ void MDIForm1::showChannelWindow() {
 void MDIForm1::showOptionsWindow() {
     if (!m_options)
         return;
-    // The options window sits 500 twips left of and above the channel window.
-    if (!m_options->isVisible())
-        placeBesideFrame(m_options, 600 - 500, 700 - 500);
+    // Placed once, 500 twips left of and above the channel window's place; after that it
+    // stays where the user puts it.
+    if (!m_optionsPlaced) {
+        // Its size is settled first: a window that still resizes while it is being shown
+        // would have its client area, not its frame, put at the place.
+        m_options->adjustSize();
+        m_options->move(channelWindow()->pos() -
+                        QPoint(twipsToPixelsX(*this, 500), twipsToPixelsY(*this, 500)));
+        m_optionsPlaced = true;
+    }
     m_options->show();
     m_options->raise();
     m_options->activateWindow();
 }
 
 void MDIForm1::showModel() {
-    FrmModel dialog(m_settings, *m_codeplug, this);
+    FrmModel dialog(m_session, this);
     dialog.exec();
-    if (dialog.bandChanged())
-        setBand(selectedBandText(m_settings), CaptionStyle::Radio);
 }
 
 void MDIForm1::showAbout() {
@@ -348,7 +375,7 @@ void MDIForm1::showAbout() {
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
-    m_isClosing = true;
+    m_session.setClosing(true);
     if (m_channels)
         m_channels->close();
     if (m_options)

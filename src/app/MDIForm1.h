@@ -1,8 +1,6 @@
 #pragma once
 
-#include "codeplug/BandText.h"
-#include "settings/SettingsFile.h"
-
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -11,37 +9,39 @@
 
 class Codeplug;
 class FileCommands;
+class QAction;
+class QLabel;
+class QTimer;
+class QToolBar;
+class RadioCommands;
+class Session;
 class frmCHEdit;
 class frmOptions;
 class frmSplash;
-class QAction;
-class QTimer;
-class QToolBar;
 
-// The frame window: start-up, menus, toolbar and status bar, the serial-port choice, and the
-// caption that carries the selected band. It owns the codeplug and every other window.
+// The frame window: start-up, menus, toolbar and status bar, the serial-port check marks, and
+// the caption that shows the session's band. It opens every other window; what the menus and
+// toolbar do lives in the command objects and windows they call.
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds SplashTime{2000};
 
-    explicit MDIForm1(const QString& settingsPath, QWidget* parent = nullptr);
+    // The session must outlive the frame.
+    explicit MDIForm1(Session& session, QWidget* parent = nullptr);
     ~MDIForm1() override;
 
     // Start-up up to the point where the frame is shown: busy pointer, splash until the timer
     // fires or a key is pressed, settings, the optional-features window loaded hidden.
     void Load(std::chrono::milliseconds splashTime = SplashTime);
 
-    bool IsClosing() const { return m_isClosing; }
-    const SettingsFile& settings() const { return m_settings; }
-    Codeplug& codeplug() { return *m_codeplug; }
+    Session& session() { return m_session; }
+    Codeplug& codeplug();
+    bool IsClosing() const;
 
     // The checked port 1..4, or 0 when none is checked.
     int checkedPort() const;
     void selectPort(int port);
-
-    const QString& bandText() const { return m_bandText; }
-    void setBand(const QString& bandText, CaptionStyle style);
 
     // The channel window is created on first use and then lives as long as the frame.
     frmCHEdit* channelWindow();
@@ -59,24 +59,29 @@ private:
     void createToolbar();
     void READ_INIFILES();
     void Timer1_Timer();
+    void showCaption();
+    void showPort(int port);
+    void showSettingsProblem(const QString& reason);
     void showChannelWindow();
     void showOptionsWindow();
     void showModel();
     void showAbout();
     void placeBesideFrame(QWidget* window, int twipsRight, int twipsDown);
-    QAction* portButton(int port) const;
 
-    SettingsFile m_settings;
-    Codeplug* m_codeplug = nullptr;
+    Session& m_session;
     FileCommands* m_files = nullptr;
-    bool m_isClosing = false;
-    QString m_bandText;
+    RadioCommands* m_radio = nullptr;
 
+    QHash<QString, QAction*> m_items;         // menu items by name
+    QHash<QString, QAction*> m_buttonTargets; // toolbar key to the menu item it runs
     std::array<QAction*, 4> m_portItems{};
+    std::array<QAction*, 4> m_portButtons{};
     QToolBar* m_toolbar = nullptr;
+    QLabel* m_settingsNote = nullptr;
     QTimer* m_timer = nullptr;
     QPointer<frmSplash> m_splash;
     bool m_busyPointer = false;
     frmCHEdit* m_channels = nullptr;
     frmOptions* m_options = nullptr;
+    bool m_optionsPlaced = false;
 };

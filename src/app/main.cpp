@@ -1,4 +1,5 @@
 #include "app/MDIForm1.h"
+#include "codeplug/Session.h"
 
 #include <QApplication>
 
@@ -7,7 +8,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("QELTA70"));
     QApplication::setApplicationVersion(QStringLiteral(QELTA70_VERSION));
 
-    MDIForm1 frame(defaultSettingsPath());
+    // The session outlives every window that holds a reference to it.
+    Session session(defaultSettingsPath());
+    MDIForm1 frame(session);
     frame.Load();
     frame.show();
     return QApplication::exec();

@@ -8,46 +8,61 @@ using namespace SettingsKeys;
 
 namespace BandList {
 
-Choice load(const SettingsFile& settings) {
+std::optional<int> storedCount(const SettingsFile::Snapshot& settings) {
+    const std::optional<int> count = parseInt16(settings.value(BandSection, ListCount));
+    if (!count || *count < 0 || *count > MaxIndex)
+        return std::nullopt;
+    return count;
+}
+
+Choice load(const SettingsFile& file) {
     Choice choice;
-    const std::optional<int> last = parseInt16(settings.ReadIni(BandSection, ListLast));
-    const std::optional<int> count = parseInt16(settings.ReadIni(BandSection, ListCount));
+    const SettingsFile::Snapshot settings = file.snapshot(); // one reading for every entry
+    const std::optional<int> last = parseInt16(settings.value(BandSection, ListLast));
+    const std::optional<int> count = storedCount(settings);
     if (count) {
         for (int i = 0; i <= *count; ++i)
-            choice.items << settings.ReadIni(BandSection, bandKey(i));
+            choice.items << settings.value(BandSection, bandKey(i));
     }
     if (count && last && *last >= 0 && *last < choice.items.size()) {
         choice.selected = *last;
         return choice;
     }
-    choice.items << QStringLiteral("136-174MHz") << QStringLiteral("400-470MHz");
-    choice.selected = 1;
+    choice.items << DefaultBands.mid(0, 2);
+    choice.selected = DefaultBandIndex;
     return choice;
 }
 
-bool select(const SettingsFile& settings, int index) {
+Selection select(SettingsFile& settings, int index) {
     const std::optional<int> stored = parseInt16(settings.ReadIni(BandSection, ListLast));
     if (stored && *stored == index)
-        return false;
-    settings.WriteIni(BandSection, ListLast, QString::number(index));
-    return true;
+        return Selection::Unchanged;
+    return settings.WriteIni(BandSection, ListLast, QString::number(index)) ? Selection::Stored
+                                                                            : Selection::NotStored;
 }
 
-int selectOrAppend(const SettingsFile& settings, const QString& bandText) {
-    const std::optional<int> count = parseInt16(settings.ReadIni(BandSection, ListCount));
+Placed selectOrAppend(SettingsFile& settings, const QString& bandText) {
+    const SettingsFile::Snapshot stored = settings.snapshot(); // one reading for every entry
+    const std::optional<int> count = storedCount(stored);
     if (!count)
-        return -1;
+        return {Placement::Damaged};
+    const QString band = SettingsFile::storedForm(bandText);
     for (int i = 0; i <= *count; ++i) {
-        if (settings.ReadIni(BandSection, bandKey(i)) == bandText) {
-            settings.WriteIni(BandSection, ListLast, QString::number(i));
-            return i;
+        if (stored.value(BandSection, bandKey(i)) == band) {
+            if (!settings.WriteIni(BandSection, ListLast, QString::number(i)))
+                return {Placement::NotStored};
+            return {Placement::Selected, i};
         }
     }
+    if (*count >= MaxIndex)
+        return {Placement::Full};
+    // The entry first, so that "listcount" never names a band that was not stored.
     const int added = *count + 1;
-    settings.WriteIni(BandSection, bandKey(added), bandText);
-    settings.WriteIni(BandSection, ListCount, QString::number(added));
-    settings.WriteIni(BandSection, ListLast, QString::number(added));
-    return added;
+    if (!settings.WriteIni(BandSection, bandKey(added), bandText) ||
+        !settings.WriteIni(BandSection, ListCount, QString::number(added)) ||
+        !settings.WriteIni(BandSection, ListLast, QString::number(added)))
+        return {Placement::NotStored};
+    return {Placement::Appended, added};
 }
 
 } // namespace BandList

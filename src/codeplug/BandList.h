@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-class SettingsFile;
+#include "settings/SettingsFile.h"
+
+#include <optional>
 
 // The list of known bands, kept in the settings file: section "0", keys "BAND0".."BAND" +
 // listcount, with "listlast" the selected index. The list only grows.
@@ -17,12 +19,31 @@ struct Choice {
 };
 Choice load(const SettingsFile& settings);
 
-// Stores index as the selected band. Returns false, storing nothing, when it is already the
-// stored selection; a stored selection that is not a number counts as a different one.
-bool select(const SettingsFile& settings, int index);
+// Stores index as the selected band. Nothing is stored when it is already the stored
+// selection; a stored selection that is not a number counts as a different one.
+enum class Selection { Unchanged, Stored, NotStored };
+[[nodiscard]] Selection select(SettingsFile& settings, int index);
 
-// Selects the band with exactly this text, appending it as the next entry when the list does
-// not hold it yet. Returns the band's index, or -1 when "listcount" is not a number.
-int selectOrAppend(const SettingsFile& settings, const QString& bandText);
+// The highest index the list can hold: "listcount" is a 16-bit number.
+constexpr int MaxIndex = 32767;
+
+// Selects the band with this text, appending it as the next entry when the list does not hold
+// it yet. Texts are compared as the settings file stores them, so a band with blanks around it
+// or a very long one is found again instead of appended once more.
+enum class Placement {
+    Selected, // found in the list
+    Appended, // added as the next entry
+    Damaged,  // "listcount" is not an index (missing, not a whole number, negative)
+    Full,     // the list holds MaxIndex + 1 bands already; nothing was stored
+    NotStored // the settings file could not be written (it reports why)
+};
+struct Placed {
+    Placement placement;
+    int index = -1; // the band's index when Selected or Appended
+};
+Placed selectOrAppend(SettingsFile& settings, const QString& bandText);
+
+// "listcount" when it is an index: a whole number from 0 to MaxIndex.
+std::optional<int> storedCount(const SettingsFile::Snapshot& settings);
 
 } // namespace BandList

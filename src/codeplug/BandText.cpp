@@ -2,12 +2,6 @@
 
 #include <QRegularExpression>
 
-QString frameCaption(const QString& bandText, CaptionStyle style) {
-    if (style == CaptionStyle::DataFile)
-        return QStringLiteral("QELT-52   [") + bandText + QStringLiteral(" ]");
-    return QStringLiteral("QELTA70   [") + bandText + QStringLiteral("]");
-}
-
 std::optional<BandLimits> bandLimits(const QString& bandText) {
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})-([0-9]{1,5})MHz"));
     const QRegularExpressionMatch match = pattern.match(bandText);

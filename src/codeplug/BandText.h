@@ -7,12 +7,6 @@
 // A band text names the radio's frequency band: lower limit, "-", upper limit, "MHz" in whole
 // MHz, for example "400-470MHz".
 
-// How the frame window's caption presents the band: after start-up, a band change or a radio
-// read ("QELTA70   [band]"), or after a data file was opened ("QELT-52   [band ]").
-enum class CaptionStyle { Radio, DataFile };
-
-QString frameCaption(const QString& bandText, CaptionStyle style);
-
 struct BandLimits {
     QString lowerText; // the digits as written, e.g. "400"
     QString upperText;

@@ -33,26 +33,36 @@ QString ChannelTable::TextMatrix(int row, int column) const {
     return validCell(row, column) ? m_cells[row][column] : QString();
 }
 
-void ChannelTable::setTextMatrix(int row, int column, const QString& text) {
-    if (validCell(row, column))
-        m_cells[row][column] = text;
+bool ChannelTable::setTextMatrix(int row, int column, const QString& text) {
+    if (!validCell(row, column) || m_cells[row][column] == text)
+        return false;
+    m_cells[row][column] = text;
+    return true;
 }
 
-void ChannelTable::clearRow(int row) {
-    if (row < 1 || row >= Rows)
-        return;
+bool ChannelTable::clearRow(int row) {
+    if (!isChannelRow(row))
+        return false;
+    bool changed = false;
     for (int c = FirstDataColumn; c <= LastDataColumn; ++c)
-        m_cells[row][c].clear();
+        changed |= setTextMatrix(row, c, QString());
+    return changed;
 }
 
-void ChannelTable::clear() {
-    for (int r = 1; r < Rows; ++r)
-        clearRow(r);
+bool ChannelTable::clear() {
+    bool changed = false;
+    for (int r = 1; r <= ChannelCount; ++r)
+        changed |= clearRow(r);
+    return changed;
 }
 
-void ChannelTable::swapRows(int a, int b) {
-    if (a < 1 || a >= Rows || b < 1 || b >= Rows)
-        return;
-    for (int c = FirstDataColumn; c <= LastDataColumn; ++c)
+bool ChannelTable::swapRows(int a, int b) {
+    if (!isChannelRow(a) || !isChannelRow(b))
+        return false;
+    bool changed = false;
+    for (int c = FirstDataColumn; c <= LastDataColumn; ++c) {
+        changed |= m_cells[a][c] != m_cells[b][c];
         std::swap(m_cells[a][c], m_cells[b][c]);
+    }
+    return changed;
 }

@@ -34,18 +34,21 @@ public:
 
     ChannelTable();
 
-    // Out-of-range cells read as the empty text and ignore writes.
+    // Out-of-range cells read as the empty text and ignore writes. The mutators return
+    // whether any cell changed.
     QString TextMatrix(int row, int column) const;
-    void setTextMatrix(int row, int column, const QString& text);
+    bool setTextMatrix(int row, int column, const QString& text);
 
     bool isInUse(int row) const { return !TextMatrix(row, ColRxFrequency).isEmpty(); }
 
     // Puts the empty text into columns 1..7 of one row, or of every row.
-    void clearRow(int row);
-    void clear();
+    bool clearRow(int row);
+    bool clear();
 
     // Exchanges the data cells (columns 1..7) of two rows; the channel numbers stay.
-    void swapRows(int a, int b);
+    bool swapRows(int a, int b);
+
+    static bool isChannelRow(int row) { return row >= 1 && row <= ChannelCount; }
 
     // The eight header texts without the centring marks.
     static QStringList headerTexts();

@@ -2,9 +2,15 @@
 
 #include "Codeplug.h"
 
+#include <algorithm>
+
 ChannelTableModel::ChannelTableModel(Codeplug& codeplug, QObject* parent)
     : QAbstractTableModel(parent), m_codeplug(codeplug) {
     connect(&m_codeplug, &Codeplug::channelsChanged, this, [this](int first, int last) {
+        first = std::max(first, 1);
+        last = std::min(last, ChannelTable::ChannelCount);
+        if (first > last)
+            return;
         emit dataChanged(indexOf(first, ChannelTable::FirstDataColumn),
                          indexOf(last, ChannelTable::LastDataColumn));
         emit headerDataChanged(Qt::Vertical, first - 1, last - 1);

@@ -5,34 +5,38 @@
 #include <algorithm>
 
 void Codeplug::setTextMatrix(int row, int column, const QString& text) {
-    if (m_channels.TextMatrix(row, column) == text)
-        return;
-    m_channels.setTextMatrix(row, column, text);
-    emit channelsChanged(row, row);
+    // Only channel rows change through here; the header row and the numbers stay as made.
+    if (ChannelTable::isChannelRow(row) && column != ColNumber &&
+        m_channels.setTextMatrix(row, column, text))
+        emit channelsChanged(row, row);
 }
 
 void Codeplug::fillNewChannel(int row, const QString& frequencyText) {
+    if (!ChannelTable::isChannelRow(row))
+        return;
     const QString texts[] = {frequencyText,        ChannelCells::NoTone, frequencyText,
                              ChannelCells::NoTone, ChannelCells::High,   ChannelCells::Wide,
                              ChannelCells::Off};
+    bool changed = false;
     for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
-        m_channels.setTextMatrix(row, c, texts[c - ChannelTable::FirstDataColumn]);
-    emit channelsChanged(row, row);
+        changed |= m_channels.setTextMatrix(row, c, texts[c - ChannelTable::FirstDataColumn]);
+    if (changed)
+        emit channelsChanged(row, row);
 }
 
 void Codeplug::clearChannel(int row) {
-    m_channels.clearRow(row);
-    emit channelsChanged(row, row);
+    if (m_channels.clearRow(row))
+        emit channelsChanged(row, row);
 }
 
 void Codeplug::clearChannels() {
-    m_channels.clear();
-    emit channelsChanged(1, ChannelTable::ChannelCount);
+    if (m_channels.clear())
+        emit channelsChanged(1, ChannelTable::ChannelCount);
 }
 
 void Codeplug::swapChannels(int a, int b) {
-    m_channels.swapRows(a, b);
-    emit channelsChanged(std::min(a, b), std::max(a, b));
+    if (m_channels.swapRows(a, b))
+        emit channelsChanged(std::min(a, b), std::max(a, b));
 }
 
 void Codeplug::setChannels(const ChannelTable& table) {

@@ -32,7 +32,8 @@ public:
     void setFeatures(const FeatureSettings& features);
 
 signals:
-    // Rows firstRow..lastRow (1..80) may have changed.
+    // Rows firstRow..lastRow (1 <= firstRow <= lastRow <= 80) have changed; nothing is emitted
+    // for a call that changed nothing.
     void channelsChanged(int firstRow, int lastRow);
     void featuresChanged();
 

@@ -16,4 +16,12 @@ inline MessageRequest frequencyOutOfRange() {
             QStringLiteral("The frequency is out of range."), QMessageBox::Ok, QMessageBox::Ok};
 }
 
+// A new band that the band list, holding as many bands as it can, could not take.
+inline MessageRequest bandListFull(const QString& bandText) {
+    return {QMessageBox::Warning, QStringLiteral("Warning"),
+            QStringLiteral("The band list is full: ") + bandText +
+                QStringLiteral(" was not added to it."),
+            QMessageBox::Ok, QMessageBox::Ok};
+}
+
 } // namespace CodeplugMessages

@@ -1,6 +1,7 @@
 #include "FrequencyText.h"
 
 #include "BandText.h"
+#include "Rounding.h"
 
 #include <QRegularExpression>
 
@@ -15,17 +16,6 @@ struct Decimal {
     qint64 scaled = 0;
     bool sticky = false;
 };
-
-// Rounds (numerator / denominator) to the nearest whole number with ties to the even one. A
-// sticky excess (less than one step of the numerator's last place) breaks a tie upward.
-// All values are non-negative.
-qint64 roundHalfEven(qint64 numerator, qint64 denominator, bool sticky) {
-    const qint64 quotient = numerator / denominator;
-    const qint64 twiceRest = 2 * (numerator % denominator);
-    if (twiceRest > denominator || (twiceRest == denominator && (sticky || quotient % 2 != 0)))
-        return quotient + 1;
-    return quotient;
-}
 
 struct ParsedNumber {
     bool negative = false;

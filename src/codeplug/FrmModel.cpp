@@ -3,6 +3,8 @@
 #include "BandList.h"
 #include "Codeplug.h"
 #include "CodeplugMessages.h"
+#include "Session.h"
+#include "settings/StartupSettings.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -10,8 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-FrmModel::FrmModel(const SettingsFile& settings, Codeplug& codeplug, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_codeplug(codeplug) {
+FrmModel::FrmModel(Session& session, QWidget* parent) : QDialog(parent), m_session(session) {
     setObjectName(QStringLiteral("FrmModel"));
     setWindowTitle(QStringLiteral("Model Information"));
 
@@ -36,15 +37,25 @@ FrmModel::FrmModel(const SettingsFile& settings, Codeplug& codeplug, QWidget* pa
     layout->addWidget(cancel, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const BandList::Choice choice = BandList::load(m_settings);
+    const BandList::Choice choice = BandList::load(m_session.settings());
     m_bands->addItems(choice.items);
     m_bands->setCurrentIndex(choice.selected);
 }
 
 void FrmModel::Command1_Click() {
-    m_bandChanged = BandList::select(m_settings, m_bands->currentIndex());
-    if (m_bandChanged &&
-        showMessage(this, CodeplugMessages::frequencyDataCleared()) == QMessageBox::Yes)
-        m_codeplug.clearChannels();
+    SettingsFile& settings = m_session.settings();
+    const BandList::Selection selection = BandList::select(settings, m_bands->currentIndex());
+    if (selection != BandList::Selection::Unchanged) {
+        // A value still being typed belongs to the old plan: it lands before the question, so
+        // that clearing the channels cannot be followed by a stale commit.
+        m_session.finishEdits();
+        if (showMessage(this, CodeplugMessages::frequencyDataCleared()) == QMessageBox::Yes)
+            m_session.codeplug().clearChannels();
+        // The caption shows the stored selection; when settings cannot be stored (the status
+        // bar says so), the chosen band holds for this run.
+        m_session.setBand(selection == BandList::Selection::Stored ? selectedBandText(settings)
+                                                                   : m_bands->currentText(),
+                          CaptionStyle::Radio);
+    }
     accept();
 }

@@ -5,6 +5,7 @@
 #include "Codeplug.h"
 #include "CodeplugMessages.h"
 #include "FrequencyText.h"
+#include "Session.h"
 #include "ToneList.h"
 #include "ui/Twips.h"
 
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace {
@@ -34,23 +37,30 @@ constexpr int NoMoveDownRow = 16;
 bool isCommitKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
+
+// The grid has no search by typing: a letter or digit on it leaves the current cell alone.
+class ChannelGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    void keyboardSearch(const QString&) override {}
+};
 } // namespace
 
-frmCHEdit::frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClosing,
-                     QWidget* parent)
-    : ChildWindow(std::move(isClosing), parent), m_codeplug(codeplug),
-      m_bandText(std::move(bandText)) {
+frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
+    : ChildWindow(parent), m_session(session), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmCHEdit"));
     setWindowTitle(QStringLiteral("Channel Information"));
 
     m_model = new ChannelTableModel(m_codeplug, this);
-    m_grid = new QTableView(this);
+    m_grid = new ChannelGrid(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setModel(m_model);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setTabKeyNavigation(false);
+    m_grid->setTextElideMode(Qt::ElideRight);
+    m_grid->setWordWrap(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -98,17 +108,59 @@ frmCHEdit::frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClos
     connect(m_down, &QPushButton::clicked, this, &frmCHEdit::Cmd1Down_Click);
     connect(m_delete, &QPushButton::clicked, this, &frmCHEdit::Cmd1Canel_Click);
 
+    connect(&m_session, &Session::finishEditsRequested, this, &frmCHEdit::hideEditors);
+
     layOut();
     setCurrentCell(1, ColRxFrequency);
 }
 
+bool frmCHEdit::programClosing() const { return m_session.IsClosing(); }
+
+int frmCHEdit::cellWidth(const QString& text) const {
+    // What the grid's delegate asks for a cell with this text.
+    QStyleOptionViewItem option;
+    option.initFrom(m_grid);
+    option.font = m_grid->font();
+    option.fontMetrics = m_grid->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.displayAlignment = Qt::AlignCenter;
+    const int gridLine = m_grid->showGrid() ? 1 : 0;
+    return m_grid->style()
+               ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_grid)
+               .width() +
+           gridLine;
+}
+
+int frmCHEdit::headerWidth(const QHeaderView* header, const QString& text) const {
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.fontMetrics = header->fontMetrics();
+    option.text = text;
+    option.textAlignment = Qt::AlignCenter;
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+        .width();
+}
+
 void frmCHEdit::layOut() {
-    // Columns are sized to their header texts; the grid shows the header and exactly 16 rows.
+    // Each column is as wide as its header text and the widest text its editors can write, so
+    // every value typed or picked shows whole; a longer text from a file is elided. The grid
+    // shows the header and exactly 16 rows.
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
-    m_grid->resizeColumnsToContents();
     QHeaderView* columns = m_grid->horizontalHeader();
     QHeaderView* rows = m_grid->verticalHeader();
-    int columnsWidth = rows->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        int width = headerWidth(columns, m_codeplug.TextMatrix(0, c + 1));
+        for (const QString& text : ChannelCells::editableTexts(c + ChannelTable::FirstDataColumn))
+            width = std::max(width, cellWidth(text));
+        columns->resizeSection(c, width);
+    }
+    // The channel numbers have two digits; "No." heads them in the corner.
+    const int numbersWidth = std::max(headerWidth(rows, QStringLiteral("88")),
+                                      headerWidth(rows, m_codeplug.TextMatrix(0, ColNumber)));
+    rows->setFixedWidth(numbersWidth);
+    int columnsWidth = numbersWidth;
     for (int c = 0; c < m_model->columnCount(); ++c)
         columnsWidth += columns->sectionSize(c);
     const int gridWidth = columnsWidth + twipsToPixelsX(*this, GridExtraWidth);
@@ -118,7 +170,7 @@ void frmCHEdit::layOut() {
     const int gridTop = twipsToPixelsY(*this, GridTop);
     m_grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
     // The header of the channel-number column sits in the grid's corner.
-    m_corner->setGeometry(m_grid->frameWidth(), m_grid->frameWidth(), rows->sizeHint().width(),
+    m_corner->setGeometry(m_grid->frameWidth(), m_grid->frameWidth(), numbersWidth,
                           columns->sizeHint().height());
 
     // The buttons keep their pitch; CH Del's right edge lines up with the grid's.
@@ -149,8 +201,10 @@ void frmCHEdit::setCurrentCell(int row, int column) {
     m_grid->setCurrentIndex(m_model->indexOf(row, column));
 }
 
+// An editor's own state: a child of a hidden window is never visible, but its editor may still
+// be open.
 bool frmCHEdit::isEditing() const {
-    return m_frequencyEditor->isVisible() || m_toneList->isVisible() || m_optionList->isVisible();
+    return !m_frequencyEditor->isHidden() || !m_toneList->isHidden() || !m_optionList->isHidden();
 }
 
 void frmCHEdit::openCurrentCell() {
@@ -211,12 +265,20 @@ void frmCHEdit::showEditor(QWidget* editor) {
 }
 
 void frmCHEdit::hideEditors() {
-    if (m_frequencyEditor->isVisible())
+    if (!m_frequencyEditor->isHidden())
         commitFrequency();
     for (QComboBox* list : {m_toneList, m_optionList}) {
-        if (list->isVisible())
+        if (!list->isHidden())
             commitList(list);
     }
+}
+
+void frmCHEdit::hideEvent(QHideEvent* event) {
+    // Hiding the window leaves the cell as a click elsewhere would: an open editor commits.
+    // A minimised window keeps its editor, and a closing program keeps nothing.
+    if (!event->spontaneous() && !programClosing())
+        hideEditors();
+    ChildWindow::hideEvent(event);
 }
 
 bool frmCHEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -323,7 +385,7 @@ void frmCHEdit::commitFrequency() {
         if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
             m_codeplug.fillNewChannel(m_editRow, text);
         m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
-        if (FrequencyText::outsideBand(*units, m_bandText ? m_bandText() : QString()))
+        if (FrequencyText::outsideBand(*units, m_session.bandText()))
             showMessage(this, CodeplugMessages::frequencyOutOfRange());
         return true;
     });

@@ -6,7 +6,9 @@
 
 class ChannelTableModel;
 class Codeplug;
+class Session;
 class QComboBox;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,9 +23,7 @@ class QTableView;
 class frmCHEdit : public ChildWindow {
     Q_OBJECT
 public:
-    using BandQuery = std::function<QString()>;
-
-    frmCHEdit(Codeplug& codeplug, BandQuery bandText, ClosingQuery isClosing, QWidget* parent);
+    frmCHEdit(Session& session, QWidget* parent);
 
     QTableView* grid() const { return m_grid; }
     ChannelTableModel* model() const { return m_model; }
@@ -43,10 +43,14 @@ public:
     static constexpr int VisibleRows = 16;
 
 protected:
+    bool programClosing() const override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
+    int cellWidth(const QString& text) const;
+    int headerWidth(const QHeaderView* header, const QString& text) const;
     void showEditor(QWidget* editor);
     bool filterEditorKey(QWidget* editor, QKeyEvent* key);
     void restoreEditorText(QWidget* editor);
@@ -59,8 +63,8 @@ private:
     void Cmd1Down_Click();
     void Cmd1Canel_Click();
 
+    Session& m_session;
     Codeplug& m_codeplug;
-    BandQuery m_bandText;
     ChannelTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
     QLabel* m_corner = nullptr;

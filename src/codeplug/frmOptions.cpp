@@ -1,6 +1,7 @@
 #include "frmOptions.h"
 
 #include "Codeplug.h"
+#include "Session.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,8 +24,8 @@ constexpr Placement Placements[] = {
 };
 } // namespace
 
-frmOptions::frmOptions(Codeplug& codeplug, ClosingQuery isClosing, QWidget* parent)
-    : ChildWindow(std::move(isClosing), parent), m_codeplug(codeplug) {
+frmOptions::frmOptions(Session& session, QWidget* parent)
+    : ChildWindow(parent), m_session(session), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Optional Features"));
 
@@ -70,3 +71,5 @@ void frmOptions::showFeatures() {
     for (Feature f : AllFeatures)
         list(f)->setCurrentIndex(m_codeplug.features().index(f));
 }
+
+bool frmOptions::programClosing() const { return m_session.IsClosing(); }

@@ -6,6 +6,7 @@
 #include <array>
 
 class Codeplug;
+class Session;
 class QComboBox;
 
 // "Optional Features": the six radio-wide settings as drop-down lists over the codeplug.
@@ -13,13 +14,17 @@ class QComboBox;
 class frmOptions : public ChildWindow {
     Q_OBJECT
 public:
-    frmOptions(Codeplug& codeplug, ClosingQuery isClosing, QWidget* parent);
+    frmOptions(Session& session, QWidget* parent);
 
     QComboBox* list(Feature feature) const { return m_lists[static_cast<int>(feature)]; }
+
+protected:
+    bool programClosing() const override;
 
 private:
     void showFeatures();
 
+    Session& m_session;
     Codeplug& m_codeplug;
     std::array<QComboBox*, FeatureCount> m_lists{};
 };

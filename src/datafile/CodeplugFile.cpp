@@ -3,7 +3,6 @@
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
 #include "settings/StartupSettings.h"
 
 QString Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug) {
@@ -11,15 +10,16 @@ QString Create_File(const QString& path, const SettingsFile& settings, const Cod
                            {selectedBandText(settings), codeplug.features(), codeplug.channels()});
 }
 
-OpenResult Read_Files(const QString& path, const SettingsFile& settings, Codeplug& codeplug) {
+OpenResult Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug) {
     const DataFile::ReadResult file = DataFile::read(path);
     if (file.status != DataFile::ReadStatus::Ok)
         return {file.status, {}};
     // The band list must be readable before anything changes.
-    if (!parseInt16(settings.ReadIni(SettingsKeys::BandSection, SettingsKeys::ListCount)))
+    if (!BandList::storedCount(settings.snapshot()))
         return {DataFile::ReadStatus::IncorrectType, {}};
-    BandList::selectOrAppend(settings, file.contents.bandText);
+    const BandList::Placed band = BandList::selectOrAppend(settings, file.contents.bandText);
     codeplug.setFeatures(file.contents.features);
     codeplug.setChannels(file.contents.channels);
-    return {DataFile::ReadStatus::Ok, file.contents.bandText};
+    return {DataFile::ReadStatus::Ok, file.contents.bandText,
+            band.placement == BandList::Placement::Full};
 }

@@ -13,9 +13,11 @@ QString Create_File(const QString& path, const SettingsFile& settings, const Cod
 
 struct OpenResult {
     DataFile::ReadStatus status;
-    QString bandText; // the file's band, when status is Ok
+    QString bandText;          // the file's band, when status is Ok
+    bool bandListFull = false; // the band was new, but the band list had no room for it
 };
 
 // Reads a whole file and checks it before it changes anything. Only a file that is whole
-// selects (or appends) its band in the settings and replaces the codeplug.
-OpenResult Read_Files(const QString& path, const SettingsFile& settings, Codeplug& codeplug);
+// selects (or appends) its band in the settings and replaces the codeplug; a band that cannot
+// be stored (the settings file reports why) does not keep the file from opening.
+OpenResult Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug);

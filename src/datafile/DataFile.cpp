@@ -1,9 +1,10 @@
 #include "DataFile.h"
 
+#include "settings/SafeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 namespace {
 
@@ -103,22 +104,17 @@ ReadResult parse(const QByteArray& bytes) {
 }
 
 ReadResult read(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
+    // A pipe or a device is no data file: it is refused without waiting on it.
+    const SafeFile::ReadResult file = SafeFile::read(path, MaxFileSize + 1);
+    if (file.status == SafeFile::ReadStatus::Missing)
         return {ReadStatus::NotFound, {}};
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+    if (file.status != SafeFile::ReadStatus::Ok || !file.whole)
         return {};
-    return parse(file.read(MaxFileSize + 1));
+    return parse(file.bytes);
 }
 
 QString write(const QString& path, const Contents& contents) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(compose(contents));
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return SafeFile::save(path, compose(contents));
 }
 
 QString withExtension(const QString& path) {

@@ -40,11 +40,12 @@ struct ReadResult {
 // very end are accepted; text after line 92 is ignored.
 ReadResult parse(const QByteArray& bytes);
 
-// Reads and checks the file at path.
+// Reads and checks the file at path; a path that is no regular file has the incorrect type.
 ReadResult read(const QString& path);
 
-// Writes the file through a temporary file that replaces the target only when complete.
-// Returns the empty text on success, else the system's reason.
+// Writes the file through a temporary file that replaces the target only when complete, so a
+// failed save leaves an old file as it was. Returns the empty text on success, else the
+// reason.
 QString write(const QString& path, const Contents& contents);
 
 // The path with ".QL7" appended when its file name has no extension.

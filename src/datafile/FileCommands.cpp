@@ -3,20 +3,20 @@
 #include "CodeplugFile.h"
 #include "DataFileMessages.h"
 #include "codeplug/Codeplug.h"
+#include "codeplug/CodeplugMessages.h"
+#include "codeplug/Session.h"
 
 #include <QFileInfo>
 
-FileCommands::FileCommands(QWidget* window, const SettingsFile& settings, Codeplug& codeplug,
-                           Hooks hooks)
-    : QObject(window), m_window(window), m_settings(settings), m_codeplug(codeplug),
-      m_hooks(std::move(hooks)) {}
+FileCommands::FileCommands(QWidget* window, Session& session)
+    : QObject(window), m_window(window), m_session(session) {}
 
 void FileCommands::New() {
-    m_hooks.hideEditors();
+    m_session.finishEdits();
     if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
         return;
-    m_codeplug.clearChannels();
-    m_codeplug.resetFeatures();
+    m_session.codeplug().clearChannels();
+    m_session.codeplug().resetFeatures();
 }
 
 namespace {
@@ -31,17 +31,19 @@ FileRequest dataFileRequest(FileRequest::Mode mode) {
 } // namespace
 
 void FileCommands::Open() {
-    m_hooks.hideEditors();
+    m_session.finishEdits();
     FileRequest request = dataFileRequest(FileRequest::Mode::Open);
     request.initialPath = m_fileName;
     const QString path = askFileName(m_window, request);
     if (path.isEmpty())
         return;
     m_fileName = path;
-    const OpenResult result = Read_Files(path, m_settings, m_codeplug);
+    const OpenResult result = Read_Files(path, m_session.settings(), m_session.codeplug());
     switch (result.status) {
     case DataFile::ReadStatus::Ok:
-        m_hooks.setBand(result.bandText, CaptionStyle::DataFile);
+        m_session.setBand(result.bandText, CaptionStyle::DataFile);
+        if (result.bandListFull)
+            showMessage(m_window, CodeplugMessages::bandListFull(result.bandText));
         break;
     case DataFile::ReadStatus::NotFound:
         showMessage(m_window, DataFileMessages::cannotOpenFile(path));
@@ -53,7 +55,7 @@ void FileCommands::Open() {
 }
 
 void FileCommands::Save() {
-    m_hooks.hideEditors();
+    m_session.finishEdits();
     FileRequest request = dataFileRequest(FileRequest::Mode::Save);
     request.defaultSuffix = DataFile::Extension;
     const QString folder = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).path();
@@ -64,7 +66,7 @@ void FileCommands::Save() {
         return;
     const QString path = DataFile::withExtension(chosen);
     m_fileName = path;
-    const QString error = Create_File(path, m_settings, m_codeplug);
+    const QString error = Create_File(path, m_session.settings(), m_session.codeplug());
     if (!error.isEmpty())
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
 }

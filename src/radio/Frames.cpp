@@ -6,6 +6,12 @@ QByteArray EntryCode() { return QByteArrayLiteral("TORVEN"); }
 
 QByteArray EndCommand() { return QByteArrayLiteral("DONE"); }
 
+QByteArray BurnInCommand() { return QByteArrayLiteral("ssxb"); }
+
+namespace {
+bool fitsTheCountByte(qsizetype count) { return count >= 1 && count <= MaxDataBytes; }
+} // namespace
+
 QByteArray bigEndian16(uint16_t value) {
     QByteArray bytes(2, '\0');
     bytes[0] = char(value >> 8);
@@ -20,10 +26,14 @@ uint16_t fromBigEndian16(const QByteArray& bytes, int offset) {
 }
 
 QByteArray ReadRequest(int count, uint16_t address) {
+    if (!fitsTheCountByte(count))
+        return {};
     return QByteArray(1, ReadCommand) + char(count) + bigEndian16(address);
 }
 
 QByteArray WriteRequest(uint16_t address, const QByteArray& data) {
+    if (!fitsTheCountByte(data.size()))
+        return {};
     return QByteArray(1, WriteCommand) + char(data.size()) + bigEndian16(address) + data;
 }
 

@@ -4,20 +4,22 @@
 #include "codeplug/ChannelCells.h"
 #include "codeplug/ChannelTable.h"
 #include "codeplug/FrequencyText.h"
+#include "codeplug/Rounding.h"
 #include "codeplug/ToneList.h"
 
 namespace {
 
 constexpr uint8_t bit(int n) { return uint8_t(1u << n); }
 
-// Type byte bits 1..0: the tone kind.
+// Type byte bits 1..0: the tone kind. A ToneCode sets every other bit of the type byte.
 constexpr uint8_t KindMask = 0x03;
 constexpr uint8_t KindNone = 0x03;
 constexpr uint8_t KindCtcss = 0x02;
 constexpr uint8_t KindDcsNormal = 0x01;
 constexpr uint8_t KindDcsInverted = 0x00;
 
-// Flag bits of the receive tone's type byte (b4) and the transmit tone's type byte (b9).
+// Flag bits of the receive tone's type byte (b4) and the transmit tone's type byte (b9);
+// a cleared bit switches its feature on.
 constexpr uint8_t ScramblerOff = bit(2); // b4
 constexpr uint8_t Wide = bit(3);         // b4
 constexpr uint8_t CompanderOff = bit(4); // b4
@@ -32,12 +34,12 @@ uint8_t byteAt(const QByteArray& bytes, int i) { return uint8_t(bytes.at(i)); }
 
 namespace MemoryImage {
 
-uint16_t channelAddress(int channel) {
+std::optional<uint16_t> channelAddress(int channel) {
     for (const ChannelBlock& block : ChannelBlocks) {
         if (channel >= block.firstChannel && channel <= block.lastChannel)
             return uint16_t(block.address + RecordSize * (channel - block.firstChannel));
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::optional<QByteArray> FreqCode(const QString& frequencyText) {
@@ -51,17 +53,14 @@ std::optional<QByteArray> FreqCode(const QString& frequencyText) {
         code += char(0x80 + rest / FrequencyText::Step5kHz);
     } else {
         // Nearest number of 6.25 kHz steps, halves to even.
-        qint64 fine = rest / FrequencyText::Step6_25kHz;
-        const qint64 twiceRemainder = 2 * (rest % FrequencyText::Step6_25kHz);
-        if (twiceRemainder > FrequencyText::Step6_25kHz ||
-            (twiceRemainder == FrequencyText::Step6_25kHz && fine % 2 != 0))
-            ++fine;
-        code += char(fine);
+        code += char(roundHalfEven(rest, FrequencyText::Step6_25kHz));
     }
     return code;
 }
 
 QString decodeFreqCode(const QByteArray& code) {
+    if (code.size() < FreqCodeSize)
+        return {};
     const qint64 steps = Frames::fromBigEndian16(code, 0);
     const uint8_t fine = byteAt(code, 2);
     const qint64 k = fine & 0x1F;
@@ -73,18 +72,18 @@ QString decodeFreqCode(const QByteArray& code) {
 std::array<uint8_t, 2> ToneCode(const QString& toneText) {
     const int i = std::max(0, ToneList::indexOf(toneText));
     uint8_t code = 0xFF;
-    uint8_t type = 0xFF;
+    uint8_t kind = KindNone;
     if (i >= ToneList::FirstDcsInverted) {
         code = uint8_t(i - (ToneList::FirstDcsInverted - 1));
-        type &= ~uint8_t(0x03);
+        kind = KindDcsInverted;
     } else if (i >= ToneList::FirstDcsNormal) {
         code = uint8_t(i - (ToneList::FirstDcsNormal - 1));
-        type &= ~uint8_t(0x02);
+        kind = KindDcsNormal;
     } else if (i >= ToneList::FirstCtcss) {
         code = uint8_t(i);
-        type &= ~uint8_t(0x01);
+        kind = KindCtcss;
     }
-    return {code, type};
+    return {code, uint8_t(uint8_t(~KindMask) | kind)};
 }
 
 int decodeToneCode(uint8_t code, uint8_t type) {
@@ -107,11 +106,11 @@ QByteArray ChannelRecord(const QStringList& cells) {
     const std::optional<QByteArray> rx = FreqCode(cellText(ColRxFrequency));
     if (!rx)
         return record;
-    record.replace(0, 3, *rx);
+    record.replace(RxFrequencyByte, FreqCodeSize, *rx);
     const auto rxTone = ToneCode(cellText(ColDecodeTone));
     uint8_t b4 = rxTone[1];
     if (const std::optional<QByteArray> tx = FreqCode(cellText(ColTxFrequency)))
-        record.replace(5, 3, *tx);
+        record.replace(TxFrequencyByte, FreqCodeSize, *tx);
     const auto txTone = ToneCode(cellText(ColEncodeTone));
     uint8_t b9 = txTone[1] & ~UsedChannel;
     if (cellText(ColTxPower) == ChannelCells::Low)
@@ -122,24 +121,24 @@ QByteArray ChannelRecord(const QStringList& cells) {
         b4 &= ~CompanderOff;
     else if (cellText(ColOption) == ChannelCells::Scramble)
         b4 &= ~ScramblerOff;
-    record[3] = char(rxTone[0]);
-    record[4] = char(b4);
-    record[8] = char(txTone[0]);
-    record[9] = char(b9);
+    record[RxToneCodeByte] = char(rxTone[0]);
+    record[RxTypeByte] = char(b4);
+    record[TxToneCodeByte] = char(txTone[0]);
+    record[TxTypeByte] = char(b9);
     return record;
 }
 
 QStringList decodeChannelRecord(const QByteArray& record) {
     QStringList cells(ChannelTable::LastDataColumn, QString());
-    if (record.size() < RecordSize || byteAt(record, 0) >= EmptyMark)
+    if (record.size() < RecordSize || byteAt(record, RxFrequencyByte) >= EmptyMark)
         return cells;
-    const uint8_t b4 = byteAt(record, 4);
-    const uint8_t b9 = byteAt(record, 9);
-    cells[ColRxFrequency - 1] = decodeFreqCode(record.mid(0, 3));
-    cells[ColDecodeTone - 1] = ToneList::text(decodeToneCode(byteAt(record, 3), b4));
-    if (byteAt(record, 5) < EmptyMark)
-        cells[ColTxFrequency - 1] = decodeFreqCode(record.mid(5, 3));
-    cells[ColEncodeTone - 1] = ToneList::text(decodeToneCode(byteAt(record, 8), b9));
+    const uint8_t b4 = byteAt(record, RxTypeByte);
+    const uint8_t b9 = byteAt(record, TxTypeByte);
+    cells[ColRxFrequency - 1] = decodeFreqCode(record.mid(RxFrequencyByte, FreqCodeSize));
+    cells[ColDecodeTone - 1] = ToneList::text(decodeToneCode(byteAt(record, RxToneCodeByte), b4));
+    if (byteAt(record, TxFrequencyByte) < EmptyMark)
+        cells[ColTxFrequency - 1] = decodeFreqCode(record.mid(TxFrequencyByte, FreqCodeSize));
+    cells[ColEncodeTone - 1] = ToneList::text(decodeToneCode(byteAt(record, TxToneCodeByte), b9));
     cells[ColTxPower - 1] = (b9 & HighPower) ? ChannelCells::High : ChannelCells::Low;
     cells[ColBandwidth - 1] = (b4 & Wide) ? ChannelCells::Wide : ChannelCells::Narrow;
     QString option = ChannelCells::Off;
@@ -225,19 +224,16 @@ QByteArray AlignBlock2(const AlignValues& v) {
 }
 
 std::optional<QString> bandTextOfIdent(const QByteArray& ident) {
-    if (ident.size() < 5 || byteAt(ident, 1) > 0x20 || byteAt(ident, 3) > 0x20)
+    constexpr int LimitsEnd = Frames::IdentUpperLimitByte + 2;
+    constexpr uint8_t HighestLimitByte = 0x20;
+    if (ident.size() < LimitsEnd || byteAt(ident, Frames::IdentLowerLimitByte) > HighestLimitByte ||
+        byteAt(ident, Frames::IdentUpperLimitByte) > HighestLimitByte)
         return std::nullopt;
     // Tenths of a MHz to whole MHz, halves to even.
-    const auto wholeMHz = [](int tenths) {
-        int mhz = tenths / 10;
-        const int rest = tenths % 10;
-        if (rest > 5 || (rest == 5 && mhz % 2 != 0))
-            ++mhz;
-        return mhz;
-    };
+    const auto wholeMHz = [](qint64 tenths) { return roundHalfEven(tenths, 10); };
     return QStringLiteral("%1-%2MHz")
-        .arg(wholeMHz(Frames::fromBigEndian16(ident, 1)))
-        .arg(wholeMHz(Frames::fromBigEndian16(ident, 3)));
+        .arg(wholeMHz(Frames::fromBigEndian16(ident, Frames::IdentLowerLimitByte)))
+        .arg(wholeMHz(Frames::fromBigEndian16(ident, Frames::IdentUpperLimitByte)));
 }
 
 bool holdsOnly16(const QByteArray& identReply, const QByteArray& probe) {

@@ -30,6 +30,15 @@ constexpr uint16_t CapacityProbeAddress = 0xA6DB;
 constexpr int CapacityProbeSize = 5;
 constexpr int RecordSize = 10;
 
+// A channel record's bytes: where each field begins.
+constexpr int RxFrequencyByte = 0; // FreqCode, 3 bytes
+constexpr int RxToneCodeByte = 3;
+constexpr int RxTypeByte = 4;      // receive tone kind; scrambler, bandwidth and compander flags
+constexpr int TxFrequencyByte = 5; // FreqCode, 3 bytes
+constexpr int TxToneCodeByte = 8;
+constexpr int TxTypeByte = 9; // transmit tone kind; power and used-channel flags
+constexpr int FreqCodeSize = 3;
+
 // The four blocks of channel records: first channel, last channel, first address.
 struct ChannelBlock {
     int firstChannel;
@@ -43,8 +52,8 @@ constexpr std::array<ChannelBlock, 4> ChannelBlocks = {{
     {67, 80, 0xA600},
 }};
 
-// Address of channel n (1..80).
-uint16_t channelAddress(int channel);
+// Address of channel n (1..80); nothing for any other number.
+std::optional<uint16_t> channelAddress(int channel);
 
 // A FreqCode holds a valid frequency only while its first byte is below this.
 constexpr uint8_t EmptyMark = 0x16;
@@ -52,7 +61,8 @@ constexpr uint8_t EmptyMark = 0x16;
 // FreqCode: 3 bytes for a frequency cell text "000.00000". Nothing when the text is not a
 // frequency.
 std::optional<QByteArray> FreqCode(const QString& frequencyText);
-// The cell text of a FreqCode (which must hold 3 bytes and a valid first byte).
+// The cell text of a FreqCode (its first byte should be below EmptyMark); the empty text for a
+// code shorter than FreqCodeSize.
 QString decodeFreqCode(const QByteArray& code);
 
 // ToneCode: (code byte, type byte) for a tone text; a text not in the tone list is "None".

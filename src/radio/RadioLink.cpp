@@ -8,6 +8,8 @@
 #include <QTimer>
 
 bool RadioLink::SendFrame(const QByteArray& frame) {
+    if (frame.isEmpty())
+        return false;
     m_port.discardInput();
     return m_port.write(frame);
 }
@@ -37,6 +39,8 @@ LinkStatus RadioLink::failure() const {
 
 RadioLink::Reply RadioLink::request(const QByteArray& frame, int replyLength,
                                     std::chrono::milliseconds deadline) {
+    if (frame.isEmpty() || replyLength < 1)
+        return {LinkStatus::BadRequest, {}};
     if (!SendFrame(frame))
         return {LinkStatus::PortLost, {}};
     if (WaitForBytes(replyLength, deadline) != replyLength)

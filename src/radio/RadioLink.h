@@ -13,6 +13,8 @@ enum class LinkStatus {
     NoAnswer,   // no reply of the expected length starting with ACK before the deadline
     WrongModel, // the radio is of another model (EndCommand already sent)
     PortLost,   // the port failed or disappeared
+    BadRequest, // the caller's request was malformed (empty frame, reply length below 1);
+                // nothing was sent
 };
 
 // The handshake's tries, reply deadline and whether it checks the model byte.
@@ -33,7 +35,8 @@ constexpr HandshakeRule TestMode{4, ShortDeadline, true};
 
 // The request/reply exchange with the radio over one open port. Every wait runs a local event
 // loop that wakes on arriving bytes, on a lost port and on its deadline (monotonic clock), so
-// the window stays live and the processor idle. Requests are strictly sequential.
+// the window stays live and the processor idle; a write returns once its bytes have left the
+// machine. Requests are strictly sequential.
 class RadioLink {
 public:
     explicit RadioLink(RadioPort& port) : m_port(port) {}
@@ -44,14 +47,17 @@ public:
         bool ok() const { return status == LinkStatus::Ok; }
     };
 
-    // Drops every byte received so far, then writes the frame.
+    // Drops every byte received so far, then writes the frame; false for an empty frame or
+    // when the port failed.
     bool SendFrame(const QByteArray& frame);
 
     // Waits until exactly `count` bytes wait, the deadline passes or the port is lost; returns
     // the number of bytes waiting then. More bytes than expected are not trimmed.
     qint64 WaitForBytes(qint64 count, std::chrono::milliseconds deadline);
 
-    // One request: the reply must be exactly `replyLength` bytes starting with ACK.
+    // One request: the reply must be exactly `replyLength` bytes starting with ACK. An empty
+    // frame (what Frames gives for a request it cannot lay out) or a reply length below 1 ends
+    // with BadRequest before anything is sent.
     Reply request(const QByteArray& frame, int replyLength,
                   std::chrono::milliseconds deadline = LinkTiming::Deadline);
 
@@ -59,10 +65,11 @@ public:
     // model byte (when checked) sends the EndCommand and ends with WrongModel.
     Reply handshake(const HandshakeRule& rule);
 
-    // Ends programming mode: written as is, no wait, no reply.
+    // Ends programming mode: written as is; no reply is awaited. Once it returns true the
+    // command has left the machine, so the port may be closed at once.
     bool EndCommand();
 
-    // Writes bytes without touching the input (the burn-in command).
+    // Writes bytes without touching the input (Frames::BurnInCommand()).
     bool writeRaw(const QByteArray& bytes);
 
     QString errorString() const;

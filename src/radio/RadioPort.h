@@ -15,11 +15,13 @@ public:
 
     // Drops every byte received so far, also those the system holds but has not delivered.
     virtual void discardInput() = 0;
-    // Writes all bytes in order; false when the port failed.
+    // Writes all bytes in order and returns once they have left the machine, so closing the
+    // port right after loses none; false when the port failed.
     virtual bool write(const QByteArray& bytes) = 0;
     virtual qint64 bytesWaiting() = 0;
     virtual QByteArray takeAll() = 0;
-    // True once the port was lost (cable pulled, device gone); errorString() says why.
+    // True once the port was lost (cable pulled, device gone, far end closed); errorString()
+    // says why. A lost port stays lost; portLost is emitted once.
     virtual bool lost() const = 0;
     virtual QString errorString() const = 0;
 
@@ -30,8 +32,10 @@ signals:
 
 class SettingsFile;
 
-// The serial port at `devicePath`, opened at 4800 baud, 8 data bits, no parity, 1 stop bit,
-// no flow control. On failure returns nothing and sets `error` to the system's reason.
+// The serial port at `devicePath`, opened at SerialLine::BitsPerSecond, 8 data bits, no
+// parity, 1 stop bit, no flow control. On failure returns nothing and sets `error` to the
+// system's reason. A write that cannot leave the machine within its deadline (the bytes' wire
+// time and a margin), or a line that hangs up, closes the port and makes it lost.
 std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error);
 
 // Serial port n (1..4) at the device path the settings give for it.

@@ -1,10 +1,34 @@
 #include "RadioPort.h"
 
+#include "SerialLine.h"
 #include "settings/StartupSettings.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How much longer than the bytes' own wire time a write may take to leave the machine. A
+// device that takes no bytes for that long counts as gone, so it never holds the program.
+constexpr std::chrono::milliseconds WriteMargin = 1000ms;
+// The shortest pause before looking again at the driver's output queue.
+constexpr std::chrono::milliseconds DrainRecheck = 1ms;
+
+bool meansDeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
 class SerialRadioPort : public RadioPort {
 public:
@@ -13,48 +37,157 @@ public:
         connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
             // Errors that mean the device is gone end every operation on it.
             if (e == QSerialPort::ResourceError || e == QSerialPort::DeviceNotFoundError ||
-                e == QSerialPort::PermissionError) {
-                if (!m_lost) {
-                    m_lost = true;
-                    m_error = m_port.errorString();
-                    emit portLost();
-                }
-            }
+                e == QSerialPort::PermissionError)
+                markLost(m_port.errorString());
         });
     }
 
+    ~SerialRadioPort() override { stopWatchingForHangUp(); }
+
     bool open(const QString& path, QString* error) {
         m_port.setPortName(path);
-        const bool ok = m_port.open(QIODevice::ReadWrite) && m_port.setBaudRate(4800) &&
-                        m_port.setDataBits(QSerialPort::Data8) &&
-                        m_port.setParity(QSerialPort::NoParity) &&
-                        m_port.setStopBits(QSerialPort::OneStop) &&
-                        m_port.setFlowControl(QSerialPort::NoFlowControl);
-        if (!ok && error)
-            *error = m_port.errorString();
-        return ok;
+        const bool ok =
+            m_port.open(QIODevice::ReadWrite) && m_port.setBaudRate(SerialLine::BitsPerSecond) &&
+            m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity) &&
+            m_port.setStopBits(QSerialPort::OneStop) &&
+            m_port.setFlowControl(QSerialPort::NoFlowControl);
+        if (!ok) {
+            if (error)
+                *error = errorString();
+            return false;
+        }
+        if (!watchForHangUp()) {
+            if (error)
+                *error = QStringLiteral("Cannot watch the port: %1").arg(qt_error_string(errno));
+            return false;
+        }
+        return true;
     }
 
     void discardInput() override {
+        if (m_lost)
+            return;
         m_port.clear(QSerialPort::Input);
         m_port.readAll();
     }
 
+    // Returns once the bytes have left the machine: QSerialPort holds written bytes until the
+    // event loop runs, and the driver holds them until they are on the wire. Closing the port
+    // any earlier would lose them (an end command never arriving leaves the radio in
+    // programming mode). Waits in a local event loop, so the window stays live.
     bool write(const QByteArray& bytes) override {
         if (m_lost)
             return false;
-        return m_port.write(bytes) == bytes.size();
+        if (m_port.write(bytes) != bytes.size()) {
+            markLost(m_port.errorString());
+            return false;
+        }
+        m_port.flush(); // hands the driver what it takes now, without a turn of the event loop
+        return finishWriting(
+            std::chrono::ceil<std::chrono::milliseconds>(SerialLine::wireTime(bytes.size())) +
+            WriteMargin);
     }
 
-    qint64 bytesWaiting() override { return m_port.bytesAvailable(); }
-    QByteArray takeAll() override { return m_port.readAll(); }
+    qint64 bytesWaiting() override { return m_lost ? 0 : m_port.bytesAvailable(); }
+    QByteArray takeAll() override { return m_lost ? QByteArray() : m_port.readAll(); }
     bool lost() const override { return m_lost; }
     QString errorString() const override { return m_lost ? m_error : m_port.errorString(); }
 
 private:
+    bool finishWriting(std::chrono::milliseconds deadline) {
+        const QDeadlineTimer until(deadline, Qt::PreciseTimer);
+        QEventLoop loop;
+        QTimer recheck;
+        recheck.setTimerType(Qt::PreciseTimer);
+        recheck.setSingleShot(true);
+        connect(&recheck, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(&m_port, &QSerialPort::bytesWritten, &loop, &QEventLoop::quit);
+        connect(this, &RadioPort::portLost, &loop, &QEventLoop::quit);
+        for (;;) {
+            if (m_lost)
+                return false;
+            // While QSerialPort still holds bytes, its bytesWritten signal wakes the loop; then
+            // the driver's queue empties at line speed.
+            std::chrono::milliseconds pause = deadline;
+            if (m_port.bytesToWrite() == 0) {
+                const std::optional<int> queued = driverOutputQueue();
+                if (!queued)
+                    return false;
+                if (*queued == 0)
+                    return true;
+                pause = std::max(DrainRecheck, std::chrono::ceil<std::chrono::milliseconds>(
+                                                   SerialLine::wireTime(*queued)));
+            }
+            if (until.hasExpired()) {
+                markLost(QStringLiteral("The written bytes did not leave the port within %1 ms")
+                             .arg(deadline.count()));
+                return false;
+            }
+            recheck.start(std::min(pause, std::chrono::ceil<std::chrono::milliseconds>(
+                                              until.remainingTimeAsDuration())));
+            loop.exec();
+        }
+    }
+
+    // The bytes the driver still holds for the wire (0 where the driver cannot tell), or
+    // nothing when the device has gone (the port is then lost).
+    std::optional<int> driverOutputQueue() {
+        int queued = 0;
+        if (::ioctl(m_port.handle(), TIOCOUTQ, &queued) == 0)
+            return queued;
+        if (meansDeviceGone(errno)) {
+            markLost(QStringLiteral("The serial device has gone"));
+            return std::nullopt;
+        }
+        return 0;
+    }
+
+    // When the far end goes away (a USB cable pulled, the other side of a pseudo-terminal
+    // closed), reads return no bytes and no error, so QSerialPort reports nothing while its
+    // read notifier fires again at once. A notifier of our own, on a duplicate of the port's
+    // descriptor, looks at every such wake for the hang-up; the lost port is then closed, which
+    // ends every wait on it and leaves the processor idle.
+    bool watchForHangUp() {
+        m_watchFd = ::fcntl(int(m_port.handle()), F_DUPFD_CLOEXEC, 0);
+        if (m_watchFd < 0)
+            return false;
+        m_watch = new QSocketNotifier(m_watchFd, QSocketNotifier::Read, this);
+        connect(m_watch, &QSocketNotifier::activated, this, [this] {
+            pollfd fd{m_watchFd, POLLIN, 0};
+            if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                markLost(QStringLiteral("The serial line hung up (device unplugged or closed)"));
+        });
+        return true;
+    }
+
+    void stopWatchingForHangUp() {
+        if (m_watch) {
+            // This may run inside the notifier's own signal.
+            m_watch->setEnabled(false);
+            m_watch->deleteLater();
+            m_watch = nullptr;
+        }
+        if (m_watchFd >= 0)
+            ::close(m_watchFd);
+        m_watchFd = -1;
+    }
+
+    void markLost(const QString& reason) {
+        if (m_lost)
+            return;
+        m_lost = true;
+        m_error = reason;
+        stopWatchingForHangUp();
+        if (m_port.isOpen())
+            m_port.close();
+        emit portLost();
+    }
+
     QSerialPort m_port;
     bool m_lost = false;
     QString m_error;
+    int m_watchFd = -1;
+    QSocketNotifier* m_watch = nullptr;
 };
 
 } // namespace

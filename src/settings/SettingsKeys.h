@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Names of the settings file's sections and keys, and the texts of the default settings.
 namespace SettingsKeys {
@@ -20,6 +21,12 @@ inline QString bandKey(int index) { return bandKey(QString::number(index)); }
 inline const QString PortsSection = QStringLiteral("Ports");
 inline QString portKey(int port) { return QStringLiteral("COM") + QString::number(port); }
 
-inline const QString DefaultBandText = QStringLiteral("400-470MHz");
+// The band list a new settings file starts with, and its selected entry. Its first two
+// entries are also what the model window offers when the stored list is damaged.
+inline const QStringList DefaultBands = {QStringLiteral("136-174MHz"), QStringLiteral("400-470MHz"),
+                                         QStringLiteral("400-430MHz"),
+                                         QStringLiteral("430-470MHz")};
+constexpr int DefaultBandIndex = 1;
+inline const QString DefaultBandText = DefaultBands.at(DefaultBandIndex);
 
 } // namespace SettingsKeys

@@ -14,13 +14,19 @@ struct StartupSettings {
 };
 
 // Reads the port and the selected band. When "COM" is empty or not a number, writes the nine
-// default keys (leaving every other key as it is) and returns port 1 with the default band.
-StartupSettings READ_INIFILES(const SettingsFile& settings);
+// default keys (leaving every other key as it is) and returns port 1 with the default band. A
+// number that names none of the ports ("5", "1.5") gives port 0 and writes nothing.
+StartupSettings READ_INIFILES(SettingsFile& settings);
 
 // The selected band: "listlast", then "BAND" followed by that text exactly as read.
 QString selectedBandText(const SettingsFile& settings);
 
-// A whole number of at most 16 bits as the settings hold it; nothing when empty or not one.
+// A settings value read as a number: any decimal number, also "3.0" or "1e0"; nothing when it
+// is empty, not a number, or outside the 16-bit range.
+std::optional<double> parseNumber(const QString& text);
+
+// A settings value read as a 16-bit whole number: "2" and "2.0" are 2; nothing when
+// parseNumber gives nothing or the number is not whole ("1.5").
 std::optional<int> parseInt16(const QString& text);
 
 constexpr int PortCount = 4;

@@ -3,28 +3,24 @@
 #include <QCloseEvent>
 #include <QWidget>
 
-#include <functional>
-
-// A modeless window owned by the frame window that only hides when the user closes it, so
-// that what it shows survives; once the program is closing it closes for real.
+// A modeless tool window of the frame window: it stays above the frame (a dialog closing never
+// buries it) and only hides when the user closes it, so that what it shows survives; once the
+// program is closing it closes for real.
 class ChildWindow : public QWidget {
     Q_OBJECT
 public:
-    using ClosingQuery = std::function<bool()>;
-
-    ChildWindow(ClosingQuery isClosing, QWidget* parent)
-        : QWidget(parent, Qt::Window), m_isClosing(std::move(isClosing)) {}
+    explicit ChildWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {}
 
 protected:
+    // True once the program is closing.
+    virtual bool programClosing() const = 0;
+
     void closeEvent(QCloseEvent* event) override {
-        if (m_isClosing && m_isClosing()) {
+        if (programClosing()) {
             event->accept();
             return;
         }
         hide();
         event->ignore();
     }
-
-private:
-    ClosingQuery m_isClosing;
 };

@@ -6,14 +6,18 @@
 #include "settings/SettingsFile.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+
 #include <QToolBar>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +71,37 @@ TEST_F(MainWindowTest, UnknownStoredPortChecksNone) {
     for (const char* name : {"Tlb1_COM1", "Tlb1_COM2", "Tlb1_COM3", "Tlb1_COM4"})
         EXPECT_FALSE(action(name)->isChecked()) << name;
     EXPECT_EQ(frame->windowTitle(), "QELTA70   [136-174MHz]");
+}
+
+TEST_F(MainWindowTest, UnwritableSettingsAreNotedOnceAndTheProgramWorksOn) {
+    // A folder that refuses new files (a plain file, so even root cannot write in it), and
+    // settings kept from being stored by a link to a pipe, which must not hang start-up.
+    temp.write("not a folder");
+    const QString fifo = temp.dir() + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = temp.dir() + "/linked.ini";
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString& path : {temp.path() + "/QELTA70.ini", link}) {
+        SCOPED_TRACE(path.toStdString());
+        settingsPath = path;
+        start();
+        EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
+        const auto notes = [&] {
+            return frame->statusBar()->findChildren<QLabel*>("SettingsNote");
+        };
+        ASSERT_EQ(notes().size(), 1);
+        const QString note = notes().first()->text();
+        EXPECT_TRUE(note.startsWith("Settings are not being saved: " + path + ": "))
+            << note.toStdString();
+        EXPECT_TRUE(notes().first()->isVisible());
+
+        action("mnuCOM3item")->trigger();
+        EXPECT_EQ(frame->checkedPort(), 3);
+        EXPECT_EQ(notes().size(), 1);
+        EXPECT_EQ(notes().first()->text(), note);
+        EXPECT_TRUE(prompts.messages().isEmpty());
+    }
+    EXPECT_EQ(QFile::symLinkTarget(link), fifo);
 }
 
 TEST_F(MainWindowTest, DamagedSettingsNeverStopStartUp) {
@@ -228,7 +263,7 @@ TEST_F(MainWindowTest, ExitClosesEverythingWithoutAQuestion) {
 }
 
 TEST_F(MainWindowTest, KeyEndsSplashButBusyPointerStaysUntilTimer) {
-    frame = std::make_unique<MDIForm1>(temp.path());
+    create();
     QTimer::singleShot(0, [] {
         QWidget* splash = QApplication::activeModalWidget();
         ASSERT_NE(splash, nullptr);

@@ -87,10 +87,10 @@ TEST_F(CellEditingTest, OutOfBandDrawsTheCautionButKeepsTheValue) {
 }
 
 TEST_F(CellEditingTest, BandWithOtherDigitCountsUsesItsOwnLimits) {
-    frame->setBand("1240-1300MHz", CaptionStyle::DataFile);
+    frame->session().setBand("1240-1300MHz", CaptionStyle::DataFile);
     typeFrequency(1, ColRxFrequency, "435");
     EXPECT_EQ(prompts.messages().size(), 1);
-    frame->setBand("no limits here", CaptionStyle::Radio);
+    frame->session().setBand("no limits here", CaptionStyle::Radio);
     typeFrequency(2, ColRxFrequency, "435");
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(cell(2, ColRxFrequency), "435.00000");

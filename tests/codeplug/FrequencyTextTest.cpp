@@ -1,4 +1,5 @@
 #include "codeplug/FrequencyText.h"
+#include "codeplug/Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,21 @@ TEST(FrequencyText, TypedTextsSnapAsTheEditorCommitsThem) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(snapped(c.typed), QString::fromLatin1(c.text)) << c.typed;
+}
+
+TEST(Rounding, HalvesGoToTheEvenNeighbourUnlessSomethingFollows) {
+    const struct {
+        qint64 numerator, denominator;
+        bool sticky;
+        qint64 rounded;
+    } cases[] = {
+        {4005, 10, false, 400}, {4015, 10, false, 402}, {4006, 10, false, 401},
+        {4004, 10, true, 400},  {4005, 10, true, 401},  {0, 625, false, 0},
+        {312, 625, false, 0},   {313, 625, false, 1},   {9999, 625, false, 16},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundHalfEven(c.numerator, c.denominator, c.sticky), c.rounded)
+            << c.numerator << "/" << c.denominator << (c.sticky ? " sticky" : "");
 }
 
 TEST(FrequencyText, TextsThatAreNoNumberGiveNothing) {

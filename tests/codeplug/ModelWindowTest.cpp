@@ -55,6 +55,22 @@ TEST_F(ModelWindowTest, AnsweringNoKeepsChannelsButChangesTheBand) {
     EXPECT_EQ(codeplug().features().index(Feature::Squelch), 7);
 }
 
+TEST_F(ModelWindowTest, ABandThatCannotBeStoredStillShowsInTheCaption) {
+    temp.write("not a folder"); // the settings file cannot be created inside it
+    settingsPath = temp.path() + "/QELTA70.ini";
+    start();
+    prompts.answer(QMessageBox::No);
+    chooseBand("136-174MHz");
+    EXPECT_EQ(frame->windowTitle(), "QELTA70   [136-174MHz]");
+    EXPECT_FALSE(frame->session().settingsProblem().isEmpty());
+}
+
+TEST_F(ModelWindowTest, AStoredIndexWrittenAsADecimalSelectsThatBand) {
+    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "2.0"));
+    chooseBand({}, "Command2");
+    EXPECT_EQ(selectedWhenOpened, "400-430MHz");
+}
+
 TEST_F(ModelWindowTest, SameBandOrCancelAsksNothingAndStoresNothing) {
     fillChannel(1, "435.02500");
     const QByteArray before = temp.bytes();
@@ -68,8 +84,8 @@ TEST_F(ModelWindowTest, SameBandOrCancelAsksNothingAndStoresNothing) {
 
 TEST_F(ModelWindowTest, AppendedBandIsOffered) {
     SettingsFile settings(temp.path());
-    settings.WriteIni("0", "BAND4", "350-390MHz");
-    settings.WriteIni("0", "listcount", "4");
+    ASSERT_TRUE(settings.WriteIni("0", "BAND4", "350-390MHz"));
+    ASSERT_TRUE(settings.WriteIni("0", "listcount", "4"));
     const QStringList offered = chooseBand("");
     EXPECT_EQ(offered.size(), 5);
     EXPECT_EQ(offered.last(), "350-390MHz");
@@ -96,7 +112,7 @@ TEST_F(ModelWindowTest, DamagedListFallsBackToTwoBands) {
 }
 
 TEST_F(ModelWindowTest, NonNumericStoredSelectionCountsAsChanged) {
-    SettingsFile(temp.path()).WriteIni("0", "listlast", "abc");
+    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "abc"));
     prompts.answer(QMessageBox::No);
     chooseBand("430-470MHz");
     EXPECT_EQ(prompts.messages().size(), 1);

@@ -74,7 +74,7 @@ TEST_F(FileCommandsTest, SaveAndOpenRoundTripCellsOptionsAndBand) {
 
     codeplug().clearChannels();
     codeplug().resetFeatures();
-    SettingsFile(temp.path()).WriteIni("0", "listlast", "0");
+    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "0"));
     open(file("plan.QL7"));
     EXPECT_EQ(allCells(), cells);
     EXPECT_TRUE(codeplug().features() == features);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(FileCommands, DamagedFileTest,
 
 TEST_F(FileCommandsTest, UnreadableBandListRefusesTheFile) {
     save(file("plan.QL7"));
-    SettingsFile(temp.path()).WriteIni("0", "listcount", "many");
+    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listcount", "many"));
     fillChannel(3, "435.02500");
     open(file("plan.QL7"));
     ASSERT_EQ(prompts.texts(), QStringList{file("plan.QL7") + "，Incorrect file type"});
@@ -176,7 +176,7 @@ TEST_F(FileCommandsTest, FailedSaveShowsTheReasonAndLeavesNoFile) {
 
 TEST_F(FileCommandsTest, NewAsksThenClearsChannelsAndOptionsButKeepsBand) {
     fillSample();
-    frame->setBand("136-174MHz", CaptionStyle::Radio);
+    frame->session().setBand("136-174MHz", CaptionStyle::Radio);
     prompts.answer(QMessageBox::Cancel);
     action("MDIFileNew")->trigger();
     EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");

@@ -14,6 +14,17 @@ TEST(Frames, RequestsAreLaidOutByteForByte) {
     EXPECT_EQ(Frames::ReadRequest(10, 0xA000), hex("520AA000"));
     EXPECT_EQ(Frames::ReadRequest(5, 0xA6DB), hex("5205A6DB"));
     EXPECT_EQ(Frames::WriteRequest(0xA0D3, hex("1A0C0C")), hex("5703A0D31A0C0C"));
+    EXPECT_EQ(Frames::BurnInCommand(), hex("73737862"));
+}
+
+TEST(Frames, CountsBeyondOneByteGiveNoFrameInsteadOfAWrongOne) {
+    const QByteArray most(Frames::MaxDataBytes, 'x');
+    EXPECT_EQ(Frames::WriteRequest(0xA000, most), hex("57FFA000") + most);
+    EXPECT_EQ(Frames::ReadRequest(255, 0xA000), hex("52FFA000"));
+    for (int count : {0, 256, 300, -1})
+        EXPECT_TRUE(Frames::ReadRequest(count, 0xA000).isEmpty()) << count;
+    for (int size : {0, 256, 300})
+        EXPECT_TRUE(Frames::WriteRequest(0xA000, QByteArray(size, 'x')).isEmpty()) << size;
 }
 
 TEST(MemoryImage, ChannelAddresses) {
@@ -24,6 +35,8 @@ TEST(MemoryImage, ChannelAddresses) {
                  {42, 0xA400}, {66, 0xA4F0}, {67, 0xA600}, {80, 0xA682}};
     for (const auto& c : cases)
         EXPECT_EQ(MemoryImage::channelAddress(c.channel), c.address) << c.channel;
+    for (int channel : {0, 81, -1, 1000})
+        EXPECT_EQ(MemoryImage::channelAddress(channel), std::nullopt) << channel;
 }
 
 TEST(MemoryImage, FreqCodeExamples) {
@@ -42,6 +55,9 @@ TEST(MemoryImage, FreqCodeExamples) {
     // The reader's rule also covers codes the writer never makes.
     EXPECT_EQ(MemoryImage::decodeFreqCode(hex("15FF9F")), "563.25500");
     EXPECT_EQ(MemoryImage::decodeFreqCode(hex("15FF7F")), "563.29375"); // bits 5-6 ignored
+    // A code cut short is no frequency.
+    for (const char* shortCode : {"", "10", "10FE"})
+        EXPECT_EQ(MemoryImage::decodeFreqCode(hex(shortCode)), QString()) << shortCode;
 }
 
 TEST(MemoryImage, ToneCodesDecodeByKind) {

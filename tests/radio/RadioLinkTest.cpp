@@ -1,3 +1,5 @@
+#include "LinkStatusPrinter.h"
+#include "OpenDescriptors.h"
 #include "SimulatedRadio.h"
 #include "TempSettings.h"
 #include "radio/Frames.h"
@@ -5,7 +7,13 @@
 #include "settings/SettingsFile.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,7 +30,7 @@ TEST_F(RadioLinkTest, HandshakeGetsTheIdentReply) {
     EXPECT_TRUE(radio.inProgrammingMode());
 }
 
-TEST_F(RadioLinkTest, HandshakeSucceedsOnTheThirdTryAfterTwoFullWaits) {
+TEST_F(RadioLinkTest, HandshakeRetriesOverTheSerialLine) {
     radio.faults().answerFromTry = 3;
     QElapsedTimer clock;
     clock.start();
@@ -32,32 +40,6 @@ TEST_F(RadioLinkTest, HandshakeSucceedsOnTheThirdTryAfterTwoFullWaits) {
     EXPECT_GE(clock.elapsed(), 2 * 500);
     // The operation goes on normally.
     EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA0A1), 11).ok());
-}
-
-TEST_F(RadioLinkTest, AnswerLongerThanExpectedIsAFailedTry) {
-    radio.faults().extraBytes = 1; // 20 bytes to the entry code
-    const RadioLink::Reply reply = link->handshake(LinkTiming::TestMode);
-    EXPECT_EQ(reply.status, LinkStatus::NoAnswer);
-    EXPECT_EQ(framesEqualTo("TORVEN"), 4);
-    EXPECT_EQ(framesEqualTo("DONE"), 0);
-}
-
-TEST_F(RadioLinkTest, NoAnswerGivesUpAfterSixTriesOfHalfASecond) {
-    radio.faults().silent = true;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(link->handshake(LinkTiming::ReadWrite).status, LinkStatus::NoAnswer);
-    EXPECT_GE(clock.elapsed(), 6 * 500);
-    EXPECT_EQ(radio.receivedFrames(), QList<QByteArray>(6, "TORVEN"));
-}
-
-TEST_F(RadioLinkTest, ShortDeadlineRulesTryFourTimes) {
-    radio.faults().silent = true;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(link->handshake(LinkTiming::BurnIn).status, LinkStatus::NoAnswer);
-    EXPECT_GE(clock.elapsed(), 4 * 300);
-    EXPECT_EQ(framesEqualTo("TORVEN"), 4);
 }
 
 TEST_F(RadioLinkTest, WrongModelSendsTheEndCommandAndStops) {
@@ -126,6 +108,19 @@ TEST_F(RadioLinkTest, FaultyRepliesFailTheRequestWithoutRetry) {
     }
 }
 
+// What the simulator's --help warns of: a reply past the deadline arrives while the link waits
+// for the next request's reply, and is taken for it.
+TEST_F(RadioLinkTest, ALateReplySpoilsTheNextRequest) {
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    radio.memory().replace(0xA000, 10, QByteArray(10, 'a'));
+    radio.memory().replace(0xA00A, 10, QByteArray(10, 'b'));
+    radio.faults().faultyRequest = 2;
+    radio.faults().late = LinkTiming::Deadline + 200ms;
+    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer);
+    const RadioLink::Reply spoiled = link->request(Frames::ReadRequest(10, 0xA00A), 11);
+    EXPECT_EQ(spoiled.bytes, Frames::Ack + QByteArray(10, 'a'));
+}
+
 TEST_F(RadioLinkTest, HangUpMidTransferEndsWithAnOutcomeAndTheNextAttemptStartsCleanly) {
     radio.faults().hangUpAfterRequests = 3;
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
@@ -141,16 +136,91 @@ TEST_F(RadioLinkTest, HangUpMidTransferEndsWithAnOutcomeAndTheNextAttemptStartsC
     EXPECT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
 }
 
+// Written bytes leave the machine before write returns: closing the port right after the end
+// command or the burn-in command loses neither.
+TEST_F(RadioLinkTest, LastCommandsArriveWhenThePortClosesRightAfter) {
+    const struct {
+        const char* what;
+        HandshakeRule rule;
+        QByteArray command;
+        bool (*send)(RadioLink&);
+        bool leavesProgrammingMode;
+    } cases[] = {
+        {"end command", LinkTiming::ReadWrite, "DONE", [](RadioLink& l) { return l.EndCommand(); },
+         true},
+        {"burn-in command", LinkTiming::BurnIn, "ssxb",
+         [](RadioLink& l) { return l.writeRaw(Frames::BurnInCommand()); }, false},
+    };
+    for (const auto& c : cases) {
+        connectPort();
+        radio.clearReceivedFrames();
+        ASSERT_TRUE(link->handshake(c.rule).ok()) << c.what;
+        EXPECT_TRUE(c.send(*link)) << c.what;
+        link.reset();
+        port.reset();
+        EXPECT_TRUE(waitForFrames(2)) << c.what;
+        EXPECT_EQ(radio.receivedFrames(), (QList<QByteArray>{"TORVEN", c.command})) << c.what;
+        EXPECT_EQ(radio.inProgrammingMode(), !c.leavesProgrammingMode) << c.what;
+    }
+}
+
+TEST_F(RadioLinkTest, HangUpOfAnIdlePortClosesIt) {
+    const QString device = radio.devicePath();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    ASSERT_GE(descriptorsOpenOn(device), 2); // the port and the radio's own keeper
+    QSignalSpy lost(port.get(), &RadioPort::portLost);
+    radio.hangUp();
+    ASSERT_TRUE(lost.wait(5000));
+    EXPECT_TRUE(port->lost());
+    EXPECT_FALSE(port->errorString().isEmpty());
+    // Closed: nothing left to wake the processor.
+    EXPECT_EQ(descriptorsOpenOn(device), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::PortLost);
+}
+
+TEST_F(RadioLinkTest, HangUpDuringAWaitEndsItWithPortLost) {
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    radio.faults().silent = true;
+    QTimer::singleShot(50, &radio, &RadioSimulator::hangUp);
+    const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11, 10s);
+    EXPECT_EQ(reply.status, LinkStatus::PortLost); // not NoAnswer after ten seconds
+    EXPECT_TRUE(port->lost());
+}
+
+// A device that takes no bytes (here a pseudo-terminal whose far end never reads, so the line
+// fills up) holds a write only until its deadline; the port then counts as lost.
+TEST(SerialPort, WriteToADeviceThatTakesNoBytesEndsAtItsDeadline) {
+    const int far = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(far, 0);
+    ASSERT_EQ(::grantpt(far), 0);
+    ASSERT_EQ(::unlockpt(far), 0);
+    QString error;
+    auto port = openSerialPort(QString::fromLocal8Bit(::ptsname(far)), &error);
+    ASSERT_TRUE(port) << error.toStdString();
+    const QByteArray frame = Frames::WriteRequest(0xA000, QByteArray(Frames::MaxDataBytes, 'x'));
+    constexpr int Enough = 4000; // about a megabyte, far beyond what a line holds
+    int writes = 0;
+    while (writes < Enough && port->write(frame))
+        ++writes;
+    EXPECT_LT(writes, Enough);
+    EXPECT_TRUE(port->lost());
+    EXPECT_TRUE(port->errorString().contains("did not leave")) << port->errorString().toStdString();
+    EXPECT_FALSE(port->write(frame));
+    ::close(far);
+}
+
 TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
     QString error;
     EXPECT_EQ(openSerialPort("/dev/qelta70-no-such-port", &error), nullptr);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, qt_error_string(ENOENT)); // the system's reason
 }
 
 TEST_F(RadioLinkTest, PortNumberOpensTheDeviceTheSettingsName) {
     TempSettings temp;
     SettingsFile settings(temp.path());
-    settings.WriteIni("Ports", "COM2", radio.devicePath());
+    ASSERT_TRUE(settings.WriteIni("Ports", "COM2", radio.devicePath()));
     port.reset();
     QString error;
     auto com2 = openPort(settings, 2, &error);

@@ -1,11 +1,17 @@
+#include "LinkStatusPrinter.h"
+#include "OpenDescriptors.h"
 #include "radio/Frames.h"
+#include "radio/MemoryImage.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioPort.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -13,38 +19,81 @@
 
 namespace {
 
-TEST(SimProgram, HelpSaysHowToPointCom1AtIt) {
+using namespace std::chrono_literals;
+
+// The simulator program, started with a link in a temporary folder.
+class SimProgram : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.kill();
+            sim.waitForFinished(5000);
+        }
+    }
+
+    // Starts the program and reads the device path it prints.
+    void start(const QStringList& arguments) {
+        sim.start(QStringLiteral(SIM_PROGRAM), QStringList{"--link", linkPath} + arguments);
+        ASSERT_TRUE(sim.waitForReadyRead(5000)) << sim.readAllStandardError().toStdString();
+        device = QString::fromUtf8(sim.readLine()).trimmed();
+    }
+
+    // Opens the program's real serial port on the link.
+    void openPort() {
+        QString error;
+        port = openSerialPort(linkPath, &error);
+        ASSERT_TRUE(port) << error.toStdString();
+        link = std::make_unique<RadioLink>(*port);
+    }
+
+    void closePort() {
+        link.reset();
+        port.reset();
+    }
+
+    // Waits until the program's --log output holds `text`.
+    bool logShows(const QString& text) {
+        return QTest::qWaitFor(
+            [&] {
+                log += QString::fromUtf8(sim.readAllStandardError());
+                return log.contains(text);
+            },
+            5000);
+    }
+
+    QTemporaryDir dir;
+    const QString linkPath = dir.filePath("radio");
     QProcess sim;
+    QString device;
+    QString log;
+    std::unique_ptr<RadioPort> port;
+    std::unique_ptr<RadioLink> link;
+};
+
+TEST_F(SimProgram, HelpSaysHowToPointCom1AtIt) {
     sim.start(QStringLiteral(SIM_PROGRAM), {"--help"});
     ASSERT_TRUE(sim.waitForFinished(5000));
     const QString help = QString::fromUtf8(sim.readAllStandardOutput());
     EXPECT_TRUE(help.contains("[Ports]"));
     EXPECT_TRUE(help.contains("COM1="));
     EXPECT_TRUE(help.contains("QELTA70.ini"));
+    // A reply past the deadline spoils more than its own request.
+    EXPECT_TRUE(help.simplified().contains("also spoils the next request"));
 }
 
-TEST(SimProgram, ServesARadioUntilInterruptedAndKeepsItsImage) {
-    QTemporaryDir dir;
-    const QString linkPath = dir.filePath("radio");
+TEST_F(SimProgram, ServesARadioUntilInterruptedAndKeepsItsImage) {
     const QString imagePath = dir.filePath("radio.img");
-    QProcess sim;
-    sim.start(QStringLiteral(SIM_PROGRAM),
-              {"--link", linkPath, "--image", imagePath, "--baud", "0", "--band", "136-174"});
-    ASSERT_TRUE(sim.waitForReadyRead(5000));
-    const QString printed = QString::fromUtf8(sim.readLine()).trimmed();
-    EXPECT_TRUE(printed.startsWith("/dev/pts/")) << printed.toStdString();
-    EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), printed);
+    start({"--image", imagePath, "--baud", "0", "--band", "136-174"});
+    EXPECT_TRUE(device.startsWith("/dev/pts/")) << device.toStdString();
+    EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), device);
 
-    QString error;
-    auto port = openSerialPort(linkPath, &error);
-    ASSERT_TRUE(port) << error.toStdString();
-    RadioLink link(*port);
-    const RadioLink::Reply ident = link.handshake(LinkTiming::ReadWrite);
+    openPort();
+    const RadioLink::Reply ident = link->handshake(LinkTiming::ReadWrite);
     ASSERT_TRUE(ident.ok());
     EXPECT_EQ(ident.bytes.mid(1, 4), QByteArray::fromHex("055006CC"));
-    ASSERT_TRUE(link.request(Frames::WriteRequest(0xA000, QByteArray::fromHex("05B984")), 1).ok());
-    link.EndCommand();
-    port.reset();
+    ASSERT_TRUE(link->request(Frames::WriteRequest(0xA000, QByteArray::fromHex("05B984")), 1).ok());
+    EXPECT_TRUE(link->EndCommand());
+    closePort();
 
     ::kill(pid_t(sim.processId()), SIGINT);
     ASSERT_TRUE(sim.waitForFinished(5000));
@@ -55,6 +104,97 @@ TEST(SimProgram, ServesARadioUntilInterruptedAndKeepsItsImage) {
     const QByteArray bytes = image.readAll();
     ASSERT_EQ(bytes.size(), 0x10000);
     EXPECT_EQ(bytes.mid(0xA000, 4), QByteArray::fromHex("05B984FF"));
+}
+
+TEST_F(SimProgram, EndCommandArrivesWhenThePortClosesRightAfter) {
+    start({"--log"});
+    openPort();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    EXPECT_TRUE(link->EndCommand());
+    closePort();
+    EXPECT_TRUE(logShows("<- 44 4f 4e 45")) << log.toStdString(); // "DONE"
+}
+
+TEST_F(SimProgram, StoppedProgramEndsAWaitWithPortLostAndClosesThePort) {
+    start({"--baud", "0", "--stop-after", "1"}); // answers the handshake only
+    openPort();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    QTimer::singleShot(100ms, &sim, &QProcess::kill);
+    const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11, 10s);
+    EXPECT_EQ(reply.status, LinkStatus::PortLost); // not NoAnswer after ten seconds
+    EXPECT_TRUE(port->lost());
+    EXPECT_FALSE(link->errorString().isEmpty());
+    EXPECT_EQ(descriptorsOpenOn(device), 0); // closed: nothing left to spin on
+}
+
+TEST_F(SimProgram, RequestAfterTheProgramStoppedEndsWithPortLost) {
+    start({"--baud", "0"});
+    openPort();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    sim.kill();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11, 10s).status,
+              LinkStatus::PortLost); // not NoAnswer after ten seconds
+    EXPECT_TRUE(port->lost());
+    EXPECT_FALSE(port->errorString().isEmpty());
+    EXPECT_EQ(descriptorsOpenOn(device), 0);
+}
+
+TEST_F(SimProgram, StoppedProgramClosesAnIdlePort) {
+    start({"--baud", "0"});
+    openPort();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    ASSERT_GT(descriptorsOpenOn(device), 0);
+    QSignalSpy lost(port.get(), &RadioPort::portLost);
+    sim.kill();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    ASSERT_TRUE(lost.wait(5000));
+    EXPECT_TRUE(port->lost());
+    EXPECT_EQ(descriptorsOpenOn(device), 0);
+    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11, 10s).status, LinkStatus::PortLost);
+}
+
+TEST_F(SimProgram, SixteenChannelsHoldWithALoadedImage) {
+    const QString imagePath = dir.filePath("radio.img");
+    QFile image(imagePath);
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(QByteArray(0x10000, char(0xFF)));
+    image.close();
+    start({"--baud", "0", "--channels", "16", "--image", imagePath});
+    openPort();
+    const RadioLink::Reply ident = link->handshake(LinkTiming::ReadWrite);
+    ASSERT_TRUE(ident.ok());
+    const RadioLink::Reply probe = link->request(
+        Frames::ReadRequest(MemoryImage::CapacityProbeSize, MemoryImage::CapacityProbeAddress),
+        MemoryImage::CapacityProbeSize + 1);
+    ASSERT_TRUE(probe.ok());
+    EXPECT_TRUE(MemoryImage::holdsOnly16(ident.bytes, probe.bytes));
+}
+
+TEST_F(SimProgram, RefusesOptionsItCannotHonourBeforeStarting) {
+    const QStringList cases[] = {
+        {"--stop-after", "abc"},    {"--stop-after", "-2"},
+        {"--model", "0x165"},       {"--model", "ff"},
+        {"--baud", "-1"},           {"--baud", "4800x"},
+        {"--band", "7000-8000"},    {"--band", "470-400"},
+        {"--band", "400"},          {"--band", "nan-470"},
+        {"--channels", "17"},       {"--turnaround", "-5"},
+        {"--answer-from-try", "0"}, {"--hang-up-after", "1.5"},
+        {"--faulty-request", "x"},  {"--extra-bytes", "-1"},
+        {"--late", "soon"},         {"--image", "/proc/qelta70-no-such-folder/radio.img"},
+    };
+    for (const QStringList& arguments : cases) {
+        const std::string what = arguments.join(' ').toStdString();
+        QProcess refused;
+        refused.start(QStringLiteral(SIM_PROGRAM), QStringList{"--link", linkPath} + arguments);
+        ASSERT_TRUE(refused.waitForFinished(5000)) << what;
+        EXPECT_NE(refused.exitCode(), 0) << what;
+        EXPECT_TRUE(refused.readAllStandardOutput().isEmpty()) << what; // no device offered
+        const QString message = QString::fromUtf8(refused.readAllStandardError());
+        EXPECT_TRUE(message.contains(arguments.first().mid(2)))
+            << what << ": " << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(linkPath)) << what;
+    }
 }
 
 } // namespace

@@ -25,20 +25,27 @@ TEST_F(StartupSettingsTest, FirstStartWritesExactlyTheNineDefaults) {
 
 TEST_F(StartupSettingsTest, StoredPortAndBandAreTaken) {
     temp.write(DefaultFile);
-    settings.WriteIni("Option", "COM", "3");
-    settings.WriteIni("0", "listlast", "3");
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "3"));
+    ASSERT_TRUE(settings.WriteIni("0", "listlast", "3"));
     const StartupSettings loaded = READ_INIFILES(settings);
     EXPECT_EQ(loaded.port, 3);
     EXPECT_EQ(loaded.bandText, "430-470MHz");
 }
 
-TEST_F(StartupSettingsTest, UnknownPortNumberChecksNothingAndWritesNothing) {
-    const QByteArray file = "[Option]\r\nCOM=5\r\n[0]\r\nlistlast=0\r\nBAND0=136-174MHz\r\n";
-    temp.write(file);
-    const StartupSettings loaded = READ_INIFILES(settings);
-    EXPECT_EQ(loaded.port, 0);
-    EXPECT_EQ(loaded.bandText, "136-174MHz");
-    EXPECT_EQ(temp.bytes(), file);
+TEST_F(StartupSettingsTest, AnyNumberForThePortKeepsTheFileAndChecksOnlyAPort) {
+    const struct {
+        const char* com;
+        int port;
+    } cases[] = {{"5", 0}, {"1.5", 0}, {"0", 0}, {"3.0", 3}, {"1e0", 1}, {"-32768", 0}};
+    for (const auto& c : cases) {
+        const QByteArray file = QByteArray("[Option]\r\nCOM=") + c.com +
+                                "\r\n[0]\r\nlistlast=0\r\nBAND0=136-174MHz\r\n";
+        temp.write(file);
+        const StartupSettings loaded = READ_INIFILES(settings);
+        EXPECT_EQ(loaded.port, c.port) << c.com;
+        EXPECT_EQ(loaded.bandText, "136-174MHz") << c.com;
+        EXPECT_EQ(temp.bytes(), file) << c.com;
+    }
 }
 
 TEST_F(StartupSettingsTest, UnreadablePortRewritesDefaultsAndKeepsOtherKeys) {
@@ -69,14 +76,35 @@ TEST_F(StartupSettingsTest, BinaryJunkFallsBackToDefaults) {
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
 }
 
-TEST(ParseInt16, AcceptsOnlyWhole16BitNumbers) {
+TEST(ParseInt16, ReadsNumbersAsTheSettingsHoldThemAndKeepsOnlyWhole16BitOnes) {
     const struct {
         const char* text;
-        std::optional<int> value;
-    } cases[] = {{"0", 0}, {"3", 3},  {"-1", -1},  {"32767", 32767},   {"32768", {}},
-                 {"", {}}, {"x", {}}, {"1.5", {}}, {"-32768", -32768}, {"0x10", {}}};
-    for (const auto& c : cases)
-        EXPECT_EQ(parseInt16(QString::fromLatin1(c.text)), c.value) << c.text;
+        std::optional<double> number;
+        std::optional<int> whole;
+    } cases[] = {
+        {"0", 0, 0},
+        {"3", 3, 3},
+        {"-1", -1, -1},
+        {"3.0", 3, 3},
+        {"1e0", 1, 1},
+        {"2.", 2, 2},
+        {"1.5", 1.5, {}},
+        {"32767", 32767, 32767},
+        {"-32768", -32768, -32768},
+        {"32768", {}, {}},
+        {"32767.5", {}, {}},
+        {"1e9", {}, {}},
+        {"", {}, {}},
+        {"x", {}, {}},
+        {"0x10", {}, {}},
+        {"3,0", {}, {}},
+        {"inf", {}, {}},
+        {"nan", {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+        EXPECT_EQ(parseInt16(QString::fromLatin1(c.text)), c.whole) << c.text;
+    }
 }
 
 TEST_F(StartupSettingsTest, PortDevicePathComesFromPortsSectionOrTtyUsb) {

@@ -3,6 +3,7 @@
 #include "PromptRecorder.h"
 #include "TempSettings.h"
 #include "app/MDIForm1.h"
+#include "codeplug/Session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,11 +22,18 @@ protected:
         frame.reset();
     }
 
-    // Starts the program as a user would, with the splash ended at once.
-    MDIForm1& start() {
+    // A frame over a new session, as the program makes them at start-up.
+    void create() {
         if (frame)
             frame->close();
-        frame = std::make_unique<MDIForm1>(temp.path());
+        frame.reset();
+        session = std::make_unique<Session>(settingsPath.isEmpty() ? temp.path() : settingsPath);
+        frame = std::make_unique<MDIForm1>(*session);
+    }
+
+    // Starts the program as a user would, with the splash ended at once.
+    MDIForm1& start() {
+        create();
         frame->Load(std::chrono::milliseconds(0));
         frame->show();
         return *frame;
@@ -50,6 +58,8 @@ protected:
     }
 
     TempSettings temp;
+    QString settingsPath; // the settings file the program uses; empty: temp's
     PromptRecorder prompts;
+    std::unique_ptr<Session> session; // outlives the frame, as in the program
     std::unique_ptr<MDIForm1> frame;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -8,7 +10,7 @@
 // A temporary folder holding a settings file, with helpers to seed and inspect its bytes.
 class TempSettings {
 public:
-    QString path() const { return m_dir.filePath(QStringLiteral("QELTA70.ini")); }
+    QString path() const { return m_dir.filePath(SettingsFileName); }
     QString dir() const { return m_dir.path(); }
 
     void write(const QByteArray& bytes) const {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Codeplug.h"
+#include "settings/SettingsFile.h"
+
+#include <QObject>
+#include <QString>
+
+// How the frame window's caption presents the band: after start-up, a band change or a radio
+// read ("QELTA70   [band]"), or after a data file was opened ("QELT-52   [band ]").
+enum class CaptionStyle { Radio, DataFile };
+
+// The program's working state, shared by every window, dialog and command: the settings file,
+// the codeplug, the selected band text with the way the caption shows it, and whether the
+// program is closing. It is created before the first window and destroyed after the last, so
+// every holder of a reference can rely on it.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(const QString& settingsPath, QObject* parent = nullptr);
+
+    SettingsFile& settings() { return m_settings; }
+    Codeplug& codeplug() { return m_codeplug; }
+    const Codeplug& codeplug() const { return m_codeplug; }
+
+    const QString& bandText() const { return m_bandText; }
+    CaptionStyle captionStyle() const { return m_captionStyle; }
+    void setBand(const QString& bandText, CaptionStyle style);
+
+    // False from the end of start-up; true once the program is closing. Until then the
+    // program's modeless windows only hide when closed, so what they show survives.
+    bool IsClosing() const { return m_closing; }
+    void setClosing(bool closing) { m_closing = closing; }
+
+    // Asks every open editor to commit or drop its text before a command replaces the plan.
+    void finishEdits() { emit finishEditsRequested(); }
+
+    // Why settings are not being saved; empty while every settings write has worked.
+    const QString& settingsProblem() const { return m_settingsProblem; }
+
+signals:
+    void bandChanged();
+    void finishEditsRequested();
+    // The first failed settings write of the run; later failures are not repeated.
+    void settingsNotSaved(const QString& reason);
+
+private:
+    SettingsFile m_settings;
+    Codeplug m_codeplug;
+    QString m_bandText;
+    CaptionStyle m_captionStyle = CaptionStyle::Radio;
+    bool m_closing = false;
+    QString m_settingsProblem;
+};

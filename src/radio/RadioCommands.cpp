@@ -1,0 +1,24 @@
+#include "RadioCommands.h"
+
+#include "codeplug/Session.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StartupSettings.h"
+
+#include <QWidget>
+
+RadioCommands::RadioCommands(QWidget* window, Session& session)
+    : QObject(window), m_session(session) {}
+
+void RadioCommands::showPort(int port) {
+    m_port = port >= 1 && port <= PortCount ? port : 0;
+    emit portChanged(m_port);
+}
+
+void RadioCommands::selectPort(int port) {
+    showPort(port);
+    if (m_port == 0)
+        return;
+    // A failed write is reported by the session; the choice holds for this run either way.
+    [[maybe_unused]] const bool stored = m_session.settings().WriteIni(
+        SettingsKeys::OptionSection, SettingsKeys::Com, QString::number(m_port));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+class Session;
+
+// The serial-port choice the radio commands use: one of COM1..COM4, or none when the stored
+// number names no port. Choosing a port stores it in the settings as "COM" of "Option"; the
+// port itself is opened only by the radio dialogs.
+class RadioCommands : public QObject {
+    Q_OBJECT
+public:
+    // Dialogs the commands open are shown over `window`.
+    RadioCommands(QWidget* window, Session& session);
+
+    // The chosen port 1..4, or 0 when none is chosen.
+    int port() const { return m_port; }
+
+    // Shows the port read at start-up without storing it again.
+    void showPort(int port);
+    // The user's choice: shown and stored.
+    void selectPort(int port);
+
+signals:
+    void portChanged(int port);
+
+private:
+    Session& m_session;
+    int m_port = 0;
+};
