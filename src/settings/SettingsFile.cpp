@@ -142,8 +142,11 @@ QString readForm(QByteArray value) {
     return QString::fromLatin1(value.left(SettingsFile::MaxReadLength)).trimmed();
 }
 
+// A value never breaks the file's lines: a line break inside it is stored as a blank.
 QByteArray writtenForm(const QString& value) {
-    return value.left(SettingsFile::MaxWriteLength).toLatin1();
+    QByteArray bytes = value.left(SettingsFile::MaxWriteLength).toLatin1();
+    bytes.replace('\r', ' ').replace('\n', ' ');
+    return bytes;
 }
 } // namespace
 

@@ -60,8 +60,8 @@ public:
     static constexpr int MaxReadLength = 127;
     static constexpr int MaxWriteLength = 128;
 
-    // What reading back a written value gives: cut to what is stored and read, at a NUL, and
-    // without surrounding blanks.
+    // What reading back a written value gives: cut to what is stored and read, at a NUL, line
+    // breaks as blanks, and without surrounding blanks.
     static QString storedForm(const QString& value);
 
 private:

@@ -1,9 +1,25 @@
-// libFuzzer target for the data file reader: any bytes must be read or refused without a
-// crash, a hang or an out-of-range option, and a file that was read must save to a file that
-// reads again.
+// libFuzzer target for the data file: any bytes must be read or refused without a crash, a hang
+// or an out-of-range option, and a file that was read must save to bytes that read back to
+// the same contents.
 #include "datafile/DataFile.h"
 
 #include <cstdlib>
+
+namespace {
+
+bool sameContents(const DataFile::Contents& a, const DataFile::Contents& b) {
+    if (a.bandText != b.bandText || !(a.features == b.features))
+        return false;
+    for (int row = 0; row < ChannelTable::Rows; ++row) {
+        for (int column = 0; column < ChannelTable::Cols; ++column) {
+            if (a.channels.TextMatrix(row, column) != b.channels.TextMatrix(row, column))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -15,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (index < 0 || index >= featureList(f).items.size())
             std::abort();
     }
-    if (DataFile::parse(DataFile::compose(read.contents)).status != DataFile::ReadStatus::Ok)
+    const QByteArray saved = DataFile::compose(read.contents);
+    const DataFile::ReadResult again = DataFile::parse(saved);
+    if (again.status != DataFile::ReadStatus::Ok || !sameContents(read.contents, again.contents))
+        std::abort();
+    if (DataFile::compose(again.contents) != saved)
         std::abort();
     return 0;
 }

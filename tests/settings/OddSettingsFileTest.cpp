@@ -54,6 +54,14 @@ TEST_F(OddSettingsFileTest, EveryByteOfAValueSurvives) {
     EXPECT_EQ(temp.bytes(), "[0]\r\nBAND4=" + band + "\r\nBAND5=" + band + "\r\n");
 }
 
+TEST_F(OddSettingsFileTest, ALineBreakInAValueNeverBreaksTheFile) {
+    // A band text from a data file may hold a lone CR.
+    ASSERT_TRUE(settings.WriteIni("0", "BAND4", "350\r390MHz\n[Option]"));
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2"));
+    EXPECT_EQ(temp.bytes(), "[0]\r\nBAND4=350 390MHz [Option]\r\n[Option]\r\nCOM=2\r\n");
+    EXPECT_EQ(settings.ReadIni("0", "BAND4"), SettingsFile::storedForm("350\r390MHz\n[Option]"));
+}
+
 TEST_F(OddSettingsFileTest, APipeOrALinkToADeviceReadsEmptyAndIsNeverWritten) {
     const QString fifo = temp.dir() + "/pipe";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
