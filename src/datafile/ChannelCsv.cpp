@@ -86,7 +86,7 @@ Tone toneOf(const QString& cell) {
 std::optional<QString> ctcssCell(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !(value > 0 && value < 1000)) // a tone in Hz; also no NaN
         return std::nullopt;
     for (int i = ToneList::FirstCtcss; i < ToneList::FirstDcsNormal; ++i) {
         if (qRound(ToneList::text(i).toDouble() * 10) == qRound(value * 10) &&

@@ -111,6 +111,7 @@ TEST(ChannelCsv, ImportTakesFilesAsOtherProgramsWriteThem) {
         "Digital,435.000000,7,,,DTCS-R,,,,,FM,5.0W,,\n"
         "Too high,550.005000,8,,,,,,,,FM,5.0W,,\n"
         "Minus,145.000000,9,-,0.6,Tone,88.50,,,,FM,High,Compand,\n"
+        "Huge tone,435.000000,10,,,Tone,8860060000,,,,FM,5.0W,,\n"
         "Again,146.000000,1,,,,,,,,FM,5.0W,,\n"
         "\n";
     const ChannelCsv::ImportResult imported = ChannelCsv::read(file);
@@ -125,7 +126,7 @@ TEST(ChannelCsv, ImportTakesFilesAsOtherProgramsWriteThem) {
     QStringList skipped;
     for (const ChannelCsv::Skipped& s : imported.skipped)
         skipped << s.location;
-    EXPECT_EQ(skipped, QStringList({"3", "81", "4", "5", "6", "7", "8", "1"}));
+    EXPECT_EQ(skipped, QStringList({"3", "81", "4", "5", "6", "7", "8", "10", "1"}));
     for (int row : {3, 4, 5, 6, 7, 8, 10})
         EXPECT_FALSE(imported.channels.isInUse(row)) << row;
 }
