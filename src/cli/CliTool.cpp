@@ -1,0 +1,127 @@
+#include "CliTool.h"
+
+#include "codeplug/BandText.h"
+#include "datafile/ChannelCsv.h"
+#include "datafile/DataFile.h"
+#include "settings/SafeFile.h"
+#include "settings/SettingsKeys.h"
+
+#include <QTextStream>
+
+namespace CliTool {
+
+namespace {
+
+// No plan or channel list comes near this.
+constexpr qint64 MaxInputSize = 4 * 1024 * 1024;
+
+const QString Usage = QStringLiteral(
+    "usage: qelta70-cli import IN.csv OUT.QL7 [--band BAND]\n"
+    "       qelta70-cli export FILE.QL7 OUT.csv\n"
+    "       qelta70-cli --help | --version\n"
+    "\n"
+    "import  reads a CSV channel list in the common radio-programming layout into a new plan\n"
+    "        with the default optional features and the band BAND (default %1); lines the\n"
+    "        radio cannot hold are listed and left out\n"
+    "export  writes the used channels of a plan as such a CSV channel list\n"
+    "\n"
+    "Exit status: 0 success, 1 the operation failed, 2 a usage error.\n");
+
+int usageError(QTextStream& err, const QString& problem) {
+    err << "qelta70-cli: " << problem << "\n" << Usage.arg(SettingsKeys::DefaultBandText);
+    return UsageError;
+}
+
+int failure(QTextStream& err, const QString& file, const QString& reason) {
+    err << "qelta70-cli: " << file << ": " << reason << "\n";
+    return Failed;
+}
+
+void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, const char* what) {
+    for (const ChannelCsv::Skipped& s : skipped)
+        out << "location " << s.location << " " << what << ": " << s.reason << "\n";
+}
+
+int importCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList positional;
+    QString band = SettingsKeys::DefaultBandText;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--band")) {
+            if (i + 1 >= args.size())
+                return usageError(err, QStringLiteral("--band needs a band such as 400-470MHz"));
+            band = args[++i];
+            if (!bandLimits(band))
+                return usageError(err,
+                                  QStringLiteral("%1 is no band such as 400-470MHz").arg(band));
+        } else {
+            positional << args[i];
+        }
+    }
+    if (positional.size() != 2)
+        return usageError(err, QStringLiteral("import takes a CSV file and a plan file"));
+    const QString& in = positional[0];
+    const QString& outFile = positional[1];
+
+    const SafeFile::ReadResult file = SafeFile::read(in, MaxInputSize);
+    if (file.status != SafeFile::ReadStatus::Ok)
+        return failure(err, in, file.error);
+    if (!file.whole)
+        return failure(err, in, QStringLiteral("the file is too large"));
+    const ChannelCsv::ImportResult imported = ChannelCsv::read(file.bytes);
+    if (!imported.ok)
+        return failure(err, in, QStringLiteral("not a channel list: ") + imported.error);
+
+    DataFile::Contents plan;
+    plan.bandText = band;
+    plan.channels = imported.channels;
+    const QString error = DataFile::write(outFile, plan);
+    if (!error.isEmpty())
+        return failure(err, outFile, error);
+    out << "imported " << imported.imported << (imported.imported == 1 ? " channel" : " channels")
+        << " into " << outFile << "\n";
+    listSkipped(out, imported.skipped, "left out");
+    return Success;
+}
+
+int exportCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 2)
+        return usageError(err, QStringLiteral("export takes a plan file and a CSV file"));
+    const QString& in = args[0];
+    const QString& outFile = args[1];
+    const DataFile::ReadResult plan = DataFile::read(in);
+    if (plan.status == DataFile::ReadStatus::NotFound)
+        return failure(err, in, QStringLiteral("no such file"));
+    if (plan.status != DataFile::ReadStatus::Ok)
+        return failure(err, in, QStringLiteral("not a QELTA70 plan"));
+    const ChannelCsv::ExportResult exported = ChannelCsv::write(plan.contents.channels);
+    const QString error = SafeFile::save(outFile, exported.bytes);
+    if (!error.isEmpty())
+        return failure(err, outFile, error);
+    out << "channels exported to " << outFile << "\n";
+    listSkipped(out, exported.skipped, "left out");
+    return Success;
+}
+
+} // namespace
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    const QStringList args = arguments.mid(1); // without the program's name
+    if (args.isEmpty())
+        return usageError(err, QStringLiteral("no command given"));
+    const QString& command = args.first();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out << Usage.arg(SettingsKeys::DefaultBandText);
+        return Success;
+    }
+    if (command == QLatin1String("--version")) {
+        out << "qelta70-cli " << QELTA70_VERSION << "\n";
+        return Success;
+    }
+    if (command == QLatin1String("import"))
+        return importCsv(args.mid(1), out, err);
+    if (command == QLatin1String("export"))
+        return exportCsv(args.mid(1), out, err);
+    return usageError(err, QStringLiteral("unknown command %1").arg(command));
+}
+
+} // namespace CliTool

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+// The command-line tool: batch work on plans and channel lists without a window. Results go
+// to `out`, every error to `err` in one line naming the file and the reason. Returns the exit
+// code: 0 on success, 1 when the operation failed, 2 on a usage error.
+namespace CliTool {
+
+constexpr int Success = 0;
+constexpr int Failed = 1;
+constexpr int UsageError = 2;
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+} // namespace CliTool

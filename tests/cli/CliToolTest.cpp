@@ -1,0 +1,129 @@
+#include "cli/CliTool.h"
+#include "datafile/ChannelCsv.h"
+#include "datafile/DataFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CliToolTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    void put(const char* name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Runs the tool with these arguments; out and err hold what it printed.
+    int run(const QStringList& arguments) {
+        out.clear();
+        err.clear();
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        return CliTool::run(QStringList{"qelta70-cli"} + arguments, outStream, errStream);
+    }
+
+    QTemporaryDir dir;
+    QString out;
+    QString err;
+};
+
+TEST_F(CliToolTest, ImportMakesAPlanAndListsWhatItLeftOut) {
+    put("in.csv", "Location,Frequency,Mode,Power\n1,146.52,FM,1.0W\n81,146.52,FM,\n2,118.1,AM,\n");
+    EXPECT_EQ(run({"import", path("in.csv"), path("out.QL7"), "--band", "136-174MHz"}),
+              CliTool::Success);
+    EXPECT_EQ(out, "imported 1 channel into " + path("out.QL7") +
+                       "\nlocation 81 left out: location outside 1..80\n"
+                       "location 2 left out: mode AM is not FM or NFM\n");
+    EXPECT_TRUE(err.isEmpty());
+    const DataFile::ReadResult plan = DataFile::read(path("out.QL7"));
+    ASSERT_EQ(plan.status, DataFile::ReadStatus::Ok);
+    EXPECT_EQ(plan.contents.bandText, "136-174MHz");
+    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColRxFrequency), "146.52000");
+    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColTxPower), "Low");
+    EXPECT_TRUE(plan.contents.features == FeatureSettings());
+}
+
+TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
+    DataFile::Contents plan;
+    plan.bandText = "400-470MHz";
+    plan.channels.setTextMatrix(3, ColRxFrequency, "435.02500");
+    plan.channels.setTextMatrix(3, ColDecodeTone, "D023I");
+    plan.channels.setTextMatrix(3, ColTxFrequency, "");
+    plan.channels.setTextMatrix(3, ColEncodeTone, "88.5");
+    plan.channels.setTextMatrix(3, ColTxPower, "High");
+    plan.channels.setTextMatrix(3, ColBandwidth, "12.5KHz");
+    plan.channels.setTextMatrix(3, ColOption, "Compand");
+    ASSERT_EQ(DataFile::write(path("plan.QL7"), plan), QString());
+
+    EXPECT_EQ(run({"export", path("plan.QL7"), path("plan.csv")}), CliTool::Success);
+    EXPECT_EQ(run({"import", path("plan.csv"), path("again.QL7")}), CliTool::Success);
+    const DataFile::ReadResult again = DataFile::read(path("again.QL7"));
+    ASSERT_EQ(again.status, DataFile::ReadStatus::Ok);
+    for (int c = ColRxFrequency; c <= ColOption; ++c)
+        EXPECT_EQ(again.contents.channels.TextMatrix(3, c), plan.channels.TextMatrix(3, c)) << c;
+}
+
+TEST_F(CliToolTest, FailuresNameTheFileAndWriteNothing) {
+    put("notes.csv", "a,b\n1,2\n");
+    put("notes.QL7", "not a plan");
+    const struct {
+        QStringList arguments;
+        QString errorStart;
+    } cases[] = {
+        {{"import", path("missing.csv"), path("out.QL7")}, path("missing.csv") + ": "},
+        {{"import", path("notes.csv"), path("out.QL7")},
+         path("notes.csv") + ": not a channel list: "},
+        {{"export", path("missing.QL7"), path("out.csv")}, path("missing.QL7") + ": no such file"},
+        {{"export", path("notes.QL7"), path("out.csv")},
+         path("notes.QL7") + ": not a QELTA70 plan"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.arguments), CliTool::Failed) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(err.startsWith("qelta70-cli: " + c.errorStart)) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("out.QL7")));
+    EXPECT_FALSE(QFile::exists(path("out.csv")));
+}
+
+TEST_F(CliToolTest, UsageErrorsExitWithTwo) {
+    const QStringList cases[] = {
+        {},
+        {"frobnicate"},
+        {"import", "only-one.csv"},
+        {"export"},
+        {"import", "a.csv", "b.QL7", "--band"},
+        {"import", "a.csv", "b.QL7", "--band", "VHF"},
+    };
+    for (const QStringList& arguments : cases) {
+        EXPECT_EQ(run(arguments), CliTool::UsageError) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(err.contains("usage: qelta70-cli")) << err.toStdString();
+    }
+    EXPECT_EQ(run({"--help"}), CliTool::Success);
+    EXPECT_TRUE(out.startsWith("usage: qelta70-cli import"));
+}
+
+TEST(CliProgram, ExitStatusAndStreamsOfTheRealProgram) {
+    QProcess tool;
+    tool.start(QStringLiteral(CLI_PROGRAM), {"--version"});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), CliTool::Success);
+    EXPECT_TRUE(tool.readAllStandardOutput().startsWith("qelta70-cli "));
+
+    tool.start(QStringLiteral(CLI_PROGRAM), {"export", "/nonexistent/plan.QL7", "/tmp/x.csv"});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), CliTool::Failed);
+    EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(tool.readAllStandardError(), "qelta70-cli: /nonexistent/plan.QL7: no such file\n");
+}
+
+} // namespace
