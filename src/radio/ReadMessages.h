@@ -15,10 +15,14 @@ inline MessageRequest cannotOpenPort(const QString& details) {
     return error(QStringLiteral("Could not open the Communication port."), details);
 }
 
-// `details`: why the port was lost; empty when the radio just did not answer.
 inline MessageRequest checkConnections(const QString& details = {}) {
     return error(QStringLiteral("Please check all connections and communication port settings."),
                  details);
+}
+
+// The port went away during the read (cable pulled, device gone).
+inline MessageRequest connectionLost(const QString& reason) {
+    return checkConnections(QStringLiteral("The connection to the radio was lost: ") + reason);
 }
 
 inline MessageRequest wrongModel() {

@@ -113,7 +113,7 @@ void dlgREAD::report(const ReadOperation::SessionResult& result) {
         showMessage(this, ReadMessages::checkConnections());
         break;
     case Outcome::PortLost:
-        showMessage(this, ReadMessages::checkConnections(result.read.reason));
+        showMessage(this, ReadMessages::connectionLost(result.read.reason));
         break;
     case Outcome::WrongModel:
         showMessage(this, ReadMessages::wrongModel());

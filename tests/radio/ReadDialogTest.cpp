@@ -447,20 +447,33 @@ TEST_F(ReadDialogTest, SimulatorProgramKilledMidReadLosesThePortAndLeavesThePlan
     featuresBefore = codeplug().features();
 
     QTimer::singleShot(800ms, &sim, &QProcess::kill); // a full read takes about 2.6 s
-    readFromRadio([&](dlgREAD&) {
+    QStringList afterReconnecting;
+    readFromRadio([&](dlgREAD& dialog) {
         EXPECT_EQ(descriptorsOpenOn(device), 0); // the lost port is closed: nothing to spin on
         // Idle afterwards: the dialog waits for the user without using the processor.
         const double before = processorSeconds();
         QTest::qWait(500);
         EXPECT_LT(processorSeconds() - before, 0.25);
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_EQ(prompts.messages().first().text, ConnectionText);
+        EXPECT_TRUE(prompts.messages().first().informativeText.startsWith(
+            "The connection to the radio was lost: "));
+        EXPECT_LT(barValue, 81);
+        expectPlanUnchanged();
+        EXPECT_TRUE(backups().isEmpty());
+
+        // The radio back on the same path: the next "&Read" opens the port again.
+        sim.waitForFinished(5000);
+        QProcess again;
+        again.start(QStringLiteral(SIM_PROGRAM), {"--link", linkPath, "--baud", "0"});
+        ASSERT_TRUE(again.waitForReadyRead(5000));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("CmdStart"), Qt::LeftButton);
+        afterReconnecting = prompts.texts();
+        again.kill();
+        again.waitForFinished(5000);
     });
-    sim.waitForFinished(5000);
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_EQ(prompts.messages().first().text, ConnectionText);
-    EXPECT_FALSE(prompts.messages().first().informativeText.isEmpty()); // why the port was lost
-    EXPECT_LT(barValue, 81);
-    expectPlanUnchanged();
-    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_EQ(afterReconnecting.size(), 1) << afterReconnecting.join('|').toStdString();
+    EXPECT_EQ(backups().size(), 1);
 }
 
 } // namespace
