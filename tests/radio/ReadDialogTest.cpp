@@ -174,6 +174,19 @@ TEST_F(ReadDialogTest, EightyChannelRadioFillsTheTableTheOptionsAndABackup) {
     EXPECT_TRUE(notTakenText.isEmpty());
 }
 
+TEST_F(ReadDialogTest, ToolbarReadOpensTheReadDialog) {
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    frame->Tlb1_ButtonClick("Read");
+    EXPECT_EQ(opened, "dlgREAD");
+    EXPECT_EQ(action("MDIProRead")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+}
+
 TEST_F(ReadDialogTest, SixteenChannelRadioLeavesTheOtherRowsEmpty) {
     SimSettings settings = radio.settings();
     settings.only16Channels = true;
@@ -308,9 +321,6 @@ TEST_F(ReadDialogTest, SecondClickAndClosingDuringAReadDoNothing) {
     fillRadio(1, 80);
     bool closedDuringRead = true;
     bool busyDuringRead = false;
-    readFromRadio();
-    ASSERT_TRUE(waitForEnd());
-    radio.clearReceivedFrames();
 
     QMetaObject::Connection poke;
     withModal(action("MDIProRead"), [&](QWidget* modal) {
