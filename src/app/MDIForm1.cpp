@@ -8,6 +8,7 @@
 #include "codeplug/frmOptions.h"
 #include "datafile/CsvCommands.h"
 #include "datafile/FileCommands.h"
+#include "datafile/ReadBackup.h"
 #include "frmAbout.h"
 #include "frmSplash.h"
 #include "radio/RadioCommands.h"
@@ -119,6 +120,7 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
 
     connect(&m_session, &Session::bandChanged, this, &MDIForm1::showCaption);
     connect(&m_session, &Session::settingsNotSaved, this, &MDIForm1::showSettingsProblem);
+    connect(&m_session, &Session::planRead, this, &MDIForm1::backUpRead);
     connect(m_radio, &RadioCommands::portChanged, this, &MDIForm1::showPort);
     if (!m_session.settingsProblem().isEmpty())
         showSettingsProblem(m_session.settingsProblem());
@@ -141,6 +143,7 @@ bool MDIForm1::IsClosing() const { return m_session.IsClosing(); }
 void MDIForm1::createMenus() {
     const auto files = m_files;
     const auto csv = m_csv;
+    const auto radio = m_radio;
     const std::vector<Menu> menus = {
         {"MDIFile",
          "&File",
@@ -173,7 +176,8 @@ void MDIForm1::createMenus() {
           {"MDIEditMes", "&Embedded Message", {}, {}, ItemState::Hidden}}},
         {"MDIPro",
          "&Program",
-         {{"MDIProRead", "&Read Data from Radio", QKeySequence(Qt::CTRL | Qt::Key_R), {}},
+         {{"MDIProRead", "&Read Data from Radio", QKeySequence(Qt::CTRL | Qt::Key_R),
+           [radio] { radio->Read(); }},
           {"MDIProWrite", "&Write Data to Radio", QKeySequence(Qt::CTRL | Qt::Key_W), {}}}},
         {"MDITools",
          "&Tool",
@@ -288,6 +292,24 @@ void MDIForm1::showSettingsProblem(const QString& reason) {
         statusBar()->addPermanentWidget(m_settingsNote);
     }
     m_settingsNote->setText(SettingsMessages::notSaved(m_session.settings().path(), reason));
+}
+
+void MDIForm1::backUpRead() {
+    const ReadBackup::Saved saved = ReadBackup::save(m_session.settings(), m_session.codeplug());
+    // A failed backup never fails the read; the status bar says so until one works again.
+    if (saved.error.isEmpty()) {
+        if (m_backupNote)
+            m_backupNote->hide();
+        return;
+    }
+    if (!m_backupNote) {
+        m_backupNote = new QLabel(statusBar());
+        m_backupNote->setObjectName(QStringLiteral("BackupNote"));
+        statusBar()->addPermanentWidget(m_backupNote);
+    }
+    m_backupNote->setText(
+        QStringLiteral("The read was not backed up to %1: %2").arg(saved.path, saved.error));
+    m_backupNote->show();
 }
 
 void MDIForm1::Load(std::chrono::milliseconds splashTime) {

@@ -63,6 +63,8 @@ private:
     void showCaption();
     void showPort(int port);
     void showSettingsProblem(const QString& reason);
+    // Keeps what was just read from a radio as a data file in the backups folder.
+    void backUpRead();
     void showChannelWindow();
     void showOptionsWindow();
     void showModel();
@@ -80,6 +82,7 @@ private:
     std::array<QAction*, 4> m_portButtons{};
     QToolBar* m_toolbar = nullptr;
     QLabel* m_settingsNote = nullptr;
+    QLabel* m_backupNote = nullptr;
     QTimer* m_timer = nullptr;
     QPointer<frmSplash> m_splash;
     bool m_busyPointer = false;

@@ -35,12 +35,16 @@ public:
     // Asks every open editor to commit or drop its text before a command replaces the plan.
     void finishEdits() { emit finishEditsRequested(); }
 
+    // A plan was read from a radio and now is the codeplug.
+    void tellPlanRead() { emit planRead(); }
+
     // Why settings are not being saved; empty while every settings write has worked.
     const QString& settingsProblem() const { return m_settingsProblem; }
 
 signals:
     void bandChanged();
     void finishEditsRequested();
+    void planRead();
     // The first failed settings write of the run; later failures are not repeated.
     void settingsNotSaved(const QString& reason);
 

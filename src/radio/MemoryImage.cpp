@@ -162,20 +162,25 @@ QByteArray OptionBlock(const FeatureSettings& f) {
     return bytes;
 }
 
-FeatureSettings decodeOptionBlock(const QByteArray& bytes, const FeatureSettings& current) {
+FeatureSettings decodeOptionBlock(const QByteArray& bytes, const FeatureSettings& current,
+                                  QList<Feature>* notTaken) {
     if (bytes.size() < OptionReadSize)
         return current;
     // bytes[i] holds address A0A1 + i.
     const auto at = [&](uint16_t address) { return byteAt(bytes, address - OptionReadAddress); };
     // setIndex refuses a value that names no item, leaving that setting as it was.
     FeatureSettings s = current;
-    s.setIndex(Feature::BatterySave, (at(0xA0A1) >> 3) & 1);
-    s.setIndex(Feature::Squelch, at(0xA0A3) & 0x0F);
-    s.setIndex(Feature::TimeOutTimer, at(0xA0A4) & 0x07);
+    const auto take = [&](Feature feature, int index) {
+        if (!s.setIndex(feature, index) && notTaken)
+            notTaken->append(feature);
+    };
+    take(Feature::BatterySave, (at(0xA0A1) >> 3) & 1);
+    take(Feature::Squelch, at(0xA0A3) & 0x0F);
+    take(Feature::TimeOutTimer, at(0xA0A4) & 0x07);
     const int v = (at(0xA0A4) >> 4) & 0x07;
-    s.setIndex(Feature::Voice, v == 4 ? 2 : v);
-    s.setIndex(Feature::SideButton3, at(0xA0A7) & 1);
-    s.setIndex(Feature::VoiceLevel, at(0xA0AA) & 0x03);
+    take(Feature::Voice, v == 4 ? 2 : v);
+    take(Feature::SideButton3, at(0xA0A7) & 1);
+    take(Feature::VoiceLevel, at(0xA0AA) & 0x03);
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -79,8 +80,9 @@ QStringList decodeChannelRecord(const QByteArray& record);
 // OptionBlock: the 11 bytes A0A0..A0AA for the six settings.
 QByteArray OptionBlock(const FeatureSettings& features);
 // The settings held by the 10 bytes A0A1..A0AA. A value that names no item of its list keeps
-// that setting as it is in `current`.
-FeatureSettings decodeOptionBlock(const QByteArray& bytes, const FeatureSettings& current);
+// that setting as it is in `current`; such settings are added to `notTaken` when given.
+FeatureSettings decodeOptionBlock(const QByteArray& bytes, const FeatureSettings& current,
+                                  QList<Feature>* notTaken = nullptr);
 
 // PresetBlock: the 16 constant bytes at A0B0.
 QByteArray PresetBlock();

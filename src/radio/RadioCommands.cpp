@@ -1,13 +1,14 @@
 #include "RadioCommands.h"
 
 #include "codeplug/Session.h"
+#include "dlgREAD.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StartupSettings.h"
 
 #include <QWidget>
 
 RadioCommands::RadioCommands(QWidget* window, Session& session)
-    : QObject(window), m_session(session) {}
+    : QObject(window), m_window(window), m_session(session) {}
 
 void RadioCommands::showPort(int port) {
     m_port = port >= 1 && port <= PortCount ? port : 0;
@@ -21,4 +22,10 @@ void RadioCommands::selectPort(int port) {
     // A failed write is reported by the session; the choice holds for this run either way.
     [[maybe_unused]] const bool stored = m_session.settings().WriteIni(
         SettingsKeys::OptionSection, SettingsKeys::Com, QString::number(m_port));
+}
+
+void RadioCommands::Read() {
+    dlgREAD dialog(m_session, m_window);
+    if (dialog.Load(m_port))
+        dialog.exec();
 }

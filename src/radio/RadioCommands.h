@@ -22,10 +22,15 @@ public:
     // The user's choice: shown and stored.
     void selectPort(int port);
 
+    // Program > Read Data from Radio: the read dialog, modal, on the chosen port. It is not
+    // shown when the port cannot be opened.
+    void Read();
+
 signals:
     void portChanged(int port);
 
 private:
+    QWidget* m_window;
     Session& m_session;
     int m_port = 0;
 };

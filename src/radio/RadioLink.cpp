@@ -14,7 +14,7 @@ bool RadioLink::SendFrame(const QByteArray& frame) {
     return m_port.write(frame);
 }
 
-qint64 RadioLink::WaitForBytes(qint64 count, std::chrono::milliseconds deadline) {
+template <typename Done> void RadioLink::waitUntil(Done done, std::chrono::milliseconds deadline) {
     const QDeadlineTimer until(deadline, Qt::PreciseTimer);
     QEventLoop loop;
     QTimer timer;
@@ -23,14 +23,39 @@ qint64 RadioLink::WaitForBytes(qint64 count, std::chrono::milliseconds deadline)
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&m_port, &RadioPort::portLost, &loop, &QEventLoop::quit);
     QObject::connect(&m_port, &RadioPort::bytesArrived, &loop, [&] {
-        if (m_port.bytesWaiting() == count)
+        if (done())
             loop.quit();
     });
-    while (m_port.bytesWaiting() != count && !m_port.lost() && !until.hasExpired()) {
+    while (!done() && !m_port.lost() && !until.hasExpired()) {
         timer.start(std::max<qint64>(0, until.remainingTime()));
         loop.exec();
     }
+}
+
+qint64 RadioLink::WaitForBytes(qint64 count, std::chrono::milliseconds deadline) {
+    waitUntil([&] { return m_port.bytesWaiting() == count; }, deadline);
     return m_port.bytesWaiting();
+}
+
+// Waits for at least `length` bytes, then for the rest of a longer reply until the line has
+// been quiet for a moment or the deadline has passed (a line that keeps talking cannot hold
+// the request); empty when fewer than `length` bytes came.
+QByteArray RadioLink::takeLongerReply(qint64 length, std::chrono::milliseconds deadline) {
+    const QDeadlineTimer until(deadline, Qt::PreciseTimer);
+    waitUntil([&] { return m_port.bytesWaiting() >= length; }, deadline);
+    if (m_port.bytesWaiting() < length)
+        return {};
+    QByteArray reply = m_port.takeAll();
+    while (!until.hasExpired()) {
+        waitUntil(
+            [&] { return m_port.bytesWaiting() > 0; },
+            std::min(LinkTiming::TrailingBytesGap, std::chrono::ceil<std::chrono::milliseconds>(
+                                                       until.remainingTimeAsDuration())));
+        if (m_port.bytesWaiting() == 0)
+            break;
+        reply += m_port.takeAll();
+    }
+    return reply;
 }
 
 LinkStatus RadioLink::failure() const {
@@ -38,11 +63,17 @@ LinkStatus RadioLink::failure() const {
 }
 
 RadioLink::Reply RadioLink::request(const QByteArray& frame, int replyLength,
-                                    std::chrono::milliseconds deadline) {
+                                    std::chrono::milliseconds deadline, ReplyCheck check) {
     if (frame.isEmpty() || replyLength < 1)
         return {LinkStatus::BadRequest, {}};
     if (!SendFrame(frame))
         return {LinkStatus::PortLost, {}};
+    if (check == ReplyCheck::AtLeastAnyFirstByte) {
+        QByteArray reply = takeLongerReply(replyLength, deadline);
+        if (reply.size() < replyLength)
+            return {failure(), reply};
+        return {LinkStatus::Ok, reply};
+    }
     if (WaitForBytes(replyLength, deadline) != replyLength)
         return {failure(), {}};
     const QByteArray reply = m_port.takeAll();

@@ -31,7 +31,16 @@ constexpr std::chrono::milliseconds ShortDeadline = 300ms; // test mode and burn
 constexpr HandshakeRule ReadWrite{6, Deadline, true};
 constexpr HandshakeRule BurnIn{4, ShortDeadline, false};
 constexpr HandshakeRule TestMode{4, ShortDeadline, true};
+// After a reply that may be longer than asked for has reached its length, bytes still on their
+// way are awaited this long after the last one, so that none spills into the next request.
+constexpr std::chrono::milliseconds TrailingBytesGap = 10ms;
 } // namespace LinkTiming
+
+// What a request accepts as its reply.
+enum class ReplyCheck {
+    Exact,              // exactly the reply length, starting with ACK
+    AtLeastAnyFirstByte // the reply length or more, whatever the first byte
+};
 
 // The request/reply exchange with the radio over one open port. Every wait runs a local event
 // loop that wakes on arriving bytes, on a lost port and on its deadline (monotonic clock), so
@@ -55,11 +64,13 @@ public:
     // the number of bytes waiting then. More bytes than expected are not trimmed.
     qint64 WaitForBytes(qint64 count, std::chrono::milliseconds deadline);
 
-    // One request: the reply must be exactly `replyLength` bytes starting with ACK. An empty
-    // frame (what Frames gives for a request it cannot lay out) or a reply length below 1 ends
-    // with BadRequest before anything is sent.
+    // One request: the reply must be exactly `replyLength` bytes starting with ACK, or, with
+    // ReplyCheck::AtLeastAnyFirstByte, at least that many bytes of any kind (the whole reply
+    // is returned). An empty frame (what Frames gives for a request it cannot lay out) or a
+    // reply length below 1 ends with BadRequest before anything is sent.
     Reply request(const QByteArray& frame, int replyLength,
-                  std::chrono::milliseconds deadline = LinkTiming::Deadline);
+                  std::chrono::milliseconds deadline = LinkTiming::Deadline,
+                  ReplyCheck check = ReplyCheck::Exact);
 
     // Puts the radio into programming mode; on success the reply holds the IdentReply. A wrong
     // model byte (when checked) sends the EndCommand and ends with WrongModel.
@@ -76,6 +87,9 @@ public:
 
 private:
     LinkStatus failure() const;
+    // Waits until `done` holds, the deadline passes or the port is lost.
+    template <typename Done> void waitUntil(Done done, std::chrono::milliseconds deadline);
+    QByteArray takeLongerReply(qint64 length, std::chrono::milliseconds deadline);
 
     RadioPort& m_port;
 };

@@ -32,11 +32,26 @@ signals:
 
 class SettingsFile;
 
+// Why a serial port could not be opened.
+struct PortOpenError {
+    QString devicePath;            // the device the port number leads to (empty: none)
+    QString reason;                // the system's reason
+    bool permissionDenied = false; // the device exists, but this user may not open it
+};
+
+// What a user needs to know about a port that did not open: the device, the system's reason
+// and, when access was denied, how a Linux user gets access (membership of the group that owns
+// the device, then logging in again).
+QString describe(const PortOpenError& error);
+
 // The serial port at `devicePath`, opened at SerialLine::BitsPerSecond, 8 data bits, no
 // parity, 1 stop bit, no flow control. On failure returns nothing and sets `error` to the
 // system's reason. A write that cannot leave the machine within its deadline (the bytes' wire
 // time and a margin), or a line that hangs up, closes the port and makes it lost.
 std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error);
 
+std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenError* error);
+
 // Serial port n (1..4) at the device path the settings give for it.
 std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, QString* error);
+std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, PortOpenError* error);

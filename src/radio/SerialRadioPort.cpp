@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -44,7 +45,7 @@ public:
 
     ~SerialRadioPort() override { stopWatchingForHangUp(); }
 
-    bool open(const QString& path, QString* error) {
+    bool open(const QString& path, PortOpenError* error) {
         m_port.setPortName(path);
         const bool ok =
             m_port.open(QIODevice::ReadWrite) && m_port.setBaudRate(SerialLine::BitsPerSecond) &&
@@ -53,12 +54,13 @@ public:
             m_port.setFlowControl(QSerialPort::NoFlowControl);
         if (!ok) {
             if (error)
-                *error = errorString();
+                *error = {path, errorString(), m_port.error() == QSerialPort::PermissionError};
             return false;
         }
         if (!watchForHangUp()) {
             if (error)
-                *error = QStringLiteral("Cannot watch the port: %1").arg(qt_error_string(errno));
+                *error = {path,
+                          QStringLiteral("Cannot watch the port: %1").arg(qt_error_string(errno))};
             return false;
         }
         return true;
@@ -192,18 +194,53 @@ private:
 
 } // namespace
 
-std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error) {
+std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenError* error) {
     auto port = std::make_unique<SerialRadioPort>();
     if (!port->open(devicePath, error))
         return nullptr;
     return port;
 }
 
-std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, QString* error) {
+std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error) {
+    PortOpenError failure;
+    auto port = openSerialPort(devicePath, &failure);
+    if (!port && error)
+        *error = failure.reason;
+    return port;
+}
+
+std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, PortOpenError* error) {
     if (port < 1 || port > PortCount) {
         if (error)
-            *error = QStringLiteral("COM%1 is no port of this program").arg(port);
+            *error = {{}, QStringLiteral("COM%1 is no port of this program").arg(port)};
         return nullptr;
     }
     return openSerialPort(portDevicePath(settings, port), error);
+}
+
+std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, QString* error) {
+    PortOpenError failure;
+    auto result = openPort(settings, port, &failure);
+    if (!result && error)
+        *error = failure.reason;
+    return result;
+}
+
+QString describe(const PortOpenError& error) {
+    QString text = error.devicePath.isEmpty()
+                       ? error.reason
+                       : QStringLiteral("%1: %2").arg(error.devicePath, error.reason);
+    if (error.permissionDenied) {
+        // The owner's group of the device itself, not of a link to it.
+        const QFileInfo device(QFileInfo(error.devicePath).canonicalFilePath());
+        QString group = device.exists() ? device.group() : QString();
+        if (group.isEmpty())
+            group = QStringLiteral("dialout"); // what serial devices belong to on most systems
+        text += QStringLiteral("\n\nThis user may not use the port. Add it to the group that "
+                               "owns the device (%1), for example with\n"
+                               "    sudo usermod -aG %1 $USER\n"
+                               "then log out and log in again.")
+                    .arg(group);
+    }
+    return text;
 }

@@ -22,6 +22,8 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& r
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
+    if (!request.informativeText.isEmpty())
+        box.setInformativeText(request.informativeText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

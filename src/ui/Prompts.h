@@ -16,6 +16,7 @@ struct MessageRequest {
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QString informativeText{}; // a second, smaller text below the message; empty for none
 };
 
 QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& request);

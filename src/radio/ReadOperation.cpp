@@ -1,0 +1,120 @@
+#include "ReadOperation.h"
+
+#include "Frames.h"
+#include "MemoryImage.h"
+#include "RadioLink.h"
+#include "codeplug/Codeplug.h"
+#include "codeplug/Session.h"
+
+namespace ReadOperation {
+
+namespace {
+
+Outcome outcomeOf(LinkStatus status) {
+    switch (status) {
+    case LinkStatus::Ok:
+        return Outcome::Success;
+    case LinkStatus::NoAnswer:
+    case LinkStatus::BadRequest:
+        return Outcome::RequestFailed;
+    case LinkStatus::WrongModel:
+        return Outcome::WrongModel;
+    case LinkStatus::PortLost:
+        return Outcome::PortLost;
+    }
+    return Outcome::RequestFailed;
+}
+
+template <typename F, typename... Args> void tell(const F& f, Args&&... args) {
+    if (f)
+        f(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+Result read(RadioLink& link, const FeatureSettings& current, const Progress& progress) {
+    Result result;
+    const auto failed = [&](const RadioLink::Reply& reply) {
+        result.outcome = outcomeOf(reply.status);
+        if (result.outcome == Outcome::PortLost)
+            result.reason = link.errorString();
+        return result;
+    };
+    tell(progress.range, StepsFor80);
+
+    const RadioLink::Reply ident = link.handshake(LinkTiming::ReadWrite);
+    if (!ident.ok()) {
+        failed(ident);
+        if (ident.status == LinkStatus::NoAnswer)
+            result.outcome = Outcome::NoAnswer;
+        return result;
+    }
+    result.bandText = MemoryImage::bandTextOfIdent(ident.bytes);
+    if (result.bandText)
+        tell(progress.bandLearned, *result.bandText);
+
+    // The capacity probe alone accepts a longer reply and does not check the ACK.
+    const RadioLink::Reply probe = link.request(
+        Frames::ReadRequest(MemoryImage::CapacityProbeSize, MemoryImage::CapacityProbeAddress),
+        MemoryImage::CapacityProbeSize + 1, LinkTiming::Deadline, ReplyCheck::AtLeastAnyFirstByte);
+    if (!probe.ok())
+        return failed(probe);
+    result.only16 = MemoryImage::holdsOnly16(ident.bytes, probe.bytes);
+    tell(progress.range, result.only16 ? StepsFor16 : StepsFor80);
+
+    Plan plan;
+    // A radio of 16 channels holds the first block only.
+    const std::size_t blocks = result.only16 ? 1 : MemoryImage::ChannelBlocks.size();
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const MemoryImage::ChannelBlock& block = MemoryImage::ChannelBlocks[b];
+        for (int channel = block.firstChannel; channel <= block.lastChannel; ++channel) {
+            const RadioLink::Reply record = link.request(
+                Frames::ReadRequest(MemoryImage::RecordSize, *MemoryImage::channelAddress(channel)),
+                MemoryImage::RecordSize + 1);
+            if (!record.ok())
+                return failed(record);
+            const QStringList cells = MemoryImage::decodeChannelRecord(record.bytes.mid(1));
+            for (int column = ChannelTable::FirstDataColumn; column <= ChannelTable::LastDataColumn;
+                 ++column)
+                plan.channels.setTextMatrix(channel, column,
+                                            cells.value(column - ChannelTable::FirstDataColumn));
+            tell(progress.step);
+        }
+    }
+
+    const RadioLink::Reply options = link.request(
+        Frames::ReadRequest(MemoryImage::OptionReadSize, MemoryImage::OptionReadAddress),
+        MemoryImage::OptionReadSize + 1);
+    if (!options.ok())
+        return failed(options);
+    plan.features = MemoryImage::decodeOptionBlock(options.bytes.mid(1), current, &plan.notTaken);
+    tell(progress.step);
+
+    link.EndCommand();
+    result.outcome = Outcome::Success;
+    result.plan = plan;
+    return result;
+}
+
+SessionResult readInto(Session& session, RadioLink& link, const Progress& progress) {
+    SessionResult result;
+    Progress withBand = progress;
+    withBand.bandLearned = [&](const QString& bandText) {
+        const BandList::Placed placed = BandList::selectOrAppend(session.settings(), bandText);
+        result.band = {placed.placement != BandList::Placement::Damaged, placed.placement};
+        // A band the settings could not keep still holds for this run.
+        if (result.band.looked)
+            session.setBand(bandText, CaptionStyle::Radio);
+        tell(progress.bandLearned, bandText);
+    };
+    result.read = read(link, session.codeplug().features(), withBand);
+    if (result.read.outcome != Outcome::Success)
+        return result;
+    session.finishEdits();
+    session.codeplug().setChannels(result.read.plan.channels);
+    session.codeplug().setFeatures(result.read.plan.features);
+    session.tellPlanRead();
+    return result;
+}
+
+} // namespace ReadOperation

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "codeplug/BandList.h"
+#include "codeplug/ChannelTable.h"
+#include "codeplug/OptionalFeatures.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class RadioLink;
+class Session;
+
+// Reading a radio: the handshake, the band it names, the capacity probe, its 80 or 16 channel
+// records and its option block, then the end command. The records are decoded into a plan of
+// their own; the program's plan changes only once everything has arrived, so a read that fails
+// part-way leaves it exactly as it was.
+namespace ReadOperation {
+
+enum class Outcome {
+    Success,
+    NoAnswer,      // no identification reply to any entry code
+    WrongModel,    // the radio is of another model (the end command was sent)
+    RequestFailed, // a later request got no complete reply starting with ACK
+    PortLost,      // the port failed or disappeared
+};
+
+// The progress bar's maximum: one step per record and one for the option block.
+constexpr int StepsFor80 = 82;
+constexpr int StepsFor16 = 17;
+
+// What the radio holds.
+struct Plan {
+    ChannelTable channels;
+    FeatureSettings features;
+    // Settings whose value in the radio names no item of their list; they keep the value they
+    // had before the read.
+    QList<Feature> notTaken;
+};
+
+struct Result {
+    Outcome outcome = Outcome::NoAnswer;
+    std::optional<QString> bandText; // the band the radio named, when its limits made sense
+    bool only16 = false;
+    Plan plan;      // complete only on Success
+    QString reason; // the port's reason when it was lost
+};
+
+// Told as the read goes on. Each may be left empty.
+struct Progress {
+    std::function<void(const QString& bandText)> bandLearned; // right after the handshake
+    std::function<void(int maximum)> range; // StepsFor80 at the start, then the real one
+    std::function<void()> step;             // a record or the option block has arrived
+};
+
+// Reads the radio on an open link. `current` gives the settings kept for values that name no
+// list item.
+Result read(RadioLink& link, const FeatureSettings& current, const Progress& progress = {});
+
+// How the band the radio named was taken into the settings.
+struct BandTaken {
+    bool looked = false; // false: the radio named no usable band, or "listcount" is damaged
+    BandList::Placement placement = BandList::Placement::Damaged;
+};
+
+struct SessionResult {
+    Result read;
+    BandTaken band;
+};
+
+// Reads the radio into the session. The band the radio names is found or appended in the band
+// list and shown in the caption as soon as the handshake has succeeded; a damaged band list is
+// left alone and the read goes on. Only a complete read replaces the channel table and the
+// six settings (open editors are finished first) and tells the session that a plan was read.
+SessionResult readInto(Session& session, RadioLink& link, const Progress& progress = {});
+
+} // namespace ReadOperation
