@@ -1,5 +1,7 @@
 #include "CliTool.h"
 
+#include "CliRadio.h"
+
 #include "codeplug/BandText.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
@@ -16,10 +18,17 @@ namespace {
 constexpr qint64 MaxInputSize = 4 * 1024 * 1024;
 
 const QString Usage = QStringLiteral(
-    "usage: qelta70-cli import IN.csv OUT.QL7 [--band BAND]\n"
+    "usage: qelta70-cli read   --port PORT --output FILE.QL7\n"
+    "       qelta70-cli verify --port PORT FILE.QL7\n"
+    "       qelta70-cli import IN.csv OUT.QL7 [--band BAND]\n"
     "       qelta70-cli export FILE.QL7 OUT.csv\n"
     "       qelta70-cli --help | --version\n"
     "\n"
+    "read    reads the radio on PORT into a new plan file\n"
+    "verify  reads the radio on PORT and lists every channel and setting that differs from\n"
+    "        the plan file; exit status 0 when there is none\n"
+    "        PORT is a device path such as /dev/ttyUSB0, or COM1..COM4 as the settings file\n"
+    "        beside the program names them\n"
     "import  reads a CSV channel list in the common radio-programming layout into a new plan\n"
     "        with the default optional features and the band BAND (default %1); lines the\n"
     "        radio cannot hold are listed and left out\n"
@@ -117,6 +126,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         out << "qelta70-cli " << QELTA70_VERSION << "\n";
         return Success;
     }
+    if (command == QLatin1String("read"))
+        return CliRadio::read(args.mid(1), out, err);
+    if (command == QLatin1String("verify"))
+        return CliRadio::verify(args.mid(1), out, err);
     if (command == QLatin1String("import"))
         return importCsv(args.mid(1), out, err);
     if (command == QLatin1String("export"))

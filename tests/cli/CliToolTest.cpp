@@ -109,7 +109,7 @@ TEST_F(CliToolTest, UsageErrorsExitWithTwo) {
         EXPECT_TRUE(err.contains("usage: qelta70-cli")) << err.toStdString();
     }
     EXPECT_EQ(run({"--help"}), CliTool::Success);
-    EXPECT_TRUE(out.startsWith("usage: qelta70-cli import"));
+    EXPECT_TRUE(out.startsWith("usage: qelta70-cli read"));
 }
 
 TEST(CliProgram, ExitStatusAndStreamsOfTheRealProgram) {

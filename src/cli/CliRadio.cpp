@@ -1,0 +1,233 @@
+#include "CliRadio.h"
+
+#include "CliTool.h"
+#include "datafile/DataFile.h"
+#include "radio/RadioLink.h"
+#include "radio/RadioPort.h"
+#include "radio/ReadOperation.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StartupSettings.h"
+
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace CliRadio {
+
+namespace {
+
+constexpr int BarWidth = 40;
+
+QString oneLine(QString text) {
+    text.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral("; "));
+    return text;
+}
+
+int failure(QTextStream& err, const QString& subject, const QString& reason) {
+    err << "qelta70-cli: " << subject << ": " << oneLine(reason) << "\n";
+    err.flush();
+    return CliTool::Failed;
+}
+
+int usageError(QTextStream& err, const QString& problem) {
+    err << "qelta70-cli: " << problem << " (see qelta70-cli --help)\n";
+    return CliTool::UsageError;
+}
+
+// PORT is a device path, or COM1..COM4 as the settings file beside the program names them (the
+// file is only read).
+QString devicePathOf(const QString& port) {
+    static const QRegularExpression com(QStringLiteral("^COM([1-4])$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = com.match(port);
+    if (!m.hasMatch())
+        return port;
+    return portDevicePath(SettingsFile(defaultSettingsPath()), m.captured(1).toInt());
+}
+
+// The options of a radio command: --port PORT, --output FILE, and the rest in order.
+struct Options {
+    QString port;
+    QString output;
+    QStringList positional;
+    QString problem;
+};
+
+Options parse(const QStringList& args) {
+    Options options;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--port") || a == QLatin1String("--output")) {
+            if (i + 1 >= args.size()) {
+                options.problem = a + QStringLiteral(" needs a value");
+                return options;
+            }
+            (a == QLatin1String("--port") ? options.port : options.output) = args[++i];
+        } else if (a.startsWith(QLatin1String("--"))) {
+            options.problem = QStringLiteral("unknown option ") + a;
+            return options;
+        } else {
+            options.positional << a;
+        }
+    }
+    if (options.port.isEmpty())
+        options.problem = QStringLiteral("--port PORT is needed");
+    return options;
+}
+
+// A bar on standard error while a transfer runs, when standard error is a terminal.
+class ProgressBar {
+public:
+    explicit ProgressBar(QTextStream& err) : m_err(err), m_shown(::isatty(STDERR_FILENO) == 1) {}
+    ~ProgressBar() {
+        if (m_shown && m_drawn)
+            m_err << "\n";
+        m_err.flush();
+    }
+
+    ReadOperation::Progress readProgress() {
+        ReadOperation::Progress progress;
+        progress.range = [this](int maximum) {
+            m_maximum = maximum;
+            draw();
+        };
+        progress.step = [this] {
+            ++m_done;
+            draw();
+        };
+        return progress;
+    }
+
+private:
+    void draw() {
+        if (!m_shown || m_maximum <= 0)
+            return;
+        const int filled = std::min(BarWidth, m_done * BarWidth / m_maximum);
+        m_err << "\r[" << QString(filled, QLatin1Char('#'))
+              << QString(BarWidth - filled, QLatin1Char(' ')) << "] " << m_done << "/" << m_maximum;
+        m_err.flush();
+        m_drawn = true;
+    }
+
+    QTextStream& m_err;
+    bool m_shown;
+    bool m_drawn = false;
+    int m_maximum = 0;
+    int m_done = 0;
+};
+
+QString outcomeText(const ReadOperation::Result& result) {
+    switch (result.outcome) {
+    case ReadOperation::Outcome::Success:
+        return {};
+    case ReadOperation::Outcome::NoAnswer:
+        return QStringLiteral("no answer from the radio; check the cable and that it is on");
+    case ReadOperation::Outcome::WrongModel:
+        return QStringLiteral("the radio is not a QELTA70");
+    case ReadOperation::Outcome::RequestFailed:
+        return QStringLiteral("the radio stopped answering during the read");
+    case ReadOperation::Outcome::PortLost:
+        return QStringLiteral("the connection to the radio was lost: ") + result.reason;
+    }
+    return {};
+}
+
+// Reads the radio on the port; on failure says why on `err` and returns nothing.
+std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream& err) {
+    const QString device = devicePathOf(port);
+    PortOpenError openError;
+    const std::unique_ptr<RadioPort> serial = openSerialPort(device, &openError);
+    if (!serial) {
+        failure(err, device, describe(openError));
+        return std::nullopt;
+    }
+    RadioLink link(*serial);
+    ReadOperation::Result result;
+    {
+        ProgressBar bar(err);
+        result = ReadOperation::read(link, FeatureSettings(), bar.readProgress());
+    }
+    if (result.outcome != ReadOperation::Outcome::Success) {
+        failure(err, device, outcomeText(result));
+        return std::nullopt;
+    }
+    return result;
+}
+
+QString columnName(int column) { return ChannelTable::headerTexts().value(column).trimmed(); }
+
+} // namespace
+
+int read(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Options options = parse(args);
+    if (!options.problem.isEmpty())
+        return usageError(err, options.problem);
+    if (options.output.isEmpty() || !options.positional.isEmpty())
+        return usageError(err, QStringLiteral("read takes --port PORT --output FILE.QL7"));
+    const std::optional<ReadOperation::Result> result = readRadio(options.port, err);
+    if (!result)
+        return CliTool::Failed;
+    DataFile::Contents plan;
+    plan.bandText = result->bandText.value_or(SettingsKeys::DefaultBandText);
+    plan.channels = result->plan.channels;
+    plan.features = result->plan.features;
+    const QString error = DataFile::write(options.output, plan);
+    if (!error.isEmpty())
+        return failure(err, options.output, error);
+    out << "read " << (result->only16 ? 16 : ChannelTable::ChannelCount) << " channels of band "
+        << plan.bandText << " into " << options.output << "\n";
+    if (!result->bandText)
+        out << "the radio named no band; the file holds " << plan.bandText << "\n";
+    for (Feature f : result->plan.notTaken)
+        out << featureList(f).label << ": the radio's value names no item; the default is kept\n";
+    return CliTool::Success;
+}
+
+int verify(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Options options = parse(args);
+    if (!options.problem.isEmpty())
+        return usageError(err, options.problem);
+    if (!options.output.isEmpty() || options.positional.size() != 1)
+        return usageError(err, QStringLiteral("verify takes --port PORT FILE.QL7"));
+    const QString& path = options.positional.first();
+    const DataFile::ReadResult file = DataFile::read(path);
+    if (file.status == DataFile::ReadStatus::NotFound)
+        return failure(err, path, QStringLiteral("no such file"));
+    if (file.status != DataFile::ReadStatus::Ok)
+        return failure(err, path, QStringLiteral("not a QELTA70 plan"));
+    const std::optional<ReadOperation::Result> result = readRadio(options.port, err);
+    if (!result)
+        return CliTool::Failed;
+
+    int differences = 0;
+    const ChannelTable& radio = result->plan.channels;
+    const ChannelTable& plan = file.contents.channels;
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
+            if (radio.TextMatrix(row, c) == plan.TextMatrix(row, c))
+                continue;
+            out << "channel " << plan.TextMatrix(row, ColNumber) << " " << columnName(c)
+                << ": radio \"" << radio.TextMatrix(row, c) << "\", file \""
+                << plan.TextMatrix(row, c) << "\"\n";
+            ++differences;
+        }
+    }
+    for (Feature f : AllFeatures) {
+        if (result->plan.features.index(f) == file.contents.features.index(f))
+            continue;
+        out << featureList(f).label << ": radio \"" << result->plan.features.itemText(f)
+            << "\", file \"" << file.contents.features.itemText(f) << "\"\n";
+        ++differences;
+    }
+    if (differences == 0) {
+        out << "the radio holds the plan of " << path << "\n";
+        return CliTool::Success;
+    }
+    return CliTool::Failed;
+}
+
+} // namespace CliRadio
