@@ -102,6 +102,12 @@ public:
         return progress;
     }
 
+    // A finished transfer shows a full bar, whatever steps its last part took.
+    void finish() {
+        m_done = m_maximum;
+        draw();
+    }
+
 private:
     void draw() {
         if (!m_shown || m_maximum <= 0)
@@ -150,6 +156,8 @@ std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream&
     {
         ProgressBar bar(err);
         result = ReadOperation::read(link, FeatureSettings(), bar.readProgress());
+        if (result.outcome == ReadOperation::Outcome::Success)
+            bar.finish();
     }
     if (result.outcome != ReadOperation::Outcome::Success) {
         failure(err, device, outcomeText(result));
