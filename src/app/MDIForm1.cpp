@@ -6,6 +6,7 @@
 #include "codeplug/Session.h"
 #include "codeplug/frmCHEdit.h"
 #include "codeplug/frmOptions.h"
+#include "datafile/CsvCommands.h"
 #include "datafile/FileCommands.h"
 #include "datafile/ReadBackup.h"
 #include "frmAbout.h"
@@ -106,7 +107,7 @@ const ToolButton ToolButtons[] = {
 
 MDIForm1::MDIForm1(Session& session, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_files(new FileCommands(this, session)),
-      m_radio(new RadioCommands(this, session)) {
+      m_csv(new CsvCommands(this, session)), m_radio(new RadioCommands(this, session)) {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowIcon(Pictures::programIcon());
     setCentralWidget(new Background(this));
@@ -142,6 +143,7 @@ bool MDIForm1::IsClosing() const { return m_session.IsClosing(); }
 void MDIForm1::createMenus() {
     const auto files = m_files;
     const auto radio = m_radio;
+    const auto csv = m_csv;
     const std::vector<Menu> menus = {
         {"MDIFile",
          "&File",
@@ -149,6 +151,8 @@ void MDIForm1::createMenus() {
           {"MDIFielOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
            [files] { files->Open(); }},
           {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), [files] { files->Save(); }},
+          {"MDIFileImportCsv", "&Import CSV...", {}, [csv] { csv->Import(); }},
+          {"MDIFileExportCsv", "&Export CSV...", {}, [csv] { csv->Export(); }},
           separator("MDIFielDiv1", ItemState::Hidden),
           {"MDIFielPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), {}, ItemState::Hidden},
           separator("MDIFileDiv2"),

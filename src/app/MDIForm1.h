@@ -8,6 +8,7 @@
 #include <chrono>
 
 class Codeplug;
+class CsvCommands;
 class FileCommands;
 class QAction;
 class QLabel;
@@ -72,6 +73,7 @@ private:
 
     Session& m_session;
     FileCommands* m_files = nullptr;
+    CsvCommands* m_csv = nullptr;
     RadioCommands* m_radio = nullptr;
 
     QHash<QString, QAction*> m_items;         // menu items by name

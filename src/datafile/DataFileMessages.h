@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ChannelCsv.h"
 #include "ui/Prompts.h"
+
+#include <QStringList>
 
 // The messages of the File commands. A file's name is followed directly by the full-width
 // comma that begins the text.
@@ -27,6 +30,25 @@ inline MessageRequest cannotOpenFile(const QString& path) {
 
 inline MessageRequest cannotSaveFile(const QString& path, const QString& reason) {
     return fileError(path, QStringLiteral("Cannot save file: ") + reason);
+}
+
+inline const QString CsvFilter = QStringLiteral("CSV File(*.csv)");
+
+inline MessageRequest notAChannelList(const QString& path, const QString& reason) {
+    return fileError(path, QStringLiteral("Not a channel list: ") + reason);
+}
+
+// The channels a CSV import or export left out, one line each.
+inline MessageRequest csvLinesLeftOut(const QList<ChannelCsv::Skipped>& skipped, bool import) {
+    QStringList lines;
+    for (const ChannelCsv::Skipped& s : skipped)
+        lines << QStringLiteral("Location %1: %2").arg(s.location, s.reason);
+    return {QMessageBox::Information,
+            import ? QStringLiteral("Import CSV") : QStringLiteral("Export CSV"),
+            (import ? QStringLiteral("These lines were not imported:\n")
+                    : QStringLiteral("These channels were not exported:\n")) +
+                lines.join(QLatin1Char('\n')),
+            QMessageBox::Ok, QMessageBox::Ok};
 }
 
 } // namespace DataFileMessages

@@ -29,13 +29,15 @@ protected:
         action(item)->trigger();
     }
 
-    // A whole data file whose band line holds `band`.
-    QByteArray planWithBand(const QByteArray& band) {
+    // Writes a whole data file whose band line holds `band`; returns its path.
+    QString planWithBand(const char* name, const QByteArray& band) {
         DataFile::Contents contents;
         contents.bandText = "430-470MHz";
         contents.channels.setTextMatrix(1, ColRxFrequency, "435.00000");
-        QByteArray bytes = DataFile::compose(contents);
-        return bytes.replace("430-470MHz", band);
+        QFile plan(file(name));
+        EXPECT_TRUE(plan.open(QIODevice::WriteOnly));
+        plan.write(DataFile::compose(contents).replace("430-470MHz", band));
+        return plan.fileName();
     }
 
     QString setting(const char* key) { return SettingsFile(temp.path()).ReadIni("0", key); }
@@ -80,11 +82,7 @@ TEST_F(FileSafetyTest, ReopeningABandWrittenOddlyAddsItOnceAtMost) {
                                 QByteArray(200, 'B'), "\xb5-band"};
     for (const QByteArray& band : bands) {
         SCOPED_TRACE(band.toHex().toStdString());
-        const QString plan = file("odd.QL7");
-        QFile f(plan);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(planWithBand(band));
-        f.close();
+        const QString plan = planWithBand("odd.QL7", band);
         temp.write(DefaultSettings); // four bands, "listcount" 3
         for (int i = 0; i < 10; ++i)
             run("MDIFielOpen", plan);
@@ -97,11 +95,7 @@ TEST_F(FileSafetyTest, ReopeningABandWrittenOddlyAddsItOnceAtMost) {
 TEST_F(FileSafetyTest, AFullBandListRefusesToGrowAndOverwritesNothing) {
     temp.write("[Option]\r\nCOM=1\r\n[0]\r\nlistcount=32767\r\nlistlast=0\r\n"
                "BAND0=136-174MHz\r\n");
-    const QString plan = file("new-band.QL7");
-    QFile f(plan);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(planWithBand("350-390MHz"));
-    f.close();
+    const QString plan = planWithBand("new-band.QL7", "350-390MHz");
     const QByteArray settingsBefore = temp.bytes();
     run("MDIFielOpen", plan);
     ASSERT_EQ(prompts.messages().size(), 1);
@@ -114,11 +108,7 @@ TEST_F(FileSafetyTest, AFullBandListRefusesToGrowAndOverwritesNothing) {
 
 TEST_F(FileSafetyTest, ANegativeBandCountIsADamagedListThatStaysAsItIs) {
     temp.write("[Option]\r\nCOM=1\r\n[0]\r\nlistcount=-1\r\nlistlast=0\r\nBAND0=136-174MHz\r\n");
-    const QString plan = file("plan.QL7");
-    QFile f(plan);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(planWithBand("350-390MHz"));
-    f.close();
+    const QString plan = planWithBand("plan.QL7", "350-390MHz");
     const QByteArray settingsBefore = temp.bytes();
     run("MDIFielOpen", plan);
     ASSERT_EQ(prompts.messages().size(), 1);

@@ -1,0 +1,507 @@
+#include "ChannelCsv.h"
+
+#include "codeplug/ChannelCells.h"
+#include "codeplug/FrequencyText.h"
+#include "codeplug/ToneList.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <optional>
+
+namespace ChannelCsv {
+
+namespace {
+
+// Column names.
+const QString Location = QStringLiteral("Location");
+const QString Name = QStringLiteral("Name");
+const QString Frequency = QStringLiteral("Frequency");
+const QString Duplex = QStringLiteral("Duplex");
+const QString Offset = QStringLiteral("Offset");
+const QString ToneMode = QStringLiteral("Tone");
+const QString RToneFreq = QStringLiteral("rToneFreq");
+const QString CToneFreq = QStringLiteral("cToneFreq");
+const QString DtcsCode = QStringLiteral("DtcsCode");
+const QString DtcsPolarity = QStringLiteral("DtcsPolarity");
+const QString RxDtcsCode = QStringLiteral("RxDtcsCode");
+const QString CrossMode = QStringLiteral("CrossMode");
+const QString Mode = QStringLiteral("Mode");
+const QString TStep = QStringLiteral("TStep");
+const QString Power = QStringLiteral("Power");
+const QString Comment = QStringLiteral("Comment");
+
+// What a column holds when a line leaves it out or a channel does not use it.
+const QHash<QString, QString>& defaults() {
+    static const QHash<QString, QString> values = {
+        {Duplex, QString()},
+        {Offset, QStringLiteral("0.000000")},
+        {ToneMode, QString()},
+        {RToneFreq, QStringLiteral("88.5")},
+        {CToneFreq, QStringLiteral("88.5")},
+        {DtcsCode, QStringLiteral("023")},
+        {DtcsPolarity, QStringLiteral("NN")},
+        {RxDtcsCode, QStringLiteral("023")},
+        {CrossMode, QStringLiteral("Tone->Tone")},
+        {Mode, QStringLiteral("FM")},
+        {TStep, QStringLiteral("5.00")},
+        {Power, QStringLiteral("5.0W")},
+    };
+    return values;
+}
+
+const QString HighPower = QStringLiteral("5.0W");
+const QString LowPower = QStringLiteral("1.0W");
+constexpr double LowPowerBelowWatts = 2.5;
+const QString WideMode = QStringLiteral("FM");
+const QString NarrowMode = QStringLiteral("NFM");
+
+constexpr qint64 HzPerUnit = 10; // the channel table's frequencies are in 10 Hz units
+constexpr int CsvDecimals = 6;
+
+// --- tones ----------------------------------------------------------------------------------
+
+// A tone cell as the format sees it: none, a CTCSS tone or a DCS code with its polarity.
+struct Tone {
+    enum Kind { None, Ctcss, Dcs } kind = None;
+    QString ctcss;  // "88.5"
+    QString code;   // "023"
+    QChar polarity; // 'N' normal, 'R' inverted
+};
+
+Tone toneOf(const QString& cell) {
+    const int index = ToneList::indexOf(cell);
+    if (index >= ToneList::FirstDcsNormal)
+        return {Tone::Dcs,
+                {},
+                cell.mid(1, 3),
+                index >= ToneList::FirstDcsInverted ? QLatin1Char('R') : QLatin1Char('N')};
+    if (index >= ToneList::FirstCtcss)
+        return {Tone::Ctcss, cell, {}, {}};
+    return {}; // "None", or a text the radio would also write as no tone
+}
+
+// The CTCSS item whose value a text such as "88.5" or "88.50" names.
+std::optional<QString> ctcssCell(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !(value > 0 && value < 1000)) // a tone in Hz; also no NaN
+        return std::nullopt;
+    for (int i = ToneList::FirstCtcss; i < ToneList::FirstDcsNormal; ++i) {
+        if (qRound(ToneList::text(i).toDouble() * 10) == qRound(value * 10) &&
+            qAbs(value * 10 - qRound(value * 10)) < 1e-6)
+            return ToneList::text(i);
+    }
+    return std::nullopt;
+}
+
+// The DCS item of a code such as "23" or "023" and a polarity letter.
+std::optional<QString> dcsCell(const QString& code, QChar polarity) {
+    static const QRegularExpression digits(QStringLiteral("^[0-7]{1,3}$"));
+    const QString trimmed = code.trimmed();
+    if (!digits.match(trimmed).hasMatch())
+        return std::nullopt;
+    const QChar suffix = polarity == QLatin1Char('R')   ? QLatin1Char('I')
+                         : polarity == QLatin1Char('N') ? QLatin1Char('N')
+                                                        : QChar();
+    if (suffix.isNull())
+        return std::nullopt;
+    const QString cell = QLatin1Char('D') + trimmed.rightJustified(3, QLatin1Char('0')) + suffix;
+    if (ToneList::indexOf(cell) < 0)
+        return std::nullopt;
+    return cell;
+}
+
+// --- frequencies ----------------------------------------------------------------------------
+
+// MHz with six decimals, as the format writes frequencies and offsets: "146.520000".
+QString mhzText(qint64 units) {
+    return QStringLiteral("%1.%2")
+        .arg(units / FrequencyText::UnitsPerMHz)
+        .arg(units % FrequencyText::UnitsPerMHz * HzPerUnit, CsvDecimals, 10, QLatin1Char('0'));
+}
+
+// A frequency in MHz with at most six decimals, in units of 10 Hz; nothing when it is no such
+// number or not a whole number of units.
+std::optional<qint64> unitsOf(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([0-9]{1,4})(?:\\.([0-9]*))?\\s*$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString fraction = m.captured(2);
+    while (fraction.size() > CsvDecimals && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (fraction.size() > CsvDecimals)
+        return std::nullopt;
+    const qint64 hz = m.captured(1).toLongLong() * 1'000'000 +
+                      fraction.leftJustified(CsvDecimals, QLatin1Char('0')).toLongLong();
+    if (hz % HzPerUnit != 0)
+        return std::nullopt;
+    return hz / HzPerUnit;
+}
+
+bool holdable(qint64 units) {
+    return units >= FrequencyText::LowestUnits && units <= FrequencyText::HighestUnits &&
+           (units % FrequencyText::Step5kHz == 0 || units % FrequencyText::Step6_25kHz == 0);
+}
+
+// --- CSV text -------------------------------------------------------------------------------
+
+QString quoted(const QString& field) {
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) &&
+        !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
+        return field;
+    QString escaped = field;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// The records of a CSV text: fields split at commas outside quotes, records at line breaks
+// outside quotes; blank lines are no records.
+QList<QStringList> records(const QString& text) {
+    QList<QStringList> result;
+    QStringList record;
+    QString field;
+    bool inQuotes = false;
+    bool fieldStarted = false;
+    const auto endRecord = [&] {
+        if (fieldStarted || !record.isEmpty() || !field.isEmpty()) {
+            record << field;
+            result << record;
+        }
+        record.clear();
+        field.clear();
+        fieldStarted = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            inQuotes = true;
+            fieldStarted = true;
+        } else if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+            fieldStarted = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            endRecord();
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    endRecord();
+    return result;
+}
+
+// One line of the file, its fields found by column name.
+class Line {
+public:
+    Line(const QHash<QString, int>& columns, QStringList fields)
+        : m_columns(columns), m_fields(std::move(fields)) {}
+
+    QString operator[](const QString& column) const {
+        const int at = m_columns.value(column.toCaseFolded(), -1);
+        if (at < 0 || at >= m_fields.size())
+            return defaults().value(column);
+        return m_fields.at(at).trimmed();
+    }
+
+private:
+    const QHash<QString, int>& m_columns;
+    QStringList m_fields;
+};
+
+// The seven data cells of a line, or why the radio cannot hold it.
+struct Cells {
+    QStringList cells;
+    QString problem;
+};
+
+Cells cellsOf(const Line& line) {
+    const std::optional<qint64> rx = unitsOf(line[Frequency]);
+    if (!rx || !holdable(*rx))
+        return {
+            {},
+            QStringLiteral("frequency %1 MHz is not one this radio can hold").arg(line[Frequency])};
+    qint64 tx = *rx;
+    bool txOff = false;
+    const QString duplex = line[Duplex].toLower();
+    if (duplex == QLatin1String("off")) {
+        txOff = true;
+    } else if (!duplex.isEmpty()) {
+        const std::optional<qint64> offset = unitsOf(line[Offset]);
+        if (!offset)
+            return {{}, QStringLiteral("offset %1 MHz is not a frequency").arg(line[Offset])};
+        if (duplex == QLatin1String("split"))
+            tx = *offset;
+        else if (duplex == QLatin1String("+"))
+            tx = *rx + *offset;
+        else if (duplex == QLatin1String("-"))
+            tx = *rx - *offset;
+        else
+            return {{}, QStringLiteral("duplex \"%1\" is not known").arg(line[Duplex])};
+        if (!holdable(tx))
+            return {{}, QStringLiteral("transmit frequency is not one this radio can hold")};
+    }
+
+    QString bandwidth;
+    if (line[Mode].compare(WideMode, Qt::CaseInsensitive) == 0)
+        bandwidth = ChannelCells::Wide;
+    else if (line[Mode].compare(NarrowMode, Qt::CaseInsensitive) == 0)
+        bandwidth = ChannelCells::Narrow;
+    else
+        return {{}, QStringLiteral("mode %1 is not FM or NFM").arg(line[Mode])};
+
+    // The tones: TX is the encoder, RX the decoder.
+    const QString polarity = line[DtcsPolarity].toUpper();
+    const QChar txPolarity = polarity.size() > 0 ? polarity.at(0) : QLatin1Char('N');
+    const QChar rxPolarity = polarity.size() > 1 ? polarity.at(1) : QLatin1Char('N');
+    const auto rTone = [&] { return ctcssCell(line[RToneFreq]); };
+    const auto cTone = [&] { return ctcssCell(line[CToneFreq]); };
+    const auto txDcs = [&] { return dcsCell(line[DtcsCode], txPolarity); };
+    const auto rxDcs = [&](const QString& column) { return dcsCell(line[column], rxPolarity); };
+    const std::optional<QString> none = ChannelCells::NoTone;
+    std::optional<QString> encode = none, decode = none;
+    const QString mode = line[ToneMode];
+    if (mode.isEmpty()) {
+    } else if (mode == QLatin1String("Tone")) {
+        encode = rTone();
+    } else if (mode == QLatin1String("TSQL")) {
+        encode = decode = cTone();
+    } else if (mode == QLatin1String("DTCS")) {
+        encode = txDcs();
+        decode = rxDcs(DtcsCode);
+    } else if (mode == QLatin1String("Cross")) {
+        const QStringList sides = line[CrossMode].split(QStringLiteral("->"));
+        if (sides.size() != 2)
+            return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
+        const QString& tx = sides[0];
+        const QString& rx = sides[1];
+        if (tx == QLatin1String("Tone"))
+            encode = rTone();
+        else if (tx == QLatin1String("DTCS"))
+            encode = txDcs();
+        else if (!tx.isEmpty())
+            return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
+        if (rx == QLatin1String("Tone"))
+            decode = cTone();
+        else if (rx == QLatin1String("DTCS"))
+            decode = rxDcs(RxDtcsCode);
+        else if (!rx.isEmpty())
+            return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
+    } else {
+        return {{}, QStringLiteral("tone mode %1 is not one this radio has").arg(mode)};
+    }
+    if (!encode || !decode)
+        return {{}, QStringLiteral("a tone or code is not one this radio has")};
+
+    const QString power = line[Power];
+    bool isWatts = false;
+    const double watts =
+        QString(power).remove(QRegularExpression(QStringLiteral("[Ww]$"))).toDouble(&isWatts);
+    const bool low = power.compare(QLatin1String("Low"), Qt::CaseInsensitive) == 0 ||
+                     (isWatts && watts < LowPowerBelowWatts);
+
+    const QString comment = line[Comment];
+    const QString option =
+        comment.contains(ChannelCells::Scramble, Qt::CaseInsensitive)  ? ChannelCells::Scramble
+        : comment.contains(ChannelCells::Compand, Qt::CaseInsensitive) ? ChannelCells::Compand
+                                                                       : ChannelCells::Off;
+
+    return {{FrequencyText::format(*rx), *decode, txOff ? QString() : FrequencyText::format(tx),
+             *encode, low ? ChannelCells::Low : ChannelCells::High, bandwidth, option},
+            {}};
+}
+
+QString lineOf(const QStringList& fields) {
+    QStringList out;
+    for (const QString& field : fields)
+        out << quoted(field);
+    return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+const QStringList& header() {
+    static const QStringList columns = {Location,
+                                        Name,
+                                        Frequency,
+                                        Duplex,
+                                        Offset,
+                                        ToneMode,
+                                        RToneFreq,
+                                        CToneFreq,
+                                        DtcsCode,
+                                        DtcsPolarity,
+                                        RxDtcsCode,
+                                        CrossMode,
+                                        Mode,
+                                        TStep,
+                                        QStringLiteral("Skip"),
+                                        Power,
+                                        Comment,
+                                        QStringLiteral("URCALL"),
+                                        QStringLiteral("RPT1CALL"),
+                                        QStringLiteral("RPT2CALL"),
+                                        QStringLiteral("DVCODE")};
+    return columns;
+}
+
+ExportResult write(const ChannelTable& channels) {
+    ExportResult result;
+    QString text = lineOf(header());
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        if (!channels.isInUse(row))
+            continue;
+        const QString location = QString::number(row);
+        const std::optional<qint64> rx =
+            FrequencyText::parseUnits(channels.TextMatrix(row, ColRxFrequency));
+        const QString txText = channels.TextMatrix(row, ColTxFrequency);
+        const std::optional<qint64> tx = FrequencyText::parseUnits(txText);
+        if (!rx || !holdable(*rx) || (!txText.isEmpty() && (!tx || !holdable(*tx)))) {
+            result.skipped.append({location, QStringLiteral("no frequency this radio can hold")});
+            continue;
+        }
+
+        QHash<QString, QString> f = defaults();
+        f[Location] = location;
+        f[Name] = QStringLiteral("CH%1").arg(row, 2, 10, QLatin1Char('0'));
+        f[Frequency] = mhzText(*rx);
+        if (txText.isEmpty()) {
+            f[Duplex] = QStringLiteral("off");
+        } else if (*tx != *rx) {
+            f[Duplex] = *tx > *rx ? QStringLiteral("+") : QStringLiteral("-");
+            f[Offset] = mhzText(qAbs(*tx - *rx));
+        }
+
+        const Tone txTone = toneOf(channels.TextMatrix(row, ColEncodeTone));
+        const Tone rxTone = toneOf(channels.TextMatrix(row, ColDecodeTone));
+        if (txTone.kind == Tone::None && rxTone.kind == Tone::None) {
+        } else if (txTone.kind == Tone::Ctcss && rxTone.kind == Tone::None) {
+            f[ToneMode] = QStringLiteral("Tone");
+            f[RToneFreq] = txTone.ctcss;
+        } else if (txTone.kind == Tone::Ctcss && rxTone.kind == Tone::Ctcss &&
+                   txTone.ctcss == rxTone.ctcss) {
+            f[ToneMode] = QStringLiteral("TSQL");
+            f[CToneFreq] = txTone.ctcss;
+        } else if (txTone.kind == Tone::Dcs && rxTone.kind == Tone::Dcs &&
+                   txTone.code == rxTone.code) {
+            f[ToneMode] = QStringLiteral("DTCS");
+            f[DtcsCode] = txTone.code;
+            f[DtcsPolarity] = QString(txTone.polarity) + rxTone.polarity;
+        } else {
+            const auto side = [](const Tone& tone) {
+                return tone.kind == Tone::Ctcss ? QStringLiteral("Tone")
+                       : tone.kind == Tone::Dcs ? QStringLiteral("DTCS")
+                                                : QString();
+            };
+            f[ToneMode] = QStringLiteral("Cross");
+            f[CrossMode] = side(txTone) + QStringLiteral("->") + side(rxTone);
+            if (txTone.kind == Tone::Ctcss)
+                f[RToneFreq] = txTone.ctcss;
+            if (txTone.kind == Tone::Dcs)
+                f[DtcsCode] = txTone.code;
+            if (rxTone.kind == Tone::Ctcss)
+                f[CToneFreq] = rxTone.ctcss;
+            if (rxTone.kind == Tone::Dcs)
+                f[RxDtcsCode] = rxTone.code;
+            f[DtcsPolarity] =
+                QString(txTone.kind == Tone::Dcs ? txTone.polarity : QLatin1Char('N')) +
+                (rxTone.kind == Tone::Dcs ? rxTone.polarity : QLatin1Char('N'));
+        }
+
+        f[Mode] =
+            channels.TextMatrix(row, ColBandwidth) == ChannelCells::Narrow ? NarrowMode : WideMode;
+        f[TStep] =
+            *rx % FrequencyText::Step5kHz == 0 ? QStringLiteral("5.00") : QStringLiteral("6.25");
+        f[Power] = channels.TextMatrix(row, ColTxPower) == ChannelCells::Low ? LowPower : HighPower;
+        const QString option = channels.TextMatrix(row, ColOption);
+        if (option == ChannelCells::Compand || option == ChannelCells::Scramble)
+            f[Comment] = option;
+
+        QStringList fields;
+        for (const QString& column : header())
+            fields << f.value(column);
+        text += lineOf(fields);
+    }
+    result.bytes = text.toUtf8();
+    return result;
+}
+
+ImportResult read(const QByteArray& bytes) {
+    ImportResult result;
+    if (bytes.contains('\0')) {
+        result.error = QStringLiteral("not a text file");
+        return result;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        result.error = QStringLiteral("not UTF-8 text");
+        return result;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QList<QStringList> lines = records(text);
+    if (lines.isEmpty()) {
+        result.error = QStringLiteral("the file is empty");
+        return result;
+    }
+    QHash<QString, int> columns;
+    for (int i = 0; i < lines.first().size(); ++i) {
+        const QString name = lines.first().at(i).trimmed().toCaseFolded();
+        if (!columns.contains(name))
+            columns.insert(name, i);
+    }
+    if (!columns.contains(Location.toCaseFolded()) || !columns.contains(Frequency.toCaseFolded())) {
+        result.error = QStringLiteral("no Location and Frequency columns: not a channel list");
+        return result;
+    }
+    if (lines.size() == 1) {
+        result.error = QStringLiteral("the file holds no channels");
+        return result;
+    }
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const Line line(columns, lines.at(i));
+        const QString location = line[Location];
+        bool isNumber = false;
+        const int row = location.toInt(&isNumber);
+        if (!isNumber || row < 1 || row > ChannelTable::ChannelCount) {
+            result.skipped.append({location, QStringLiteral("location outside 1..80")});
+            continue;
+        }
+        if (result.channels.isInUse(row)) {
+            result.skipped.append({location, QStringLiteral("location given twice")});
+            continue;
+        }
+        const Cells cells = cellsOf(line);
+        if (!cells.problem.isEmpty()) {
+            result.skipped.append({location, cells.problem});
+            continue;
+        }
+        for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
+            result.channels.setTextMatrix(row, c,
+                                          cells.cells.at(c - ChannelTable::FirstDataColumn));
+        ++result.imported;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace ChannelCsv

@@ -1,0 +1,73 @@
+#include "CsvCommands.h"
+
+#include "ChannelCsv.h"
+#include "DataFileMessages.h"
+#include "codeplug/Codeplug.h"
+#include "codeplug/Session.h"
+#include "settings/SafeFile.h"
+
+namespace {
+
+// No channel list of 80 channels comes near this.
+constexpr qint64 MaxCsvFileSize = 4 * 1024 * 1024;
+
+FileRequest csvFileRequest(FileRequest::Mode mode, const QString& initialPath) {
+    FileRequest request;
+    request.mode = mode;
+    request.caption = mode == FileRequest::Mode::Open ? QStringLiteral("Import CSV")
+                                                      : QStringLiteral("Export CSV");
+    request.filter = DataFileMessages::CsvFilter;
+    request.initialPath = initialPath;
+    request.defaultSuffix = QStringLiteral("csv");
+    return request;
+}
+
+} // namespace
+
+CsvCommands::CsvCommands(QWidget* window, Session& session)
+    : QObject(window), m_window(window), m_session(session) {}
+
+void CsvCommands::Import() {
+    m_session.finishEdits();
+    const QString path = askFileName(m_window, csvFileRequest(FileRequest::Mode::Open, m_fileName));
+    if (path.isEmpty())
+        return;
+    m_fileName = path;
+    const SafeFile::ReadResult file = SafeFile::read(path, MaxCsvFileSize);
+    if (file.status == SafeFile::ReadStatus::Missing) {
+        showMessage(m_window, DataFileMessages::cannotOpenFile(path));
+        return;
+    }
+    ChannelCsv::ImportResult imported;
+    if (file.status == SafeFile::ReadStatus::Ok && file.whole)
+        imported = ChannelCsv::read(file.bytes);
+    else
+        imported.error = file.status == SafeFile::ReadStatus::Ok
+                             ? QStringLiteral("the file is too large")
+                             : file.error;
+    if (!imported.ok) {
+        showMessage(m_window, DataFileMessages::notAChannelList(path, imported.error));
+        return;
+    }
+    if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
+        return;
+    m_session.codeplug().setChannels(imported.channels);
+    if (!imported.skipped.isEmpty())
+        showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.skipped, true));
+}
+
+void CsvCommands::Export() {
+    m_session.finishEdits();
+    const QString path = askFileName(m_window, csvFileRequest(FileRequest::Mode::Save, m_fileName));
+    if (path.isEmpty())
+        return;
+    m_fileName = path;
+    const ChannelCsv::ExportResult exported = ChannelCsv::write(m_session.codeplug().channels());
+    const QString error = SafeFile::save(path, exported.bytes);
+    if (!error.isEmpty()) {
+        showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
+        return;
+    }
+    if (!exported.skipped.isEmpty())
+        showMessage(m_window, DataFileMessages::csvLinesLeftOut(exported.skipped, false));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class Session;
+
+// File > Import CSV... and Export CSV...: the channel plan exchanged as a CSV file in the
+// common radio-programming layout. The optional features and the band stay as they are.
+class CsvCommands : public QObject {
+    Q_OBJECT
+public:
+    // Messages and file dialogs are shown over `window`.
+    CsvCommands(QWidget* window, Session& session);
+
+    // Reads a file and, after the question New asks, replaces the channel rows with its
+    // channels; the lines left out are listed in one message.
+    void Import();
+    // Writes every used channel; channels whose cells the format cannot hold are listed.
+    void Export();
+
+private:
+    QWidget* m_window;
+    Session& m_session;
+    QString m_fileName; // the last CSV file, where the dialogs start
+};

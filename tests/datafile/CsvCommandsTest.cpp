@@ -1,0 +1,87 @@
+#include "ChannelWindowFixture.h"
+#include "datafile/ChannelCsv.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class CsvCommandsTest : public ChannelWindowFixture {
+protected:
+    QString file(const char* name) const { return QDir(temp.dir()).filePath(name); }
+
+    void run(const char* item, const QString& path) {
+        prompts.choose(path);
+        action(item)->trigger();
+    }
+
+    void put(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions) {
+    fillChannel(1, "146.52000");
+    codeplug().setTextMatrix(1, ColEncodeTone, "88.5");
+    fillChannel(12, "446.00625");
+    codeplug().setTextMatrix(12, ColOption, "Scramble");
+    const ChannelTable before = codeplug().channels();
+
+    run("MDIFileExportCsv", file("plan.csv"));
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    ASSERT_EQ(prompts.fileRequests().size(), 1);
+    EXPECT_EQ(prompts.fileRequests().first().mode, FileRequest::Mode::Save);
+    EXPECT_EQ(prompts.fileRequests().first().filter, "CSV File(*.csv)");
+
+    prompts.answer(QMessageBox::Ok);
+    action("MDIFileNew")->trigger();
+    codeplug().setFeature(Feature::Squelch, 7);
+    prompts.answer(QMessageBox::Ok);
+    run("MDIFileImportCsv", file("plan.csv"));
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages().last().text, "All data will be cleared.");
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
+            ASSERT_EQ(cell(row, c), before.TextMatrix(row, c)) << row << "," << c;
+    }
+    EXPECT_EQ(codeplug().features().index(Feature::Squelch), 7);
+}
+
+TEST_F(CsvCommandsTest, LinesTheRadioCannotHoldAreListedInOneMessage) {
+    put(file("mixed.csv"), "Location,Frequency,Mode\n1,146.52,FM\n81,146.52,FM\n2,118.1,AM\n");
+    prompts.answer(QMessageBox::Ok);
+    run("MDIFileImportCsv", file("mixed.csv"));
+    ASSERT_EQ(prompts.messages().size(), 2);
+    const MessageRequest& list = prompts.messages().last();
+    EXPECT_EQ(list.caption, "Import CSV");
+    EXPECT_EQ(list.text, "These lines were not imported:\n"
+                         "Location 81: location outside 1..80\n"
+                         "Location 2: mode AM is not FM or NFM");
+    EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");
+}
+
+TEST_F(CsvCommandsTest, AFileThatIsNoChannelListChangesNothing) {
+    fillChannel(3, "435.00000");
+    put(file("notes.csv"), "just,some,notes\n1,2,3\n");
+    for (const QString& path : {file("notes.csv"), file("missing.csv")}) {
+        const qsizetype seen = prompts.messages().size();
+        run("MDIFileImportCsv", path);
+        ASSERT_EQ(prompts.messages().size(), seen + 1); // no question, only the error
+        EXPECT_EQ(prompts.messages().last().caption, "Error");
+        EXPECT_TRUE(prompts.messages().last().text.startsWith(path + "，"));
+    }
+    EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
+}
+
+TEST_F(CsvCommandsTest, CancellingTheQuestionKeepsThePlan) {
+    fillChannel(3, "435.00000");
+    put(file("one.csv"), "Location,Frequency\n1,146.52\n");
+    prompts.answer(QMessageBox::Cancel);
+    run("MDIFileImportCsv", file("one.csv"));
+    EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
+    EXPECT_EQ(cell(1, ColRxFrequency), "");
+}
+
+} // namespace

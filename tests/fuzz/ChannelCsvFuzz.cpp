@@ -1,0 +1,31 @@
+// libFuzzer target for the CSV reader: any bytes are read or refused without a crash or a
+// hang, only channels the radio can hold are taken, and what was taken exports and imports
+// back to the same channels.
+#include "datafile/ChannelCsv.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const ChannelCsv::ImportResult imported = ChannelCsv::read(bytes);
+    if (!imported.ok)
+        return 0;
+    const ChannelCsv::ExportResult exported = ChannelCsv::write(imported.channels);
+    if (!exported.skipped.isEmpty())
+        std::abort(); // an imported channel the export cannot write
+    const ChannelCsv::ImportResult again = ChannelCsv::read(exported.bytes);
+    if (imported.imported == 0) { // a file of skipped lines exports a header alone
+        if (again.ok)
+            std::abort();
+        return 0;
+    }
+    if (!again.ok || again.imported != imported.imported || !again.skipped.isEmpty())
+        std::abort();
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        for (int column = 0; column < ChannelTable::Cols; ++column) {
+            if (again.channels.TextMatrix(row, column) != imported.channels.TextMatrix(row, column))
+                std::abort();
+        }
+    }
+    return 0;
+}
