@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -552,6 +554,56 @@ TEST_F(WriteDialogTest, WriteThenReadGivesTheSamePlan) {
                     << row << "," << column;
         EXPECT_TRUE(codeplug().features() == features);
     }
+}
+
+// As a user tries it: the simulator program keeps its memory in an image file; a written plan
+// survives its restart and reads back the same, and an initialising write leaves the alignment
+// values at A0E0..A0F5.
+TEST_F(WriteDialogTest, SimulatorProgramKeepsTheWrittenPlanAcrossARestart) {
+    QTemporaryDir dir;
+    const QString linkPath = dir.filePath("radio");
+    const QString imagePath = dir.filePath("radio.img");
+    QProcess sim;
+    const auto startSim = [&] {
+        sim.start(QStringLiteral(SIM_PROGRAM),
+                  {"--link", linkPath, "--image", imagePath, "--baud", "0"});
+        return sim.waitForReadyRead(5000);
+    };
+    ASSERT_TRUE(startSim()) << sim.readAllStandardError().toStdString();
+    writeSettings("2", true, linkPath);
+    start();
+    codeplug().fillNewChannel(1, "145.12500");
+    codeplug().fillNewChannel(80, "435.01250");
+    codeplug().setTextMatrix(80, ColEncodeTone, "D023I");
+    ASSERT_TRUE(codeplug().setFeature(Feature::Squelch, 3));
+    const ChannelTable written = codeplug().channels();
+    const FeatureSettings features = codeplug().features();
+    withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+    ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
+    sim.terminate(); // saves the image
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    QFile image(imagePath);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray memory = image.readAll();
+    EXPECT_EQ(memory.mid(0xA0E0, 22),
+              QByteArray::fromHex("C8776EFF28FFFFF0DCD2BEB4AAA02300320050002800"));
+    EXPECT_EQ(memory.mid(0xA000, 10), QByteArray::fromHex("05AB85FFFF05AB85FFEF"));
+
+    ASSERT_TRUE(startSim()) << sim.readAllStandardError().toStdString();
+    codeplug().setChannels(ChannelTable());
+    codeplug().resetFeatures();
+    withModal(action("MDIProRead"), [&](QWidget* modal) {
+        QTest::mouseClick(modal->findChild<QPushButton*>("CmdStart"), Qt::LeftButton);
+        modal->close();
+    });
+    sim.terminate();
+    sim.waitForFinished(5000);
+    ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
+        for (int column = ColRxFrequency; column <= ColOption; ++column)
+            ASSERT_EQ(codeplug().TextMatrix(row, column), written.TextMatrix(row, column))
+                << row << "," << column;
+    EXPECT_TRUE(codeplug().features() == features);
 }
 
 } // namespace
