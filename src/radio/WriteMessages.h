@@ -43,8 +43,12 @@ inline MessageRequest cannotStore(int channel, int column, const QString& cellTe
                        .arg(ChannelTable::headerTexts().value(column), cellText));
 }
 
-// The band text names no limits the radio can store; nothing was sent.
+// The band text names no limits the radio can store (or no band is chosen); nothing was sent.
 inline MessageRequest bandWithoutLimits(const QString& bandText) {
+    if (bandText.isEmpty())
+        return warning(ErrorCaption, QStringLiteral("没有选择频段。没有写入任何数据。"),
+                       QStringLiteral("No band is chosen (Model > Model Information). Nothing "
+                                      "was written."));
     return warning(
         ErrorCaption,
         QStringLiteral("频段“%1”中没有可读的频率上下限。没有写入任何数据。").arg(bandText),

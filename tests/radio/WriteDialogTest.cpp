@@ -358,6 +358,7 @@ TEST_F(WriteDialogTest, UnstorableRowOrBandSendsNothingAndSaysWhy) {
         {12, ColRxFrequency, "563.20000", "400-470MHz", {"12", "RX Frequency", "563.20000"}},
         {60, ColTxFrequency, "435.025001", "400-470MHz", {"60", "TX Frequency", "435.025001"}},
         {0, 0, "", "UHF", {"UHF"}},
+        {0, 0, "", "", {QStringLiteral("没有选择频段")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
