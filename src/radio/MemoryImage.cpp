@@ -128,6 +128,25 @@ QByteArray ChannelRecord(const QStringList& cells) {
     return record;
 }
 
+EncodedChannel encodeChannel(const QStringList& cells) {
+    // A frequency is storable when it has a code the reader does not take for an empty slot.
+    const auto storable = [&](int column) {
+        const QString text = cells.value(column - 1);
+        if (text.isEmpty())
+            return true;
+        const std::optional<QByteArray> code = FreqCode(text);
+        return code && uint8_t(code->at(0)) < EmptyMark;
+    };
+    // A row without an RX frequency is an empty channel; nothing else of it is read.
+    for (int column : {ColRxFrequency, ColTxFrequency}) {
+        if (cells.value(ColRxFrequency - 1).isEmpty())
+            break;
+        if (!storable(column))
+            return {QByteArray(), column};
+    }
+    return {ChannelRecord(cells), 0};
+}
+
 QStringList decodeChannelRecord(const QByteArray& record) {
     QStringList cells(ChannelTable::LastDataColumn, QString());
     if (record.size() < RecordSize || byteAt(record, RxFrequencyByte) >= EmptyMark)

@@ -74,6 +74,15 @@ int decodeToneCode(uint8_t code, uint8_t type);
 // ChannelRecord: 10 bytes for the seven data cells of a row (columns 1..7). An empty channel
 // (empty RX Frequency) is ten 0xFF bytes.
 QByteArray ChannelRecord(const QStringList& cells);
+// A row as the writer stores it: its record, or the column (ColRxFrequency or ColTxFrequency)
+// whose text is not a frequency a record can hold. An empty frequency cell is stored as
+// empty; tones that are not in the tone list are stored as "None".
+struct EncodedChannel {
+    QByteArray record;    // RecordSize bytes when encoded
+    int failedColumn = 0; // 0 when encoded
+    bool ok() const { return failedColumn == 0; }
+};
+EncodedChannel encodeChannel(const QStringList& cells);
 // The seven cell texts of a record; seven empty texts for an empty record.
 QStringList decodeChannelRecord(const QByteArray& record);
 

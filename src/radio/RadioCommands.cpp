@@ -2,6 +2,7 @@
 
 #include "codeplug/Session.h"
 #include "dlgREAD.h"
+#include "dlgWRITE1.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StartupSettings.h"
 
@@ -26,6 +27,12 @@ void RadioCommands::selectPort(int port) {
 
 void RadioCommands::Read() {
     dlgREAD dialog(m_session, m_window);
+    if (dialog.Load(m_port))
+        dialog.exec();
+}
+
+void RadioCommands::Write() {
+    dlgWRITE1 dialog(m_session, m_window);
     if (dialog.Load(m_port))
         dialog.exec();
 }

@@ -26,6 +26,10 @@ public:
     // shown when the port cannot be opened.
     void Read();
 
+    // Program > Write Data to Radio: the write dialog, modal, on the chosen port. It is not
+    // shown when the port cannot be opened.
+    void Write();
+
 signals:
     void portChanged(int port);
 

@@ -8,8 +8,6 @@
 
 namespace ReadOperation {
 
-namespace {
-
 Outcome outcomeOf(LinkStatus status) {
     switch (status) {
     case LinkStatus::Ok:
@@ -24,6 +22,8 @@ Outcome outcomeOf(LinkStatus status) {
     }
     return Outcome::RequestFailed;
 }
+
+namespace {
 
 template <typename F, typename... Args> void tell(const F& f, Args&&... args) {
     if (f)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class RadioLink;
+enum class LinkStatus;
 class Session;
 
 // Reading a radio: the handshake, the band it names, the capacity probe, its 80 or 16 channel
@@ -26,6 +27,9 @@ enum class Outcome {
     RequestFailed, // a later request got no complete reply starting with ACK
     PortLost,      // the port failed or disappeared
 };
+
+// How a radio operation ends when the link reports `status` after the handshake.
+Outcome outcomeOf(LinkStatus status);
 
 // The progress bar's maximum: one step per record and one for the option block.
 constexpr int StepsFor80 = 82;

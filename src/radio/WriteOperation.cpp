@@ -1,0 +1,136 @@
+#include "WriteOperation.h"
+
+#include "Frames.h"
+#include "RadioLink.h"
+#include "codeplug/BandText.h"
+#include "codeplug/Codeplug.h"
+#include "codeplug/Session.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+
+namespace WriteOperation {
+
+namespace {
+
+// The band block holds each limit in 100 kHz steps in two bytes.
+constexpr int HighestBandMHz = 0xFFFF / 10;
+
+QStringList rowCells(const ChannelTable& channels, int row) {
+    QStringList cells;
+    for (int column = ChannelTable::FirstDataColumn; column <= ChannelTable::LastDataColumn;
+         ++column)
+        cells << channels.TextMatrix(row, column);
+    return cells;
+}
+
+} // namespace
+
+std::optional<Mode> modeOfText(const QString& text) {
+    static const QStringList texts = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                      QStringLiteral("3")};
+    const qsizetype i = texts.indexOf(text);
+    if (i < 0)
+        return std::nullopt;
+    return Mode(i);
+}
+
+Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
+                const QDate& date) {
+    Source source;
+    source.channels = session.codeplug().channels();
+    source.features = session.codeplug().features();
+    source.bandText = session.bandText();
+    source.modelCode = session.settings().ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
+    source.date = date;
+    source.initialise = mode == Mode::Initialise;
+    source.align = align;
+    return source;
+}
+
+QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records) {
+    QList<QByteArray> frames;
+    for (qsizetype offset = 0; offset < records.size(); offset += ChannelFrameSize) {
+        QByteArray frame = records.mid(offset, ChannelFrameSize);
+        frame.append(ChannelFrameSize - frame.size(), '\0');
+        frames << Frames::WriteRequest(uint16_t(address + offset), frame);
+    }
+    return frames;
+}
+
+std::variant<QList<Request>, Refusal> requests(const Source& source) {
+    using namespace MemoryImage;
+    const std::optional<BandLimits> band = bandLimits(source.bandText);
+    if (!band || band->upperMHz > HighestBandMHz) {
+        Refusal refusal;
+        refusal.bandWithoutLimits = true;
+        return refusal;
+    }
+
+    QList<Request> list;
+    const auto add = [&](const QByteArray& frame, Request::Advance advance) {
+        list.append({frame, advance});
+    };
+    for (const ChannelBlock& block : ChannelBlocks) {
+        QByteArray records;
+        for (int row = block.firstChannel; row <= block.lastChannel; ++row) {
+            const QStringList cells = rowCells(source.channels, row);
+            const EncodedChannel encoded = encodeChannel(cells);
+            if (!encoded.ok())
+                return Refusal{row, encoded.failedColumn,
+                               cells.value(encoded.failedColumn - ChannelTable::FirstDataColumn),
+                               false};
+            records += encoded.record;
+        }
+        for (const QByteArray& frame : channelGroupFrames(block.address, records))
+            add(frame, Request::Advance::Step);
+    }
+    add(Frames::WriteRequest(OptionBlockAddress, OptionBlock(source.features)),
+        Request::Advance::Step);
+    add(Frames::WriteRequest(WriteDateAddress, WriteDate(source.date)), Request::Advance::Step);
+    if (source.initialise) {
+        add(Frames::WriteRequest(InitDateAddress, InitDate(source.date)), Request::Advance::Step);
+        add(Frames::WriteRequest(AlignBlockAddress, AlignBlock(source.align)),
+            Request::Advance::Step);
+        add(Frames::WriteRequest(AlignBlock2Address, AlignBlock2(source.align)),
+            Request::Advance::Step);
+    }
+    add(Frames::WriteRequest(PresetBlockAddress, PresetBlock()), Request::Advance::Not);
+    add(Frames::WriteRequest(BandBlockAddress,
+                             BandBlock(band->lowerMHz, band->upperMHz, source.modelCode)),
+        Request::Advance::ToEnd);
+    return list;
+}
+
+Result write(RadioLink& link, const QList<Request>& requests, const Progress& progress) {
+    Result result;
+    const auto failed = [&](const RadioLink::Reply& reply) {
+        result.outcome = ReadOperation::outcomeOf(reply.status);
+        if (result.outcome == Outcome::PortLost)
+            result.reason = link.errorString();
+        return result;
+    };
+    const RadioLink::Reply ident = link.handshake(LinkTiming::ReadWrite);
+    if (!ident.ok()) {
+        failed(ident);
+        if (ident.status == LinkStatus::NoAnswer)
+            result.outcome = Outcome::NoAnswer;
+        return result;
+    }
+    int value = 0;
+    for (const Request& request : requests) {
+        const RadioLink::Reply reply = link.request(request.frame, 1);
+        if (!reply.ok())
+            return failed(reply);
+        if (request.advance == Request::Advance::Step)
+            ++value;
+        else if (request.advance == Request::Advance::ToEnd)
+            value = ProgressMaximum;
+        if (request.advance != Request::Advance::Not && progress)
+            progress(value);
+    }
+    link.EndCommand();
+    result.outcome = Outcome::Success;
+    return result;
+}
+
+} // namespace WriteOperation

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "MemoryImage.h"
+#include "ReadOperation.h"
+#include "codeplug/ChannelTable.h"
+#include "codeplug/OptionalFeatures.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+class RadioLink;
+class Session;
+
+// Writing a radio: the handshake, the four channel groups as whole 16-byte frames, the option
+// block, the write date, in the initialising mode the first-use date and the alignment values,
+// the preset block, the band block, then the end command. Every frame is built and checked
+// before the handshake, so a plan the radio cannot hold sends nothing.
+namespace WriteOperation {
+
+using Outcome = ReadOperation::Outcome;
+
+// The write modes, as stored in the settings. Only Initialise writes anything more.
+enum class Mode { Write = 0, WriteAndBurnIn = 1, Initialise = 2, FrequencyIncrement = 3 };
+
+// The stored mode text "0".."3"; nothing for any other text (a write then behaves as Write).
+std::optional<Mode> modeOfText(const QString& text);
+
+// The progress bar's maximum; the value reaches it with the band block, the last frame.
+constexpr int ProgressMaximum = 64;
+constexpr int ChannelFrameSize = 16;
+
+// What a write puts into the radio.
+struct Source {
+    ChannelTable channels;
+    FeatureSettings features;
+    QString bandText;  // e.g. "400-470MHz": the band block's limits
+    QString modelCode; // the settings' model code: the band block's model letter
+    QDate date;        // the write date (and the first-use date when initialising)
+    bool initialise = false;
+    MemoryImage::AlignValues align; // written only when initialising
+};
+
+// The source of a write from the program's plan, band and settings.
+Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
+                const QDate& date);
+
+// What keeps a plan from being written.
+struct Refusal {
+    int channel = 0; // a used row whose cell cannot be stored, and that cell's column
+    int column = 0;
+    QString cellText;
+    bool bandWithoutLimits = false; // the band text names no limits the band block can hold
+};
+
+// One write request and what it does to the progress bar once answered.
+struct Request {
+    enum class Advance { Step, Not, ToEnd };
+    QByteArray frame;
+    Advance advance = Advance::Step;
+};
+
+// The frames of one channel group: its records from the group's first address on, the last
+// frame filled up with 0x00, each frame ChannelFrameSize bytes.
+QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records);
+
+// Every request of a write, in order, or why there can be none.
+std::variant<QList<Request>, Refusal> requests(const Source& source);
+
+struct Result {
+    Outcome outcome = Outcome::NoAnswer;
+    QString reason; // the port's reason when it was lost
+};
+
+// Told the progress bar's new value after each answered request that advances it.
+using Progress = std::function<void(int value)>;
+
+// Writes the requests on an open link. Each must be answered by exactly ACK within the
+// deadline; the first that is not ends the write without the end command (the radio then
+// holds a partly written plan).
+Result write(RadioLink& link, const QList<Request>& requests, const Progress& progress = {});
+
+} // namespace WriteOperation
