@@ -115,7 +115,8 @@ TEST_F(RadioLinkTest, ALateReplySpoilsTheNextRequest) {
     radio.memory().replace(0xA000, 10, QByteArray(10, 'a'));
     radio.memory().replace(0xA00A, 10, QByteArray(10, 'b'));
     radio.faults().faultyRequest = 2;
-    radio.faults().late = LinkTiming::Deadline + 200ms;
+    // Due well inside the next request's wait, with room on both sides for a busy machine.
+    radio.faults().late = LinkTiming::Deadline + 300ms;
     EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer);
     const RadioLink::Reply spoiled = link->request(Frames::ReadRequest(10, 0xA00A), 11);
     EXPECT_EQ(spoiled.bytes, Frames::Ack + QByteArray(10, 'a'));
