@@ -5,10 +5,12 @@
 #include "radio/RadioLink.h"
 #include "radio/RadioPort.h"
 #include "radio/ReadOperation.h"
+#include "radio/WriteOperation.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StartupSettings.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -102,6 +104,14 @@ public:
         return progress;
     }
 
+    WriteOperation::Progress writeProgress() {
+        m_maximum = WriteOperation::ProgressMaximum;
+        return [this](int value) {
+            m_done = value;
+            draw();
+        };
+    }
+
     // A finished transfer shows a full bar, whatever steps its last part took.
     void finish() {
         m_done = m_maximum;
@@ -126,8 +136,8 @@ private:
     int m_done = 0;
 };
 
-QString outcomeText(const ReadOperation::Result& result) {
-    switch (result.outcome) {
+QString outcomeText(ReadOperation::Outcome outcome, const QString& reason) {
+    switch (outcome) {
     case ReadOperation::Outcome::Success:
         return {};
     case ReadOperation::Outcome::NoAnswer:
@@ -135,22 +145,28 @@ QString outcomeText(const ReadOperation::Result& result) {
     case ReadOperation::Outcome::WrongModel:
         return QStringLiteral("the radio is not a QELTA70");
     case ReadOperation::Outcome::RequestFailed:
-        return QStringLiteral("the radio stopped answering during the read");
+        return QStringLiteral("the radio stopped answering");
     case ReadOperation::Outcome::PortLost:
-        return QStringLiteral("the connection to the radio was lost: ") + result.reason;
+        return QStringLiteral("the connection to the radio was lost: ") + reason;
     }
     return {};
+}
+
+// The serial port PORT names; on failure says why on `err` and returns nothing.
+std::unique_ptr<RadioPort> openRadio(const QString& device, QTextStream& err) {
+    PortOpenError openError;
+    std::unique_ptr<RadioPort> serial = openSerialPort(device, &openError);
+    if (!serial)
+        failure(err, device, describe(openError));
+    return serial;
 }
 
 // Reads the radio on the port; on failure says why on `err` and returns nothing.
 std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream& err) {
     const QString device = devicePathOf(port);
-    PortOpenError openError;
-    const std::unique_ptr<RadioPort> serial = openSerialPort(device, &openError);
-    if (!serial) {
-        failure(err, device, describe(openError));
+    const std::unique_ptr<RadioPort> serial = openRadio(device, err);
+    if (!serial)
         return std::nullopt;
-    }
     RadioLink link(*serial);
     ReadOperation::Result result;
     {
@@ -160,7 +176,7 @@ std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream&
             bar.finish();
     }
     if (result.outcome != ReadOperation::Outcome::Success) {
-        failure(err, device, outcomeText(result));
+        failure(err, device, outcomeText(result.outcome, result.reason));
         return std::nullopt;
     }
     return result;
@@ -192,6 +208,63 @@ int read(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << "the radio named no band; the file holds " << plan.bandText << "\n";
     for (Feature f : result->plan.notTaken)
         out << featureList(f).label << ": the radio's value names no item; the default is kept\n";
+    return CliTool::Success;
+}
+
+int write(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    const bool initialise = rest.removeAll(QStringLiteral("--init")) > 0;
+    const Options options = parse(rest);
+    if (!options.problem.isEmpty())
+        return usageError(err, options.problem);
+    if (!options.output.isEmpty() || options.positional.size() != 1)
+        return usageError(err, QStringLiteral("write takes --port PORT [--init] FILE.QL7"));
+    const QString& path = options.positional.first();
+    const DataFile::ReadResult file = DataFile::read(path);
+    if (file.status == DataFile::ReadStatus::NotFound)
+        return failure(err, path, QStringLiteral("no such file"));
+    if (file.status != DataFile::ReadStatus::Ok)
+        return failure(err, path, QStringLiteral("not a QELTA70 plan"));
+
+    WriteOperation::Source source;
+    source.channels = file.contents.channels;
+    source.features = file.contents.features;
+    source.bandText = file.contents.bandText;
+    source.modelCode = SettingsFile(defaultSettingsPath())
+                           .ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
+    source.date = QDate::currentDate();
+    source.initialise = initialise;
+    source.align = MemoryImage::DesignAlignValues;
+    // Every frame is built, and every used channel checked, before anything is sent.
+    const auto requests = WriteOperation::requests(source);
+    if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&requests)) {
+        if (refusal->bandWithoutLimits)
+            return failure(err, path,
+                           QStringLiteral("the band \"%1\" has no limits the radio can hold")
+                               .arg(source.bandText));
+        return failure(err, path,
+                       QStringLiteral("channel %1, %2: \"%3\" is nothing the radio can store")
+                           .arg(refusal->channel, 2, 10, QLatin1Char('0'))
+                           .arg(columnName(refusal->column), refusal->cellText));
+    }
+
+    const QString device = devicePathOf(options.port);
+    const std::unique_ptr<RadioPort> serial = openRadio(device, err);
+    if (!serial)
+        return CliTool::Failed;
+    RadioLink link(*serial);
+    WriteOperation::Result result;
+    {
+        ProgressBar bar(err);
+        result = WriteOperation::write(link, std::get<QList<WriteOperation::Request>>(requests),
+                                       bar.writeProgress());
+        if (result.outcome == WriteOperation::Outcome::Success)
+            bar.finish();
+    }
+    if (result.outcome != WriteOperation::Outcome::Success)
+        return failure(err, device, outcomeText(result.outcome, result.reason));
+    out << (initialise ? "initialised " : "wrote ") << path << " into the radio on " << device
+        << "\n";
     return CliTool::Success;
 }
 

@@ -19,12 +19,15 @@ constexpr qint64 MaxInputSize = 4 * 1024 * 1024;
 
 const QString Usage = QStringLiteral(
     "usage: qelta70-cli read   --port PORT --output FILE.QL7\n"
+    "       qelta70-cli write  --port PORT [--init] FILE.QL7\n"
     "       qelta70-cli verify --port PORT FILE.QL7\n"
     "       qelta70-cli import IN.csv OUT.QL7 [--band BAND]\n"
     "       qelta70-cli export FILE.QL7 OUT.csv\n"
     "       qelta70-cli --help | --version\n"
     "\n"
     "read    reads the radio on PORT into a new plan file\n"
+    "write   writes the plan file into the radio on PORT; --init is the initialising write,\n"
+    "        which also puts in the design alignment values\n"
     "verify  reads the radio on PORT and lists every channel and setting that differs from\n"
     "        the plan file; exit status 0 when there is none\n"
     "        PORT is a device path such as /dev/ttyUSB0, or COM1..COM4 as the settings file\n"
@@ -128,6 +131,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     }
     if (command == QLatin1String("read"))
         return CliRadio::read(args.mid(1), out, err);
+    if (command == QLatin1String("write"))
+        return CliRadio::write(args.mid(1), out, err);
     if (command == QLatin1String("verify"))
         return CliRadio::verify(args.mid(1), out, err);
     if (command == QLatin1String("import"))

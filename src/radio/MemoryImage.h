@@ -110,6 +110,11 @@ struct AlignValues {
     std::array<uint8_t, 8> mod{};                   // deviation 1 (low end) .. 8 (high end)
     uint8_t txt9 = 0, txt11 = 0, txt13 = 0, txt15 = 0;
 };
+// The values a radio is designed with: what the initialising write puts in unless they are
+// changed.
+inline constexpr AlignValues DesignAlignValues = {
+    200, 119, 110, 40, {255, 240, 220, 210, 190, 180, 170, 160}, 35, 50, 80, 40};
+
 // AlignBlock, first part (16 bytes at A0E0) and second part (6 bytes at A0F0).
 QByteArray AlignBlock(const AlignValues& values);
 QByteArray AlignBlock2(const AlignValues& values);

@@ -53,7 +53,7 @@ const QString DesignCaption = QStringLiteral("写入(&W)");
 struct FieldLook {
     const char* name;
     QString label;
-    const char* defaultText;
+    uint8_t defaultValue; // of the design values
     QColor colour;
     int labelLeft;
     int fieldLeft;
@@ -71,30 +71,33 @@ constexpr int FieldWidth = 735, NarrowFieldWidth = 495, FieldHeight = 285, RowSt
 constexpr int FrameWidth = 6375, FrameHeight = 4965;
 
 std::vector<FieldLook> fieldLooks() {
+    constexpr const MemoryImage::AlignValues& Design = MemoryImage::DesignAlignValues;
     std::vector<FieldLook> looks = {
-        {"Txt1", QStringLiteral("发射频率："), "200", Black, LeftLabel, LeftField, 360, FieldWidth},
-        {"Txt2", QStringLiteral("电池低压电平："), "119", Black, LeftLabel, LeftField, 840,
+        {"Txt1", QStringLiteral("发射频率："), Design.txt1, Black, LeftLabel, LeftField, 360,
+         FieldWidth},
+        {"Txt2", QStringLiteral("电池低压电平："), Design.txt2, Black, LeftLabel, LeftField, 840,
          NarrowFieldWidth},
-        {"Txt3", QStringLiteral("高功率："), "110", Navy, LeftLabel, LeftField, 1560, FieldWidth},
-        {"Txt4", QStringLiteral("低功率："), "40", Navy, LeftLabel, LeftField, 2040, FieldWidth},
-        {"Txt9", QStringLiteral("亚音宽带频偏"), "35", Green, LeftLabel, LeftField, 2760,
+        {"Txt3", QStringLiteral("高功率："), Design.txt3, Navy, LeftLabel, LeftField, 1560,
          FieldWidth},
-        {"Txt11", QStringLiteral("亚音窄带频偏"), "50", Green, LeftLabel, LeftField, 3240,
+        {"Txt4", QStringLiteral("低功率："), Design.txt4, Navy, LeftLabel, LeftField, 2040,
          FieldWidth},
-        {"Txt13", QStringLiteral("数字亚音宽带频偏"), "80", Teal, LeftLabel, LeftField, 3960,
+        {"Txt9", QStringLiteral("亚音宽带频偏"), Design.txt9, Green, LeftLabel, LeftField, 2760,
          FieldWidth},
-        {"Txt15", QStringLiteral("数字亚音窄带频偏"), "40", Teal, LeftLabel, LeftField, 4440,
+        {"Txt11", QStringLiteral("亚音窄带频偏"), Design.txt11, Green, LeftLabel, LeftField, 3240,
          FieldWidth},
+        {"Txt13", QStringLiteral("数字亚音宽带频偏"), Design.txt13, Teal, LeftLabel, LeftField,
+         3960, FieldWidth},
+        {"Txt15", QStringLiteral("数字亚音窄带频偏"), Design.txt15, Teal, LeftLabel, LeftField,
+         4440, FieldWidth},
     };
     const char* const mods[] = {"MOD1", "MOD2", "MOD3", "MOD4", "MOD5", "MOD6", "MOD7", "MOD8"};
-    const char* const defaults[] = {"255", "240", "220", "210", "190", "180", "170", "160"};
     for (int i = 0; i < 8; ++i) {
         QString label = QStringLiteral("频偏%1：").arg(i + 1);
         if (i == 0)
             label = QStringLiteral("频偏1(低端)：");
         if (i == 7)
             label = QStringLiteral("频偏8(高端)：");
-        looks.push_back({mods[i], label, defaults[i], Olive, RightLabel, RightField,
+        looks.push_back({mods[i], label, Design.mod[i], Olive, RightLabel, RightField,
                          360 + RowStep * i, FieldWidth});
     }
     return looks;
@@ -163,8 +166,8 @@ void dlgWRITE1::buildAlignFields() {
     const auto y = [this](int twips) { return twipsToPixelsY(*this, twips); };
     m_alignFrame->setFixedSize(x(FrameWidth), y(FrameHeight));
     for (const FieldLook& look : fieldLooks()) {
-        auto* field =
-            new AlignField(QLatin1String(look.name), QLatin1String(look.defaultText), m_alignFrame);
+        auto* field = new AlignField(QLatin1String(look.name), QString::number(look.defaultValue),
+                                     m_alignFrame);
         field->setGeometry(x(look.fieldLeft), y(look.top), x(look.width), y(FieldHeight));
         paintText(field, QPalette::Text, look.colour);
         auto* label = new QLabel(look.label, m_alignFrame);

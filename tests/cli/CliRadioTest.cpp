@@ -104,27 +104,101 @@ TEST_F(CliRadioTest, ARadioThatCannotBeReachedIsOneLineOnStandardError) {
     EXPECT_EQ(run({"read", "--output", path("x.QL7")}), CliTool::UsageError);
 }
 
-// Both as the separate programs they are: the simulator and the tool.
-TEST(CliProgramWithSimulator, ReadsAndVerifiesTheSimulatorProgram) {
+TEST_F(CliRadioTest, WriteChecksEveryChannelFirstThenWritesWhatVerifyFinds) {
+    // A plan with a frequency the radio cannot store sends nothing.
+    DataFile::Contents bad;
+    bad.bandText = "400-470MHz";
+    bad.channels.setTextMatrix(7, ColRxFrequency, "435.025001");
+    ASSERT_EQ(DataFile::write(path("bad.QL7"), bad), QString());
+    EXPECT_EQ(run({"write", "--port", radio.devicePath(), path("bad.QL7")}), CliTool::Failed);
+    EXPECT_EQ(err,
+              "qelta70-cli: " + path("bad.QL7") +
+                  ": channel 07, RX Frequency: \"435.025001\" is nothing the radio can store\n");
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+
+    // A good plan goes in, with the design alignment values when initialising.
+    radio.memory().fill(char(0xFF));
+    const QString plan = planFile();
+    ASSERT_EQ(run({"write", "--port", radio.devicePath(), "--init", plan}), CliTool::Success)
+        << err.toStdString();
+    EXPECT_EQ(out, "initialised " + plan + " into the radio on " + radio.devicePath() + "\n");
+    EXPECT_EQ(radio.memory().mid(0xA0E0, 16),
+              QByteArray::fromHex("C8776EFF28FFFFF0DCD2BEB4AAA02300"));
+    EXPECT_EQ(radio.memory().mid(0xA0F0, 6), QByteArray::fromHex("320050002800"));
+    EXPECT_EQ(run({"verify", "--port", radio.devicePath(), plan}), CliTool::Success)
+        << out.toStdString();
+}
+
+// Both as the separate programs they are: the simulator and the tool. The simulator keeps its
+// memory in an image file between runs.
+class CliWithSimulatorProgram : public ::testing::Test {
+protected:
+    void TearDown() override { stopSimulator(); }
+
+    void startSimulator() {
+        sim.start(QStringLiteral(SIM_PROGRAM),
+                  {"--link", link(), "--image", dir.filePath("image")});
+        ASSERT_TRUE(sim.waitForReadyRead(5000)) << sim.readAllStandardError().toStdString();
+    }
+    void stopSimulator() { // it saves its image as it ends
+        if (sim.state() == QProcess::NotRunning)
+            return;
+        sim.terminate();
+        sim.waitForFinished(5000);
+    }
+
+    // Runs the tool; returns its exit code, with what it printed in out and err.
+    int tool(const QStringList& arguments) {
+        QProcess cli;
+        cli.start(QStringLiteral(CLI_PROGRAM), arguments);
+        EXPECT_TRUE(cli.waitForFinished(30000));
+        out = QString::fromUtf8(cli.readAllStandardOutput());
+        err = QString::fromUtf8(cli.readAllStandardError());
+        return cli.exitCode();
+    }
+
+    QString link() const { return dir.filePath("radio"); }
+
     QTemporaryDir dir;
-    const QString link = dir.filePath("radio");
     QProcess sim;
-    sim.start(QStringLiteral(SIM_PROGRAM), {"--link", link, "--channels", "16"});
-    ASSERT_TRUE(sim.waitForReadyRead(5000)) << sim.readAllStandardError().toStdString();
+    QString out;
+    QString err;
+};
 
-    QProcess tool;
-    tool.start(QStringLiteral(CLI_PROGRAM),
-               {"read", "--port", link, "--output", dir.filePath("p.QL7")});
-    ASSERT_TRUE(tool.waitForFinished(20000));
-    EXPECT_EQ(tool.exitCode(), CliTool::Success) << tool.readAllStandardError().toStdString();
-    EXPECT_TRUE(tool.readAllStandardError().isEmpty()); // no bar: standard error is no terminal
-    EXPECT_EQ(DataFile::read(dir.filePath("p.QL7")).status, DataFile::ReadStatus::Ok);
+TEST_F(CliWithSimulatorProgram, WriteVerifyAndReadBackThenFindAChangedByte) {
+    DataFile::Contents plan;
+    plan.bandText = "400-470MHz";
+    for (int c = ColRxFrequency; c <= ColOption; ++c) {
+        plan.channels.setTextMatrix(1, c, Channel1.at(c - 1));
+        plan.channels.setTextMatrix(80, c, Channel2.at(c - 1));
+    }
+    plan.features.setIndex(Feature::Squelch, 5);
+    const QString file = dir.filePath("plan.QL7");
+    ASSERT_EQ(DataFile::write(file, plan), QString());
 
-    tool.start(QStringLiteral(CLI_PROGRAM), {"verify", "--port", link, dir.filePath("p.QL7")});
-    ASSERT_TRUE(tool.waitForFinished(20000));
-    EXPECT_EQ(tool.exitCode(), CliTool::Success) << tool.readAllStandardOutput().toStdString();
-    sim.kill();
-    sim.waitForFinished(5000);
+    startSimulator();
+    EXPECT_EQ(tool({"write", "--port", link(), file}), CliTool::Success) << err.toStdString();
+    EXPECT_TRUE(err.isEmpty()); // no bar: standard error is no terminal
+    EXPECT_EQ(tool({"verify", "--port", link(), file}), CliTool::Success) << out.toStdString();
+    const QString back = dir.filePath("back.QL7");
+    EXPECT_EQ(tool({"read", "--port", link(), "--output", back}), CliTool::Success);
+    QFile written(file), read(back);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), written.readAll());
+
+    stopSimulator();
+    QFile image(dir.filePath("image"));
+    ASSERT_TRUE(image.open(QIODevice::ReadWrite));
+    QByteArray memory = image.readAll();
+    memory[*MemoryImage::channelAddress(80) + 1] =
+        char(memory[*MemoryImage::channelAddress(80) + 1] ^ 0x01);
+    image.seek(0);
+    image.write(memory);
+    image.close();
+    startSimulator();
+    EXPECT_EQ(tool({"verify", "--port", link(), file}), CliTool::Failed);
+    EXPECT_TRUE(out.startsWith("channel 80 RX Frequency: radio \"")) << out.toStdString();
+    EXPECT_EQ(out.count('\n'), 1) << out.toStdString();
 }
 
 } // namespace
