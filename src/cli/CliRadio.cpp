@@ -156,8 +156,10 @@ QString outcomeText(ReadOperation::Outcome outcome, const QString& reason) {
 std::unique_ptr<RadioPort> openRadio(const QString& device, QTextStream& err) {
     PortOpenError openError;
     std::unique_ptr<RadioPort> serial = openSerialPort(device, &openError);
-    if (!serial)
-        failure(err, device, describe(openError));
+    if (!serial) { // the description names the device itself
+        err << "qelta70-cli: " << oneLine(describe(openError)) << "\n";
+        err.flush();
+    }
     return serial;
 }
 
