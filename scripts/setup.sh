@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, but only those that are missing.
+# The fallback font draws the write and test-mode dialogs' Chinese texts.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-          libgtest-dev libgmock-dev fonts-dejavu-core clang-format)
+          libgtest-dev libgmock-dev fonts-dejavu-core fonts-droid-fallback clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
