@@ -1,5 +1,6 @@
 #include "CliRadio.h"
 
+#include "CliReport.h"
 #include "CliTool.h"
 #include "datafile/DataFile.h"
 #include "radio/RadioLink.h"
@@ -20,25 +21,13 @@
 
 namespace CliRadio {
 
+using CliReport::failure;
+using CliReport::readPlan;
+using CliReport::usageError;
+
 namespace {
 
 constexpr int BarWidth = 40;
-
-QString oneLine(QString text) {
-    text.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral("; "));
-    return text;
-}
-
-int failure(QTextStream& err, const QString& subject, const QString& reason) {
-    err << "qelta70-cli: " << subject << ": " << oneLine(reason) << "\n";
-    err.flush();
-    return CliTool::Failed;
-}
-
-int usageError(QTextStream& err, const QString& problem) {
-    err << "qelta70-cli: " << problem << " (see qelta70-cli --help)\n";
-    return CliTool::UsageError;
-}
 
 // PORT is a device path, or COM1..COM4 as the settings file beside the program names them (the
 // file is only read).
@@ -157,7 +146,7 @@ std::unique_ptr<RadioPort> openRadio(const QString& device, QTextStream& err) {
     PortOpenError openError;
     std::unique_ptr<RadioPort> serial = openSerialPort(device, &openError);
     if (!serial) { // the description names the device itself
-        err << "qelta70-cli: " << oneLine(describe(openError)) << "\n";
+        err << "qelta70-cli: " << CliReport::oneLine(describe(openError)) << "\n";
         err.flush();
     }
     return serial;
@@ -222,16 +211,14 @@ int write(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!options.output.isEmpty() || options.positional.size() != 1)
         return usageError(err, QStringLiteral("write takes --port PORT [--init] FILE.QL7"));
     const QString& path = options.positional.first();
-    const DataFile::ReadResult file = DataFile::read(path);
-    if (file.status == DataFile::ReadStatus::NotFound)
-        return failure(err, path, QStringLiteral("no such file"));
-    if (file.status != DataFile::ReadStatus::Ok)
-        return failure(err, path, QStringLiteral("not a QELTA70 plan"));
+    const std::optional<DataFile::Contents> plan = readPlan(path, err);
+    if (!plan)
+        return CliTool::Failed;
 
     WriteOperation::Source source;
-    source.channels = file.contents.channels;
-    source.features = file.contents.features;
-    source.bandText = file.contents.bandText;
+    source.channels = plan->channels;
+    source.features = plan->features;
+    source.bandText = plan->bandText;
     source.modelCode = SettingsFile(defaultSettingsPath())
                            .ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
     source.date = QDate::currentDate();
@@ -277,18 +264,16 @@ int verify(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!options.output.isEmpty() || options.positional.size() != 1)
         return usageError(err, QStringLiteral("verify takes --port PORT FILE.QL7"));
     const QString& path = options.positional.first();
-    const DataFile::ReadResult file = DataFile::read(path);
-    if (file.status == DataFile::ReadStatus::NotFound)
-        return failure(err, path, QStringLiteral("no such file"));
-    if (file.status != DataFile::ReadStatus::Ok)
-        return failure(err, path, QStringLiteral("not a QELTA70 plan"));
+    const std::optional<DataFile::Contents> file = readPlan(path, err);
+    if (!file)
+        return CliTool::Failed;
     const std::optional<ReadOperation::Result> result = readRadio(options.port, err);
     if (!result)
         return CliTool::Failed;
 
     int differences = 0;
     const ChannelTable& radio = result->plan.channels;
-    const ChannelTable& plan = file.contents.channels;
+    const ChannelTable& plan = file->channels;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
             if (radio.TextMatrix(row, c) == plan.TextMatrix(row, c))
@@ -300,10 +285,10 @@ int verify(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
     }
     for (Feature f : AllFeatures) {
-        if (result->plan.features.index(f) == file.contents.features.index(f))
+        if (result->plan.features.index(f) == file->features.index(f))
             continue;
         out << featureList(f).label << ": radio \"" << result->plan.features.itemText(f)
-            << "\", file \"" << file.contents.features.itemText(f) << "\"\n";
+            << "\", file \"" << file->features.itemText(f) << "\"\n";
         ++differences;
     }
     if (differences == 0) {

@@ -1,6 +1,7 @@
 #include "CliTool.h"
 
 #include "CliRadio.h"
+#include "CliReport.h"
 
 #include "codeplug/BandText.h"
 #include "datafile/ChannelCsv.h"
@@ -11,6 +12,8 @@
 #include <QTextStream>
 
 namespace CliTool {
+
+using CliReport::failure;
 
 namespace {
 
@@ -42,11 +45,6 @@ const QString Usage = QStringLiteral(
 int usageError(QTextStream& err, const QString& problem) {
     err << "qelta70-cli: " << problem << "\n" << Usage.arg(SettingsKeys::DefaultBandText);
     return UsageError;
-}
-
-int failure(QTextStream& err, const QString& file, const QString& reason) {
-    err << "qelta70-cli: " << file << ": " << reason << "\n";
-    return Failed;
 }
 
 void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, const char* what) {
@@ -100,12 +98,10 @@ int exportCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
         return usageError(err, QStringLiteral("export takes a plan file and a CSV file"));
     const QString& in = args[0];
     const QString& outFile = args[1];
-    const DataFile::ReadResult plan = DataFile::read(in);
-    if (plan.status == DataFile::ReadStatus::NotFound)
-        return failure(err, in, QStringLiteral("no such file"));
-    if (plan.status != DataFile::ReadStatus::Ok)
-        return failure(err, in, QStringLiteral("not a QELTA70 plan"));
-    const ChannelCsv::ExportResult exported = ChannelCsv::write(plan.contents.channels);
+    const std::optional<DataFile::Contents> plan = CliReport::readPlan(in, err);
+    if (!plan)
+        return Failed;
+    const ChannelCsv::ExportResult exported = ChannelCsv::write(plan->channels);
     const QString error = SafeFile::save(outFile, exported.bytes);
     if (!error.isEmpty())
         return failure(err, outFile, error);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "RadioSimulator.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <ctime>
+#include <functional>
+
+class Xp_ProgressBar;
+
+// What the read and write benchmarks share: the simulated radio on a thread of its own at the
+// line's speed (as a real radio is a separate device), a settings file leading COM1 to it, and
+// the rounds that run a dialog's operation and print wall time against wire time, processor
+// time and event-loop stalls.
+namespace DialogBench {
+
+// The radio, on its own thread, counting every byte on the line. It waits for its replies' due
+// times busily, so its thread's processor time is kept apart.
+class Radio {
+public:
+    Radio();
+    ~Radio();
+    bool start(QString* error);
+    QString devicePath() const { return m_radio.devicePath(); }
+    qint64 lineBytes() const { return m_lineBytes; }
+    void resetLineBytes() { m_lineBytes = 0; }
+    qint64 latenessNs() const { return m_radio.latenessNs(); }
+    // The process's processor time without the radio's thread.
+    double programCpuSeconds() const;
+
+private:
+    QThread m_thread;
+    RadioSimulator m_radio;
+    std::atomic<qint64> m_lineBytes{0};
+    clockid_t m_radioClock{};
+};
+
+// The text of a settings file whose COM1 leads to `device`; `optionKeys` go into "[Option]".
+QByteArray settingsText(const QString& device, const QByteArray& optionKeys = {});
+
+// One benchmarked operation: what starts it, its progress bar and the bar's value when done.
+struct Target {
+    const char* name; // "read", "write"
+    std::function<void()> run;
+    Xp_ProgressBar* bar;
+    int doneValue;
+    int doneMax;
+};
+
+// Runs the rounds and prints one line each, then the targets. Returns the exit code: 0 when
+// every round completed.
+int runRounds(int rounds, Radio& radio, const Target& target);
+
+} // namespace DialogBench

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "datafile/DataFile.h"
+
+#include <QString>
+
+#include <optional>
+
+class QTextStream;
+
+// How the tool's commands report: every error as one line on standard error that names the
+// file or device and the reason.
+namespace CliReport {
+
+// A text of several lines as one: its line breaks folded into "; ".
+QString oneLine(const QString& text);
+
+// Writes "qelta70-cli: <subject>: <reason>" (the reason as one line) and returns the exit code
+// of a failed operation.
+int failure(QTextStream& err, const QString& subject, const QString& reason);
+
+// A usage error: the problem and where to find the usage; returns its exit code.
+int usageError(QTextStream& err, const QString& problem);
+
+// The plan file at `path`, or nothing after saying why it cannot be read.
+std::optional<DataFile::Contents> readPlan(const QString& path, QTextStream& err);
+
+} // namespace CliReport
