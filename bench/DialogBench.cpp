@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,12 +90,18 @@ double Radio::programCpuSeconds() const {
     return seconds(CLOCK_PROCESS_CPUTIME_ID) - seconds(m_radioClock);
 }
 
-QByteArray settingsText(const QString& device, const QByteArray& optionKeys) {
-    return "[Option]\r\nCOM=1\r\nMODEL=0\r\n" + optionKeys +
-           "[0]\r\nlistcount=3\r\nlistlast=1\r\n"
-           "BAND0=136-174MHz\r\nBAND1=400-470MHz\r\nBAND2=400-430MHz\r\nBAND3=430-470MHz\r\n"
-           "[Ports]\r\nCOM1=" +
-           device.toUtf8() + "\r\n";
+bool writeSettings(const QString& path, const QString& device, const QByteArray& optionKeys) {
+    QFile file(path);
+    const QByteArray text =
+        "[Option]\r\nCOM=1\r\nMODEL=0\r\n" + optionKeys +
+        "[0]\r\nlistcount=3\r\nlistlast=1\r\n"
+        "BAND0=136-174MHz\r\nBAND1=400-470MHz\r\nBAND2=400-430MHz\r\nBAND3=430-470MHz\r\n"
+        "[Ports]\r\nCOM1=" +
+        device.toUtf8() + "\r\n";
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
+        return true;
+    std::fprintf(stderr, "cannot write the settings file: %s\n", qPrintable(file.errorString()));
+    return false;
 }
 
 int runRounds(int rounds, Radio& radio, const Target& target) {

@@ -38,8 +38,9 @@ private:
     clockid_t m_radioClock{};
 };
 
-// The text of a settings file whose COM1 leads to `device`; `optionKeys` go into "[Option]".
-QByteArray settingsText(const QString& device, const QByteArray& optionKeys = {});
+// Writes a settings file at `path` whose COM1 leads to `device`; `optionKeys` go into
+// "[Option]". Says why and returns false when it cannot.
+bool writeSettings(const QString& path, const QString& device, const QByteArray& optionKeys = {});
 
 // One benchmarked operation: what starts it, its progress bar and the bar's value when done.
 struct Target {

@@ -10,7 +10,6 @@
 #include "ui/Xp_ProgressBar.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,15 +28,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QTemporaryDir dir;
-    QFile settings(dir.filePath("QELTA70.ini"));
-    if (!settings.open(QIODevice::WriteOnly) ||
-        settings.write(DialogBench::settingsText(radio.devicePath())) < 0) {
-        std::fprintf(stderr, "cannot write the settings file\n");
+    const QString settings = dir.filePath(QStringLiteral("QELTA70.ini"));
+    if (!DialogBench::writeSettings(settings, radio.devicePath()))
         return 1;
-    }
-    settings.close();
 
-    Session session(settings.fileName());
+    Session session(settings);
     dlgREAD dialog(session, nullptr);
     if (!dialog.Load(1))
         return 1;

@@ -11,7 +11,6 @@
 #include "ui/Xp_ProgressBar.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,16 +51,12 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QTemporaryDir dir;
-    QFile settings(dir.filePath("QELTA70.ini"));
-    if (!settings.open(QIODevice::WriteOnly) ||
-        settings.write(DialogBench::settingsText(
-            radio.devicePath(), "option=" + QByteArray::number(mode) + "\r\n")) < 0) {
-        std::fprintf(stderr, "cannot write the settings file\n");
+    const QString settings = dir.filePath(QStringLiteral("QELTA70.ini"));
+    if (!DialogBench::writeSettings(settings, radio.devicePath(),
+                                    "option=" + QByteArray::number(mode) + "\r\n"))
         return 1;
-    }
-    settings.close();
 
-    Session session(settings.fileName());
+    Session session(settings);
     session.setBand(QStringLiteral("400-470MHz"), CaptionStyle::DataFile);
     session.codeplug().setChannels(fullPlan());
     dlgWRITE1 dialog(session, nullptr);
