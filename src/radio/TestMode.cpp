@@ -7,8 +7,12 @@ namespace TestMode {
 
 namespace {
 
-template <typename Result> Result& failed(Result& result, RadioLink& link, LinkStatus status) {
-    result.outcome = ReadOperation::outcomeOf(status);
+// The outcome of a failed step; a handshake without any answer is NoAnswer, a later request
+// without a proper reply RequestFailed.
+template <typename Result>
+Result& failed(Result& result, RadioLink& link, LinkStatus status, bool handshake) {
+    result.outcome = handshake && status == LinkStatus::NoAnswer ? Outcome::NoAnswer
+                                                                 : ReadOperation::outcomeOf(status);
     if (result.outcome == Outcome::PortLost)
         result.reason = link.errorString();
     return result;
@@ -18,22 +22,18 @@ template <typename Result> Result& failed(Result& result, RadioLink& link, LinkS
 
 ReadResult readOut(RadioLink& link) {
     ReadResult result;
-    const auto fail = [&](LinkStatus status) {
-        failed(result, link, status);
-        // The handshake has told a radio of another model already; a lost port takes nothing.
-        if (status != LinkStatus::WrongModel && status != LinkStatus::PortLost)
+    const auto fail = [&](LinkStatus status, bool handshake) {
+        failed(result, link, status, handshake);
+        // The handshake has already told a radio of another model; a lost port takes nothing.
+        if (status == LinkStatus::WrongModel)
+            result.endCommandSent = true;
+        else if (status != LinkStatus::PortLost)
             result.endCommandSent = link.EndCommand();
-        else
-            result.endCommandSent = status == LinkStatus::WrongModel;
         return result;
     };
     const RadioLink::Reply ident = link.handshake(LinkTiming::TestMode);
-    if (!ident.ok()) {
-        fail(ident.status);
-        if (ident.status == LinkStatus::NoAnswer)
-            result.outcome = Outcome::NoAnswer;
-        return result;
-    }
+    if (!ident.ok())
+        return fail(ident.status, true);
     using Decoder = bool (*)(const QByteArray&, MemoryImage::AlignValues&);
     const std::pair<uint16_t, Decoder> blocks[] = {
         {MemoryImage::AlignBlockAddress, &MemoryImage::decodeAlignBlock},
@@ -43,7 +43,7 @@ ReadResult readOut(RadioLink& link) {
             Frames::ReadRequest(MemoryImage::AlignReadSize, address),
             MemoryImage::AlignReadSize + 1, LinkTiming::TestMode.deadline, ReplyCheck::AtLeast);
         if (!reply.ok() || !decode(reply.bytes.mid(1), result.values))
-            return fail(reply.ok() ? LinkStatus::NoAnswer : reply.status);
+            return fail(reply.ok() ? LinkStatus::NoAnswer : reply.status, false);
         ++result.blocksRead;
     }
     result.outcome = Outcome::Success;
@@ -53,18 +53,14 @@ ReadResult readOut(RadioLink& link) {
 WriteResult write(RadioLink& link, const ValuesNow& values) {
     WriteResult result;
     const RadioLink::Reply ident = link.handshake(LinkTiming::TestMode);
-    if (!ident.ok()) {
-        failed(result, link, ident.status);
-        if (ident.status == LinkStatus::NoAnswer)
-            result.outcome = Outcome::NoAnswer;
-        return result;
-    }
+    if (!ident.ok())
+        return failed(result, link, ident.status, true);
     for (int part = 0; part < MemoryImage::AlignPartCount; ++part) {
         const MemoryImage::AlignPart written = MemoryImage::alignParts(values()).at(part);
         const RadioLink::Reply reply = link.request(
             Frames::WriteRequest(written.address, written.data), 1, LinkTiming::TestMode.deadline);
         if (!reply.ok())
-            return failed(result, link, reply.status);
+            return failed(result, link, reply.status, false);
         ++result.framesWritten;
     }
     link.EndCommand();
