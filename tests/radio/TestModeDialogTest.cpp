@@ -50,7 +50,9 @@ protected:
     // Opens the dialog; `use` acts on it while it is open, and it is closed afterwards.
     void withTestDialog(const std::function<void(dlgtest1&)>& use) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        // Tied to this call, so that a dialog that never opens leaves no pending call behind.
+        QObject call;
+        QTimer::singleShot(0, &call, [&] {
             auto* dialog = qobject_cast<dlgtest1*>(QApplication::activeModalWidget());
             seen = dialog != nullptr;
             if (!dialog)
@@ -296,7 +298,8 @@ TEST_F(TestModeDialogTest, PortThatCannotOpenIsNamedAndTheDialogNeverShows) {
     writeSettings(missing);
     start();
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QObject call; // the check goes with this test when no dialog ever runs it
+    QTimer::singleShot(0, &call, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             shown = true;
             modal->close();
