@@ -70,6 +70,13 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    // Ending by a signal saves the image, also right after the device path is announced.
+    if (::pipe(signalPipe) == 0) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    }
     QTextStream(stdout) << radio.devicePath() << Qt::endl;
 
     if (line->log) {
@@ -81,12 +88,6 @@ int main(int argc, char* argv[]) {
         });
     }
 
-    if (::pipe(signalPipe) == 0) {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    }
     const int result = QCoreApplication::exec();
 
     if (!linkPath.isEmpty())

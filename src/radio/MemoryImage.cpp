@@ -227,24 +227,99 @@ QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode) {
     return limits + limits + model;
 }
 
-QByteArray AlignBlock(const AlignValues& v) {
-    QByteArray bytes;
-    bytes += char(v.txt1);
-    bytes += char(v.txt2);
-    bytes += char(v.txt3);
-    bytes += char(0xFF);
-    bytes += char(v.txt4);
-    bytes += char(0xFF);
-    for (uint8_t m : v.mod)
-        bytes += char(m);
-    bytes += char(v.txt9);
-    bytes += char(0x00);
+namespace {
+
+// Every alignment value with its address, in address order.
+struct AlignSlot {
+    uint16_t address;
+    uint8_t AlignValues::*value; // nothing for a deviation point
+    int deviation;               // 0..7 for mod[deviation]
+};
+
+constexpr AlignSlot NotDeviation(uint16_t address, uint8_t AlignValues::*value) {
+    return {address, value, -1};
+}
+constexpr AlignSlot Deviation(int point) {
+    return {uint16_t(DeviationAddress + point), nullptr, point};
+}
+
+constexpr std::array<AlignSlot, 16> AlignSlots = {{
+    NotDeviation(TxFrequencyValueAddress, &AlignValues::txt1),
+    NotDeviation(BatteryLowAddress, &AlignValues::txt2),
+    NotDeviation(HighPowerAddress, &AlignValues::txt3),
+    NotDeviation(LowPowerAddress, &AlignValues::txt4),
+    Deviation(0),
+    Deviation(1),
+    Deviation(2),
+    Deviation(3),
+    Deviation(4),
+    Deviation(5),
+    Deviation(6),
+    Deviation(7),
+    NotDeviation(CtcssWideAddress, &AlignValues::txt9),
+    NotDeviation(CtcssNarrowAddress, &AlignValues::txt11),
+    NotDeviation(DcsWideAddress, &AlignValues::txt13),
+    NotDeviation(DcsNarrowAddress, &AlignValues::txt15),
+}};
+
+uint8_t& slotOf(AlignValues& values, const AlignSlot& slot) {
+    return slot.value ? values.*slot.value : values.mod[std::size_t(slot.deviation)];
+}
+
+uint8_t slotOf(const AlignValues& values, const AlignSlot& slot) {
+    return slot.value ? values.*slot.value : values.mod[std::size_t(slot.deviation)];
+}
+
+// The values whose address lies in [start, start + size) placed over `filler`.
+QByteArray alignBytes(const AlignValues& values, uint16_t start, const QByteArray& filler) {
+    QByteArray bytes = filler;
+    for (const AlignSlot& slot : AlignSlots)
+        if (slot.address >= start && slot.address < start + filler.size())
+            bytes[slot.address - start] = char(slotOf(values, slot));
     return bytes;
 }
 
+bool decodeAlign(const QByteArray& bytes, uint16_t start, AlignValues& values) {
+    if (bytes.size() < AlignReadSize)
+        return false;
+    for (const AlignSlot& slot : AlignSlots)
+        if (slot.address >= start && slot.address < start + AlignReadSize)
+            slotOf(values, slot) = uint8_t(bytes.at(slot.address - start));
+    return true;
+}
+
+} // namespace
+
+QByteArray AlignBlock(const AlignValues& v) {
+    // A0E3 and A0E5 are 0xFF, A0EF is 0x00.
+    QByteArray filler(AlignBlockSize, char(0xFF));
+    filler[AlignBlockSize - 1] = 0x00;
+    return alignBytes(v, AlignBlockAddress, filler);
+}
+
 QByteArray AlignBlock2(const AlignValues& v) {
-    return QByteArray{} + char(v.txt11) + char(0x00) + char(v.txt13) + char(0x00) + char(v.txt15) +
-           char(0x00);
+    return alignBytes(v, AlignBlock2Address, QByteArray(AlignBlock2Size, 0x00));
+}
+
+bool decodeAlignBlock(const QByteArray& bytes, AlignValues& values) {
+    return decodeAlign(bytes, AlignBlockAddress, values);
+}
+
+bool decodeAlignBlock2(const QByteArray& bytes, AlignValues& values) {
+    return decodeAlign(bytes, AlignBlock2Address, values);
+}
+
+QList<AlignPart> alignParts(const AlignValues& v) {
+    const auto one = [&v](uint16_t address) {
+        return AlignPart{address, alignBytes(v, address, QByteArray(1, 0x00))};
+    };
+    constexpr int DeviationPartSize = int(CtcssWideAddress - DeviationAddress) + 1;
+    return {one(HighPowerAddress),
+            one(LowPowerAddress),
+            {DeviationAddress, alignBytes(v, DeviationAddress, QByteArray(DeviationPartSize, 0))},
+            one(CtcssNarrowAddress),
+            one(DcsWideAddress),
+            one(DcsNarrowAddress)};
 }
 
 std::optional<QString> bandTextOfIdent(const QByteArray& ident) {

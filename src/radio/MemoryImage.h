@@ -115,9 +115,46 @@ struct AlignValues {
 inline constexpr AlignValues DesignAlignValues = {
     200, 119, 110, 40, {255, 240, 220, 210, 190, 180, 170, 160}, 35, 50, 80, 40};
 
-// AlignBlock, first part (16 bytes at A0E0) and second part (6 bytes at A0F0).
+// Where each alignment value lives. The deviation points MOD1..MOD8 follow each other from
+// DeviationAddress on, and the CTCSS wide deviation comes right after them.
+constexpr uint16_t TxFrequencyValueAddress = 0xA0E0; // txt1
+constexpr uint16_t BatteryLowAddress = 0xA0E1;       // txt2
+constexpr uint16_t HighPowerAddress = 0xA0E2;        // txt3
+constexpr uint16_t LowPowerAddress = 0xA0E4;         // txt4
+constexpr uint16_t DeviationAddress = 0xA0E6;        // mod[0..7]
+constexpr uint16_t CtcssWideAddress = 0xA0EE;        // txt9
+constexpr uint16_t CtcssNarrowAddress = 0xA0F0;      // txt11
+constexpr uint16_t DcsWideAddress = 0xA0F2;          // txt13
+constexpr uint16_t DcsNarrowAddress = 0xA0F4;        // txt15
+constexpr int AlignBlockSize = 16;
+constexpr int AlignBlock2Size = 6;
+
+// AlignBlock, first part (16 bytes at A0E0) and second part (6 bytes at A0F0); the bytes
+// between the values are 0xFF (A0E3, A0E5) and 0x00 (A0EF, A0F1, A0F3, A0F5).
 QByteArray AlignBlock(const AlignValues& values);
 QByteArray AlignBlock2(const AlignValues& values);
+
+// The alignment values are read out as two blocks of AlignReadSize bytes, from
+// AlignBlockAddress and from AlignBlock2Address.
+constexpr int AlignReadSize = 16;
+// Takes the values of the first block (txt1..txt4, the deviations, txt9) from `bytes`, the
+// memory from A0E0 upward, into `values`; false, changing nothing, when fewer than
+// AlignReadSize bytes are given.
+bool decodeAlignBlock(const QByteArray& bytes, AlignValues& values);
+// The same for the second block (txt11, txt13, txt15) from the memory at A0F0 upward.
+bool decodeAlignBlock2(const QByteArray& bytes, AlignValues& values);
+
+// One write of some alignment values without their neighbours: data from an address upward.
+struct AlignPart {
+    uint16_t address;
+    QByteArray data;
+};
+// The fourteen values an alignment changes, as six writes: high power, low power, the eight
+// deviations with the CTCSS wide deviation, then the CTCSS narrow, DCS wide and DCS narrow
+// deviations. The transmit-frequency value, the battery-low level and the bytes between the
+// values are left alone.
+constexpr int AlignPartCount = 6;
+QList<AlignPart> alignParts(const AlignValues& values);
 
 // The band text an IdentReply names ("400-470MHz"), or nothing when its limit bytes are out
 // of range (b1 or b3 above 0x20).

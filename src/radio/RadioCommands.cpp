@@ -3,6 +3,7 @@
 #include "codeplug/Session.h"
 #include "dlgREAD.h"
 #include "dlgWRITE1.h"
+#include "dlgtest1.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StartupSettings.h"
 
@@ -33,6 +34,12 @@ void RadioCommands::Read() {
 
 void RadioCommands::Write() {
     dlgWRITE1 dialog(m_session, m_window);
+    if (dialog.Load(m_port))
+        dialog.exec();
+}
+
+void RadioCommands::TestMode() {
+    dlgtest1 dialog(m_session.settings(), m_window);
     if (dialog.Load(m_port))
         dialog.exec();
 }

@@ -30,6 +30,10 @@ public:
     // shown when the port cannot be opened.
     void Write();
 
+    // Tool > Test Mode...: the test-mode dialog, modal, on the chosen port. It is not shown
+    // when the port cannot be opened.
+    void TestMode();
+
 signals:
     void portChanged(int port);
 

@@ -68,9 +68,10 @@ RadioLink::Reply RadioLink::request(const QByteArray& frame, int replyLength,
         return {LinkStatus::BadRequest, {}};
     if (!SendFrame(frame))
         return {LinkStatus::PortLost, {}};
-    if (check == ReplyCheck::AtLeastAnyFirstByte) {
+    if (check != ReplyCheck::Exact) {
         QByteArray reply = takeLongerReply(replyLength, deadline);
-        if (reply.size() < replyLength)
+        if (reply.size() < replyLength ||
+            (check == ReplyCheck::AtLeast && reply.at(0) != Frames::Ack))
             return {failure(), reply};
         return {LinkStatus::Ok, reply};
     }

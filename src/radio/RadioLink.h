@@ -38,8 +38,9 @@ constexpr std::chrono::milliseconds TrailingBytesGap = 10ms;
 
 // What a request accepts as its reply.
 enum class ReplyCheck {
-    Exact,              // exactly the reply length, starting with ACK
-    AtLeastAnyFirstByte // the reply length or more, whatever the first byte
+    Exact,               // exactly the reply length, starting with ACK
+    AtLeast,             // the reply length or more, starting with ACK
+    AtLeastAnyFirstByte, // the reply length or more, whatever the first byte
 };
 
 // The request/reply exchange with the radio over one open port. Every wait runs a local event
@@ -65,8 +66,9 @@ public:
     qint64 WaitForBytes(qint64 count, std::chrono::milliseconds deadline);
 
     // One request: the reply must be exactly `replyLength` bytes starting with ACK, or, with
-    // ReplyCheck::AtLeastAnyFirstByte, at least that many bytes of any kind (the whole reply
-    // is returned). An empty frame (what Frames gives for a request it cannot lay out) or a
+    // ReplyCheck::AtLeast, at least that many starting with ACK, or, with
+    // ReplyCheck::AtLeastAnyFirstByte, at least that many bytes of any kind (a longer reply
+    // is returned whole). An empty frame (what Frames gives for a request it cannot lay out) or a
     // reply length below 1 ends with BadRequest before anything is sent.
     Reply request(const QByteArray& frame, int replyLength,
                   std::chrono::milliseconds deadline = LinkTiming::Deadline,

@@ -3,7 +3,8 @@
 #include "codeplug/ChannelTable.h"
 #include "ui/Prompts.h"
 
-// The messages of the write dialog.
+// The messages of the write dialog; the test-mode dialog shares those about the port, the
+// connection and the model.
 namespace WriteMessages {
 
 inline MessageRequest warning(const QString& caption, const QString& text,

@@ -1,6 +1,7 @@
 #include "dlgWRITE1.h"
 
 #include "AlignField.h"
+#include "AlignLabels.h"
 #include "AlignText.h"
 #include "BurnIn.h"
 #include "RadioLink.h"
@@ -73,32 +74,24 @@ constexpr int FrameWidth = 6375, FrameHeight = 4965;
 std::vector<FieldLook> fieldLooks() {
     constexpr const MemoryImage::AlignValues& Design = MemoryImage::DesignAlignValues;
     std::vector<FieldLook> looks = {
-        {"Txt1", QStringLiteral("发射频率："), Design.txt1, Black, LeftLabel, LeftField, 360,
+        {"Txt1", AlignLabels::TxFrequency, Design.txt1, Black, LeftLabel, LeftField, 360,
          FieldWidth},
-        {"Txt2", QStringLiteral("电池低压电平："), Design.txt2, Black, LeftLabel, LeftField, 840,
+        {"Txt2", AlignLabels::BatteryLow, Design.txt2, Black, LeftLabel, LeftField, 840,
          NarrowFieldWidth},
-        {"Txt3", QStringLiteral("高功率："), Design.txt3, Navy, LeftLabel, LeftField, 1560,
+        {"Txt3", AlignLabels::HighPower, Design.txt3, Navy, LeftLabel, LeftField, 1560, FieldWidth},
+        {"Txt4", AlignLabels::LowPower, Design.txt4, Navy, LeftLabel, LeftField, 2040, FieldWidth},
+        {"Txt9", AlignLabels::CtcssWide, Design.txt9, Green, LeftLabel, LeftField, 2760,
          FieldWidth},
-        {"Txt4", QStringLiteral("低功率："), Design.txt4, Navy, LeftLabel, LeftField, 2040,
+        {"Txt11", AlignLabels::CtcssNarrow, Design.txt11, Green, LeftLabel, LeftField, 3240,
          FieldWidth},
-        {"Txt9", QStringLiteral("亚音宽带频偏"), Design.txt9, Green, LeftLabel, LeftField, 2760,
+        {"Txt13", AlignLabels::DcsWide, Design.txt13, Teal, LeftLabel, LeftField, 3960, FieldWidth},
+        {"Txt15", AlignLabels::DcsNarrow, Design.txt15, Teal, LeftLabel, LeftField, 4440,
          FieldWidth},
-        {"Txt11", QStringLiteral("亚音窄带频偏"), Design.txt11, Green, LeftLabel, LeftField, 3240,
-         FieldWidth},
-        {"Txt13", QStringLiteral("数字亚音宽带频偏"), Design.txt13, Teal, LeftLabel, LeftField,
-         3960, FieldWidth},
-        {"Txt15", QStringLiteral("数字亚音窄带频偏"), Design.txt15, Teal, LeftLabel, LeftField,
-         4440, FieldWidth},
     };
     const char* const mods[] = {"MOD1", "MOD2", "MOD3", "MOD4", "MOD5", "MOD6", "MOD7", "MOD8"};
     for (int i = 0; i < 8; ++i) {
-        QString label = QStringLiteral("频偏%1：").arg(i + 1);
-        if (i == 0)
-            label = QStringLiteral("频偏1(低端)：");
-        if (i == 7)
-            label = QStringLiteral("频偏8(高端)：");
-        looks.push_back({mods[i], label, Design.mod[i], Olive, RightLabel, RightField,
-                         360 + RowStep * i, FieldWidth});
+        looks.push_back({mods[i], AlignLabels::deviation(i + 1), Design.mod[i], Olive, RightLabel,
+                         RightField, 360 + RowStep * i, FieldWidth});
     }
     return looks;
 }

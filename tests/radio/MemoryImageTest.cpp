@@ -182,6 +182,45 @@ TEST(MemoryImage, ServiceBlocks) {
     EXPECT_EQ(MemoryImage::AlignBlock2(v), hex("0B000D000F00"));
 }
 
+TEST(MemoryImage, AlignmentReadOutAndPartialWrites) {
+    // A0E0..A0EF and A0F0..A0FF as the radio sends them, every byte different.
+    const QByteArray first = hex("C8776E0128020102030405060708090A");
+    const QByteArray second = hex("0BF10DF30FF5F6F7F8F9FAFBFCFDFEFF");
+    MemoryImage::AlignValues v;
+    ASSERT_TRUE(MemoryImage::decodeAlignBlock(first, v));
+    ASSERT_TRUE(MemoryImage::decodeAlignBlock2(second, v));
+    EXPECT_EQ(v.txt1, 0xC8);
+    EXPECT_EQ(v.txt2, 0x77);
+    EXPECT_EQ(v.txt3, 0x6E);
+    EXPECT_EQ(v.txt4, 0x28);
+    EXPECT_EQ(v.mod, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(v.txt9, 0x09);
+    EXPECT_EQ(v.txt11, 0x0B);
+    EXPECT_EQ(v.txt13, 0x0D);
+    EXPECT_EQ(v.txt15, 0x0F);
+    // What the write puts at A0E0 reads back as the same values.
+    EXPECT_EQ(MemoryImage::AlignBlock(v), hex("C8776EFF28FF01020304050607080900"));
+
+    // Too short a block changes nothing.
+    MemoryImage::AlignValues untouched;
+    EXPECT_FALSE(MemoryImage::decodeAlignBlock(first.left(15), untouched));
+    EXPECT_FALSE(MemoryImage::decodeAlignBlock2(QByteArray(), untouched));
+    EXPECT_EQ(untouched.txt3, 0);
+    EXPECT_EQ(untouched.txt11, 0);
+
+    const struct {
+        uint16_t address;
+        const char* data;
+    } parts[] = {{0xA0E2, "6E"}, {0xA0E4, "28"}, {0xA0E6, "010203040506070809"},
+                 {0xA0F0, "0B"}, {0xA0F2, "0D"}, {0xA0F4, "0F"}};
+    const QList<MemoryImage::AlignPart> written = MemoryImage::alignParts(v);
+    ASSERT_EQ(written.size(), std::size(parts));
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_EQ(written.at(i).address, parts[i].address) << i;
+        EXPECT_EQ(written.at(i).data, hex(parts[i].data)) << i;
+    }
+}
+
 TEST(MemoryImage, BandFromIdentReply) {
     const struct {
         const char* limits;
