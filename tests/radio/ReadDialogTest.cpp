@@ -176,7 +176,8 @@ TEST_F(ReadDialogTest, EightyChannelRadioFillsTheTableTheOptionsAndABackup) {
 
 TEST_F(ReadDialogTest, ToolbarReadOpensTheReadDialog) {
     QString opened;
-    QTimer::singleShot(0, [&] {
+    QObject call; // ends the callback with this test's locals
+    QTimer::singleShot(0, &call, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             opened = modal->objectName();
             modal->close();
@@ -391,7 +392,8 @@ TEST_F(ReadDialogTest, PortThatCannotOpenIsNamedAndTheDialogNeverShows) {
     useDevice(missing);
     start();
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QObject call; // ends the callback with this test's locals
+    QTimer::singleShot(0, &call, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             shown = true;
             modal->close();

@@ -491,7 +491,8 @@ TEST_F(WriteDialogTest, PortThatCannotOpenIsNamedAndTheDialogNeverShows) {
     writeSettings({}, false, missing);
     start();
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QObject call; // ends the callback with this test's locals
+    QTimer::singleShot(0, &call, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             shown = true;
             modal->close();

@@ -47,7 +47,9 @@ protected:
     // is open; `use` must close it.
     template <typename Use> void withModal(QAction* opener, Use use) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        // The callback refers to this call's locals: it dies with them if no window opened.
+        QObject call;
+        QTimer::singleShot(0, &call, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             seen = modal != nullptr;
             if (modal)
