@@ -65,27 +65,20 @@ bool dlgREAD::Load(int port) {
 }
 
 bool dlgREAD::openPort() {
-    closePort();
     PortOpenError error;
-    m_port = ::openPort(m_session.settings(), m_portNumber, &error);
-    if (!m_port) {
-        showMessage(parentWidget(), ReadMessages::cannotOpenPort(describe(error)));
-        return false;
-    }
-    m_link = std::make_unique<RadioLink>(*m_port);
-    return true;
+    if (m_radio.open(m_session.settings(), m_portNumber, &error))
+        return true;
+    showMessage(parentWidget(), ReadMessages::cannotOpenPort(describe(error)));
+    return false;
 }
 
-void dlgREAD::closePort() {
-    m_link.reset();
-    m_port.reset();
-}
+void dlgREAD::closePort() { m_radio.close(); }
 
 void dlgREAD::CmdStart_Click() {
     if (Busy)
         return;
     // A port lost in an earlier read (a cable pulled and put back) is opened again.
-    if ((!m_port || m_port->lost()) && !openPort())
+    if (!m_radio.isReady() && !openPort())
         return;
     Busy = true;
     m_note->hide();
@@ -94,7 +87,7 @@ void dlgREAD::CmdStart_Click() {
     progress.range = [this](int maximum) { m_bar->setMax(maximum); };
     progress.step = [this] { m_bar->setValue(m_bar->Value() + 1); };
     const ReadOperation::SessionResult result =
-        ReadOperation::readInto(m_session, *m_link, progress);
+        ReadOperation::readInto(m_session, m_radio.link(), progress);
     report(result);
     Busy = false;
 }

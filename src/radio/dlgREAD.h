@@ -1,13 +1,12 @@
 #pragma once
 
+#include "RadioConnection.h"
 #include <QDialog>
 
 #include <memory>
 
 class QLabel;
 class QPushButton;
-class RadioLink;
-class RadioPort;
 class Session;
 class Xp_ProgressBar;
 
@@ -44,8 +43,7 @@ private:
 
     Session& m_session;
     int m_portNumber = 0;
-    std::unique_ptr<RadioPort> m_port;
-    std::unique_ptr<RadioLink> m_link;
+    RadioConnection m_radio;
     QPushButton* m_start = nullptr;
     Xp_ProgressBar* m_bar = nullptr;
     QLabel* m_note = nullptr;

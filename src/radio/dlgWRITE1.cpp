@@ -257,27 +257,20 @@ std::optional<MemoryImage::AlignValues> dlgWRITE1::alignValues() {
 }
 
 bool dlgWRITE1::openPort() {
-    closePort();
     PortOpenError error;
-    m_port = ::openPort(m_session.settings(), m_portNumber, &error);
-    if (!m_port) {
-        showMessage(isVisible() ? this : parentWidget(),
-                    WriteMessages::cannotOpenPort(describe(error)));
-        return false;
-    }
-    m_link = std::make_unique<RadioLink>(*m_port);
-    return true;
+    if (m_radio.open(m_session.settings(), m_portNumber, &error))
+        return true;
+    showMessage(isVisible() ? this : parentWidget(),
+                WriteMessages::cannotOpenPort(describe(error)));
+    return false;
 }
 
 bool dlgWRITE1::portReady() {
     // A port lost earlier (a cable pulled and put back) is opened again.
-    return (m_port && !m_port->lost()) || openPort();
+    return m_radio.isReady() || openPort();
 }
 
-void dlgWRITE1::closePort() {
-    m_link.reset();
-    m_port.reset();
-}
+void dlgWRITE1::closePort() { m_radio.close(); }
 
 void dlgWRITE1::CmdStart_Click() {
     if (Busy)
@@ -303,7 +296,7 @@ void dlgWRITE1::CmdStart_Click() {
     m_bar->setMax(WriteOperation::ProgressMaximum);
     m_bar->setValue(0);
     const WriteOperation::Result result =
-        WriteOperation::write(*m_link, std::get<QList<WriteOperation::Request>>(planned),
+        WriteOperation::write(m_radio.link(), std::get<QList<WriteOperation::Request>>(planned),
                               [this](int value) { m_bar->setValue(value); });
     report(result);
     Busy = false;
@@ -332,11 +325,11 @@ void dlgWRITE1::Command1_Click() {
     if (Busy || !portReady())
         return;
     Busy = true;
-    const WriteOperation::Outcome outcome = BurnIn::run(*m_link);
+    const WriteOperation::Outcome outcome = BurnIn::run(m_radio.link());
     if (outcome == WriteOperation::Outcome::NoAnswer)
         chooseMode(Mode::Initialise, true);
     else if (outcome == WriteOperation::Outcome::PortLost)
-        showMessage(this, WriteMessages::connectionFailed(m_link->errorString()));
+        showMessage(this, WriteMessages::connectionFailed(m_radio.link().errorString()));
     Busy = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoryImage.h"
+#include "RadioConnection.h"
 #include "WriteOperation.h"
 
 #include <QDialog>
@@ -13,8 +14,6 @@ class AlignField;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-class RadioLink;
-class RadioPort;
 class Session;
 class Xp_ProgressBar;
 
@@ -58,8 +57,7 @@ private:
 
     Session& m_session;
     int m_portNumber = 0;
-    std::unique_ptr<RadioPort> m_port;
-    std::unique_ptr<RadioLink> m_link;
+    RadioConnection m_radio;
     QPushButton* m_start = nullptr;
     QPushButton* m_burnIn = nullptr;
     QGroupBox* m_modeFrame = nullptr;

@@ -120,27 +120,20 @@ bool dlgtest1::Load(int port) {
 }
 
 bool dlgtest1::openPort() {
-    closePort();
     PortOpenError error;
-    m_port = ::openPort(m_settings, m_portNumber, &error);
-    if (!m_port) {
-        showMessage(isVisible() ? this : parentWidget(),
-                    WriteMessages::cannotOpenPort(describe(error)));
-        return false;
-    }
-    m_link = std::make_unique<RadioLink>(*m_port);
-    return true;
+    if (m_radio.open(m_settings, m_portNumber, &error))
+        return true;
+    showMessage(isVisible() ? this : parentWidget(),
+                WriteMessages::cannotOpenPort(describe(error)));
+    return false;
 }
 
 bool dlgtest1::portReady() {
     // A port lost earlier (a cable pulled and put back) is opened again.
-    return (m_port && !m_port->lost()) || openPort();
+    return m_radio.isReady() || openPort();
 }
 
-void dlgtest1::closePort() {
-    m_link.reset();
-    m_port.reset();
-}
+void dlgtest1::closePort() { m_radio.close(); }
 
 MemoryImage::AlignValues dlgtest1::fieldValues() const {
     AlignValues values;
@@ -155,7 +148,7 @@ void dlgtest1::Command1_Click() {
     if (Busy || !portReady())
         return;
     Busy = true;
-    TestMode::ReadResult result = TestMode::readOut(*m_link);
+    TestMode::ReadResult result = TestMode::readOut(m_radio.link());
     for (const FieldSlot& slot : m_fields)
         if (slot.block <= result.blocksRead)
             slot.field->setText(QString::number(slot.value(result.values)));
@@ -170,7 +163,8 @@ void dlgtest1::CmdStart_Click() {
     if (Busy || !portReady())
         return;
     Busy = true;
-    const TestMode::WriteResult result = TestMode::write(*m_link, [this] { return fieldValues(); });
+    const TestMode::WriteResult result =
+        TestMode::write(m_radio.link(), [this] { return fieldValues(); });
     switch (result.outcome) {
     case TestMode::Outcome::Success:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MemoryImage.h"
+#include "RadioConnection.h"
 
 #include <QDialog>
 
@@ -9,8 +10,6 @@
 
 class AlignField;
 class QPushButton;
-class RadioLink;
-class RadioPort;
 class SettingsFile;
 
 // "调整参数": reads the fourteen alignment values an alignment changes out of the radio on the
@@ -46,8 +45,7 @@ private:
 
     SettingsFile& m_settings;
     int m_portNumber = 0;
-    std::unique_ptr<RadioPort> m_port;
-    std::unique_ptr<RadioLink> m_link;
+    RadioConnection m_radio;
     QPushButton* m_readOut = nullptr;
     QPushButton* m_start = nullptr;
     // A field, the value it holds and the read-out block (1 or 2) that value comes in.
