@@ -117,6 +117,9 @@ TEST_F(RadioLinkTest, ALateReplySpoilsTheNextRequest) {
     radio.faults().faultyRequest = 2;
     // Due well inside the next request's wait, with room on both sides for a busy machine.
     radio.faults().late = LinkTiming::Deadline + 300ms;
+    // The next request gets no reply of its own, which could otherwise arrive together with
+    // the late one and make neither count.
+    radio.faults().stopAfterRequests = 2;
     EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer);
     const RadioLink::Reply spoiled = link->request(Frames::ReadRequest(10, 0xA00A), 11);
     EXPECT_EQ(spoiled.bytes, Frames::Ack + QByteArray(10, 'a'));
