@@ -14,13 +14,14 @@
 #include "radio/RadioCommands.h"
 #include "settings/SettingsMessages.h"
 #include "settings/StartupSettings.h"
+#include "ui/ElidedLabel.h"
+#include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
@@ -49,6 +50,10 @@ protected:
         p.fillRect(rect(), gradient);
     }
 };
+
+// The channel window's first place in the frame's work area, in twips.
+constexpr int ChannelWindowLeft = 600;
+constexpr int ChannelWindowTop = 700;
 
 using Command = std::function<void()>;
 
@@ -109,6 +114,8 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_files(new FileCommands(this, session)),
       m_csv(new CsvCommands(this, session)), m_radio(new RadioCommands(this, session)) {
     setObjectName(QStringLiteral("MDIForm1"));
+    // Every window of the program, this one first, opens inside the screen.
+    new ScreenFit(this);
     setWindowIcon(Pictures::programIcon());
     setCentralWidget(new Background(this));
     auto* status = new QStatusBar(this);
@@ -292,7 +299,7 @@ void MDIForm1::showCaption() {
 
 void MDIForm1::showSettingsProblem(const QString& reason) {
     if (!m_settingsNote) {
-        m_settingsNote = new QLabel(statusBar());
+        m_settingsNote = new ElidedLabel(statusBar());
         m_settingsNote->setObjectName(QStringLiteral("SettingsNote"));
         statusBar()->addPermanentWidget(m_settingsNote);
     }
@@ -308,7 +315,7 @@ void MDIForm1::backUpRead() {
         return;
     }
     if (!m_backupNote) {
-        m_backupNote = new QLabel(statusBar());
+        m_backupNote = new ElidedLabel(statusBar());
         m_backupNote->setObjectName(QStringLiteral("BackupNote"));
         statusBar()->addPermanentWidget(m_backupNote);
     }
@@ -360,14 +367,14 @@ void MDIForm1::READ_INIFILES() {
 frmCHEdit* MDIForm1::channelWindow() {
     if (!m_channels) {
         m_channels = new frmCHEdit(m_session, this);
-        placeBesideFrame(m_channels, 600, 700);
+        m_channels->move(workAreaPoint(ChannelWindowLeft, ChannelWindowTop));
     }
     return m_channels;
 }
 
-void MDIForm1::placeBesideFrame(QWidget* window, int twipsRight, int twipsDown) {
-    window->move(pos() +
-                 QPoint(twipsToPixelsX(*this, twipsRight), twipsToPixelsY(*this, twipsDown)));
+QPoint MDIForm1::workAreaPoint(int twipsRight, int twipsDown) const {
+    return centralWidget()->mapToGlobal(
+        QPoint(twipsToPixelsX(*this, twipsRight), twipsToPixelsY(*this, twipsDown)));
 }
 
 void MDIForm1::showChannelWindow() {
@@ -380,13 +387,13 @@ void MDIForm1::showChannelWindow() {
 void MDIForm1::showOptionsWindow() {
     if (!m_options)
         return;
-    // Placed once, 500 twips left of and above the channel window's place; after that it
+    // Placed once, 500 twips left of and above the channel window's first place; after that it
     // stays where the user puts it.
     if (!m_optionsPlaced) {
         // Its size is settled first: a window that still resizes while it is being shown
         // would have its client area, not its frame, put at the place.
         m_options->adjustSize();
-        m_options->move(channelWindow()->pos() -
+        m_options->move(workAreaPoint(ChannelWindowLeft, ChannelWindowTop) -
                         QPoint(twipsToPixelsX(*this, 500), twipsToPixelsY(*this, 500)));
         m_optionsPlaced = true;
     }

@@ -9,9 +9,9 @@
 
 class Codeplug;
 class CsvCommands;
+class ElidedLabel;
 class FileCommands;
 class QAction;
-class QLabel;
 class QTimer;
 class QToolBar;
 class RadioCommands;
@@ -69,7 +69,9 @@ private:
     void showOptionsWindow();
     void showModel();
     void showAbout();
-    void placeBesideFrame(QWidget* window, int twipsRight, int twipsDown);
+    // A point of the screen given in twips from the top-left of the frame's work area, the
+    // part below the menu bar and the toolbar.
+    QPoint workAreaPoint(int twipsRight, int twipsDown) const;
 
     Session& m_session;
     FileCommands* m_files = nullptr;
@@ -81,8 +83,8 @@ private:
     std::array<QAction*, 4> m_portItems{};
     std::array<QAction*, 4> m_portButtons{};
     QToolBar* m_toolbar = nullptr;
-    QLabel* m_settingsNote = nullptr;
-    QLabel* m_backupNote = nullptr;
+    ElidedLabel* m_settingsNote = nullptr;
+    ElidedLabel* m_backupNote = nullptr;
     QTimer* m_timer = nullptr;
     QPointer<frmSplash> m_splash;
     bool m_busyPointer = false;

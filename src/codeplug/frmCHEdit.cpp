@@ -31,6 +31,9 @@ constexpr int ButtonGap = 240;
 constexpr int WindowExtraWidth = 400;
 constexpr int WindowExtraHeight = 620;
 
+// The tone list shows this many tones at a time.
+constexpr int ToneListRows = 16;
+
 // The last row that CH Dn moves: channel 16 is never moved down, and row 80 has no row below.
 constexpr int NoMoveDownRow = 16;
 
@@ -84,7 +87,10 @@ frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
     m_toneList = new QComboBox(viewport);
     m_toneList->setObjectName(QStringLiteral("CboQT"));
     m_toneList->addItems(ToneList::items());
-    m_toneList->setMaxVisibleItems(16);
+    m_toneList->setMaxVisibleItems(ToneListRows);
+    // Styles that drop a list down as a menu (Fusion among them) ignore the row limit and
+    // open the long tone list as tall as the screen; a plain list keeps it.
+    m_toneList->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     m_optionList = new QComboBox(viewport);
     m_optionList->setObjectName(QStringLiteral("Cbo2"));
     m_optionList->addItems(ChannelCells::optionItems());
@@ -98,7 +104,9 @@ frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
     const auto makeButton = [this](const char* name, const QString& caption) {
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QLatin1String(name));
-        button->setFocusPolicy(Qt::NoFocus);
+        // A click leaves the focus on the grid. CH Dn and CH Del share the mnemonic D, so Alt+D
+        // moves the focus between them and Space presses the one that has it.
+        button->setFocusPolicy(Qt::TabFocus);
         return button;
     };
     m_up = makeButton("Cmd1UP", QStringLiteral("CH &Up"));

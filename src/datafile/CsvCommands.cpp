@@ -53,7 +53,9 @@ void CsvCommands::Import() {
         return;
     m_session.codeplug().setChannels(imported.channels);
     if (!imported.skipped.isEmpty())
-        showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.skipped, true));
+        showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.imported,
+                                                                int(imported.skipped.size()),
+                                                                imported.skipped, true));
 }
 
 void CsvCommands::Export() {
@@ -62,12 +64,19 @@ void CsvCommands::Export() {
     if (path.isEmpty())
         return;
     m_fileName = path;
-    const ChannelCsv::ExportResult exported = ChannelCsv::write(m_session.codeplug().channels());
+    const ChannelTable& channels = m_session.codeplug().channels();
+    const ChannelCsv::ExportResult exported = ChannelCsv::write(channels);
     const QString error = SafeFile::save(path, exported.bytes);
     if (!error.isEmpty()) {
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
         return;
     }
-    if (!exported.skipped.isEmpty())
-        showMessage(m_window, DataFileMessages::csvLinesLeftOut(exported.skipped, false));
+    if (exported.skipped.isEmpty())
+        return;
+    int used = 0;
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
+        used += channels.isInUse(row) ? 1 : 0;
+    const int leftOut = int(exported.skipped.size());
+    showMessage(m_window, DataFileMessages::csvLinesLeftOut(used - leftOut, leftOut,
+                                                            exported.skipped, false));
 }

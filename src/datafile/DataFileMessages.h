@@ -38,17 +38,31 @@ inline MessageRequest notAChannelList(const QString& path, const QString& reason
     return fileError(path, QStringLiteral("Not a channel list: ") + reason);
 }
 
-// The channels a CSV import or export left out, one line each.
-inline MessageRequest csvLinesLeftOut(const QList<ChannelCsv::Skipped>& skipped, bool import) {
-    QStringList lines;
-    for (const ChannelCsv::Skipped& s : skipped)
+// What a CSV import or export did, in one summary line ("12 channels imported; 500 lines left
+// out"); the lines or channels left out are listed in the message's details, which scroll, so
+// that the message fits the screen however many there are. `leftOut` counts all of them,
+// `listed` may hold only the first ones.
+inline MessageRequest csvLinesLeftOut(int done, int leftOut,
+                                      const QList<ChannelCsv::Skipped>& listed, bool import) {
+    const auto count = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    const QString summary =
+        import ? count(done, "channel imported", "channels imported") + QStringLiteral("; ") +
+                     count(leftOut, "line left out", "lines left out")
+               : count(done, "channel exported", "channels exported") + QStringLiteral("; ") +
+                     count(leftOut, "channel left out", "channels left out");
+    QStringList lines{import ? QStringLiteral("These lines were not imported:")
+                             : QStringLiteral("These channels were not exported:")};
+    for (const ChannelCsv::Skipped& s : listed)
         lines << QStringLiteral("Location %1: %2").arg(s.location, s.reason);
-    return {QMessageBox::Information,
-            import ? QStringLiteral("Import CSV") : QStringLiteral("Export CSV"),
-            (import ? QStringLiteral("These lines were not imported:\n")
-                    : QStringLiteral("These channels were not exported:\n")) +
-                lines.join(QLatin1Char('\n')),
-            QMessageBox::Ok, QMessageBox::Ok};
+    if (leftOut > listed.size())
+        lines << QStringLiteral("... and %1 more").arg(leftOut - listed.size());
+    MessageRequest request{QMessageBox::Information,
+                           import ? QStringLiteral("Import CSV") : QStringLiteral("Export CSV"),
+                           summary, QMessageBox::Ok, QMessageBox::Ok};
+    request.detailedText = lines.join(QLatin1Char('\n'));
+    return request;
 }
 
 } // namespace DataFileMessages

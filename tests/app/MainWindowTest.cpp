@@ -4,6 +4,8 @@
 #include "codeplug/frmCHEdit.h"
 #include "codeplug/frmOptions.h"
 #include "settings/SettingsFile.h"
+#include "ui/ElidedLabel.h"
+#include "ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -102,6 +105,29 @@ TEST_F(MainWindowTest, UnwritableSettingsAreNotedOnceAndTheProgramWorksOn) {
         EXPECT_TRUE(prompts.messages().isEmpty());
     }
     EXPECT_EQ(QFile::symLinkTarget(link), fifo);
+}
+
+TEST_F(MainWindowTest, ALongNoteIsCutToTheStatusBarAndNeverWidensTheWindow) {
+    start();
+    const QSize usualMinimum = frame->minimumSizeHint();
+    const QSize usualSize = frame->size();
+
+    // Settings that cannot be stored under a long path give a long note.
+    temp.write("not a folder");
+    settingsPath = temp.path() + "/" + QString(300, 'x') + "/QELTA70.ini";
+    start();
+    auto* note = frame->statusBar()->findChild<ElidedLabel*>("SettingsNote");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_GT(note->fontMetrics().horizontalAdvance(note->text()), frame->width());
+    EXPECT_EQ(frame->minimumSizeHint(), usualMinimum);
+    EXPECT_EQ(frame->size(), usualSize);
+    EXPECT_EQ(note->toolTip(), note->text());
+    const QString shown = note->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(note->text().startsWith(shown.chopped(1)));
+    EXPECT_LE(note->fontMetrics().horizontalAdvance(shown), note->contentsRect().width());
+    EXPECT_LE(note->geometry().right(), frame->statusBar()->rect().right());
 }
 
 TEST_F(MainWindowTest, DamagedSettingsNeverStopStartUp) {
@@ -230,6 +256,71 @@ TEST_F(MainWindowTest, ChannelInformationShowsEightyRowsSixteenAtATime) {
     EXPECT_EQ(window->findChild<QLabel*>("CornerHeader")->text(), "No.");
     const int rowHeight = grid->verticalHeader()->sectionSize(0);
     EXPECT_EQ(grid->viewport()->height(), frmCHEdit::VisibleRows * rowHeight);
+}
+
+// Every window opens inside the available area of the screen: the frame, whose usual size is
+// larger than the test screen, and the windows it opens, also when the frame has been moved
+// to where their usual places would be off the screen.
+TEST_F(MainWindowTest, EveryWindowOpensInsideTheScreen) {
+    const struct {
+        const char* frameAt;
+        QPoint offset; // from the screen's bottom-right corner; none: where it opened
+    } placements[] = {{"as opened", {}}, {"at the bottom right", {-150, -100}}};
+    const char* const modeless[] = {"MDIEditCH", "MDIEditOPT"};
+    const char* const modal[] = {"MDIModelInf", "MDIHelpAbout"};
+    for (const auto& placement : placements) {
+        SCOPED_TRACE(placement.frameAt);
+        start();
+        const QRect screen = frame->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(frame->frameGeometry()))
+            << frame->frameGeometry() << " on " << screen;
+        if (!placement.offset.isNull())
+            frame->move(screen.bottomRight() + placement.offset);
+        for (const char* opener : modeless)
+            action(opener)->trigger();
+        for (QWidget* window : {static_cast<QWidget*>(frame->channelWindow()),
+                                static_cast<QWidget*>(frame->optionsWindow())}) {
+            EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+            EXPECT_TRUE(screen.contains(window->frameGeometry()))
+                << window->objectName().toStdString() << ": " << window->frameGeometry() << " on "
+                << screen;
+        }
+        for (const char* opener : modal) {
+            withModal(action(opener), [&](QWidget* window) {
+                EXPECT_TRUE(screen.contains(window->frameGeometry()))
+                    << opener << ": " << window->frameGeometry() << " on " << screen;
+                window->close();
+            });
+        }
+    }
+}
+
+// The channel and options windows first open at their places in the frame's work area, below
+// the menu bar and the toolbar, and cover neither.
+TEST_F(MainWindowTest, ChildWindowsOpenInTheWorkAreaBelowMenusAndToolbar) {
+    start();
+    action("MDIEditCH")->trigger();
+    action("MDIEditOPT")->trigger();
+    const QPoint work = frame->centralWidget()->mapToGlobal(QPoint(0, 0));
+    const auto twips = [&](int x, int y) {
+        return QPoint(twipsToPixelsX(*frame, x), twipsToPixelsY(*frame, y));
+    };
+    const auto globalRect = [](const QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint()), w->size());
+    };
+    const QRect menus = globalRect(frame->menuBar());
+    const QRect toolbar = globalRect(frame->findChild<QToolBar*>("Tlb1"));
+    const struct {
+        QWidget* window;
+        QPoint place;
+    } windows[] = {{frame->channelWindow(), work + twips(600, 700)},
+                   {frame->optionsWindow(), work + twips(600, 700) - twips(500, 500)}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window->objectName().toStdString());
+        EXPECT_EQ(w.window->frameGeometry().topLeft(), w.place);
+        EXPECT_FALSE(w.window->frameGeometry().intersects(menus));
+        EXPECT_FALSE(w.window->frameGeometry().intersects(toolbar));
+    }
 }
 
 TEST_F(MainWindowTest, ClosedChildWindowsHideAndKeepTheirData) {

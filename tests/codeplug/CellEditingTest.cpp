@@ -1,5 +1,9 @@
 #include "ChannelWindowFixture.h"
 
+#include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleFactory>
+
 namespace {
 
 class CellEditingTest : public ChannelWindowFixture {};
@@ -181,6 +185,38 @@ TEST_F(CellEditingTest, ToneAndOptionListsCommitTheirChoice) {
     tones->setCurrentIndex(tones->findText("67.0"));
     QTest::keyClick(tones, Qt::Key_Escape);
     EXPECT_EQ(cell(13, ColEncodeTone), "None");
+}
+
+// The tone list drops down 16 tones at a time under every style the program may run with.
+TEST_F(CellEditingTest, ToneListShowsSixteenTonesAtATimeUnderEveryStyle) {
+    const QString usual = QApplication::style()->name();
+    struct RestoreStyle {
+        QString name;
+        ~RestoreStyle() { QApplication::setStyle(name); }
+    } restore{usual};
+    QStringList styles = {usual};
+    for (const QString& name : QStyleFactory::keys()) {
+        if (name.compare(usual, Qt::CaseInsensitive) != 0)
+            styles << name;
+    }
+    fillChannel(13, "435.02500");
+    for (const QString& name : styles) {
+        SCOPED_TRACE(name.toStdString());
+        if (name != usual)
+            QApplication::setStyle(name);
+        click(13, ColDecodeTone);
+        ASSERT_TRUE(tones->isVisible());
+        tones->showPopup();
+        // The drop-down's height, as the list computed it to show it.
+        const QAbstractItemView* list = tones->view();
+        const int rowHeight = list->sizeHintForRow(0);
+        ASSERT_GT(rowHeight, 0);
+        const int height = list->window()->height();
+        EXPECT_GE(height, 16 * rowHeight);
+        EXPECT_LT(height, 17 * rowHeight);
+        tones->hidePopup();
+        QTest::keyClick(tones, Qt::Key_Escape);
+    }
 }
 
 TEST_F(CellEditingTest, ArrowKeysMoveTheCurrentCell) {

@@ -89,4 +89,37 @@ TEST_F(RowCommandsTest, OpenEditorCommitsBeforeARowMoves) {
     EXPECT_EQ(cell(3, ColRxFrequency), "");
 }
 
+TEST_F(RowCommandsTest, AltDMovesBetweenTheTwoButtonsItNamesAndSpacePressesTheOneChosen) {
+    mark(3, "435.02500");
+    mark(4, "146.52000");
+    window->setCurrentCell(3, ColTxPower);
+    auto* down = window->findChild<QPushButton*>("Cmd1Down");
+    auto* del = window->findChild<QPushButton*>("Cmd1Canel");
+    const auto altD = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    };
+    altD();
+    EXPECT_EQ(QApplication::focusWidget(), down);
+    altD();
+    EXPECT_EQ(QApplication::focusWidget(), del);
+    altD();
+    EXPECT_EQ(QApplication::focusWidget(), down);
+    EXPECT_EQ(cell(3, ColRxFrequency), "435.02500") << "choosing a button only moves the focus";
+    EXPECT_EQ(cell(4, ColRxFrequency), "146.52000");
+
+    altD();
+    QTest::keyClick(del, Qt::Key_Space);
+    EXPECT_EQ(cell(3, ColRxFrequency), "");
+    EXPECT_EQ(cell(4, ColRxFrequency), "146.52000");
+
+    // A click presses a button and leaves the focus on the grid.
+    grid->setFocus();
+    mark(3, "435.00500");
+    window->setCurrentCell(3, ColTxPower);
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_EQ(cell(4, ColRxFrequency), "435.00500");
+    EXPECT_EQ(cell(3, ColRxFrequency), "146.52000");
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
 } // namespace

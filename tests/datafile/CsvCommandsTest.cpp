@@ -1,8 +1,14 @@
 #include "ChannelWindowFixture.h"
 #include "datafile/ChannelCsv.h"
+#include "datafile/DataFileMessages.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -56,9 +62,10 @@ TEST_F(CsvCommandsTest, LinesTheRadioCannotHoldAreListedInOneMessage) {
     ASSERT_EQ(prompts.messages().size(), 2);
     const MessageRequest& list = prompts.messages().last();
     EXPECT_EQ(list.caption, "Import CSV");
-    EXPECT_EQ(list.text, "These lines were not imported:\n"
-                         "Location 81: location outside 1..80\n"
-                         "Location 2: mode AM is not FM or NFM");
+    EXPECT_EQ(list.text, "1 channel imported; 2 lines left out");
+    EXPECT_EQ(list.detailedText, "These lines were not imported:\n"
+                                 "Location 81: location outside 1..80\n"
+                                 "Location 2: mode AM is not FM or NFM");
     EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");
 }
 
@@ -82,6 +89,92 @@ TEST_F(CsvCommandsTest, CancellingTheQuestionKeepsThePlan) {
     run("MDIFileImportCsv", file("one.csv"));
     EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
     EXPECT_EQ(cell(1, ColRxFrequency), "");
+}
+
+// Shows a message in the real message box, as the program does, and returns the box's frame
+// as it opened and with its details shown.
+std::pair<QRect, QRect> shownBox(QWidget* parent, const MessageRequest& request) {
+    setMessageHandler({});
+    std::pair<QRect, QRect> frames;
+    QObject call; // the callback dies with this call if no box opened
+    QTimer::singleShot(0, &call, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        frames.first = box->frameGeometry();
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
+                button->click(); // Show Details...
+        }
+        frames.second = box->frameGeometry();
+        box->accept();
+    });
+    showMessage(parent, request);
+    return frames;
+}
+
+TEST_F(CsvCommandsTest, LinesLeftOutAreSummedUpInAMessageThatFitsTheScreen) {
+    struct Case {
+        const char* item;
+        std::function<void()> prepare;
+        QString summary;
+        QString heading;
+        int listed;
+    };
+    const Case cases[] = {
+        {"MDIFileImportCsv",
+         [this] {
+             QByteArray csv = "Location,Frequency\n";
+             for (int location = 1; location <= 12; ++location)
+                 csv += QByteArray::number(location) + ",146.52\n";
+             for (int location = 81; location < 81 + 500; ++location)
+                 csv += QByteArray::number(location) + ",146.52\n";
+             put(file("long.csv"), csv);
+             prompts.answer(QMessageBox::Ok);
+             prompts.choose(file("long.csv"));
+         },
+         "12 channels imported; 500 lines left out", "These lines were not imported:", 500},
+        {"MDIFileExportCsv",
+         [this] {
+             ChannelTable table;
+             for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
+                 table.setTextMatrix(row, ColRxFrequency, row <= 78 ? "435.025001x" : "435.00000");
+             codeplug().setChannels(table);
+             prompts.choose(file("out.csv"));
+         },
+         "2 channels exported; 78 channels left out", "These channels were not exported:", 78},
+    };
+    QList<MessageRequest> shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        c.prepare();
+        action(c.item)->trigger();
+        ASSERT_FALSE(prompts.messages().isEmpty());
+        const MessageRequest& request = prompts.messages().last();
+        EXPECT_EQ(request.text, c.summary);
+        const QStringList details = request.detailedText.split('\n');
+        EXPECT_EQ(details.first(), c.heading);
+        EXPECT_EQ(details.size(), c.listed + 1);
+        shown << request;
+    }
+
+    const QRect screen = frame->screen()->availableGeometry();
+    for (const MessageRequest& request : shown) {
+        SCOPED_TRACE(request.caption.toStdString());
+        const auto [opened, withDetails] = shownBox(frame.get(), request);
+        EXPECT_FALSE(opened.isEmpty());
+        EXPECT_TRUE(screen.contains(opened)) << opened << " on " << screen;
+        EXPECT_TRUE(screen.contains(withDetails)) << withDetails << " on " << screen;
+    }
+}
+
+TEST(CsvMessages, ACutListSaysHowManyMoreWereLeftOut) {
+    const QList<ChannelCsv::Skipped> first = {{"81", "location outside 1..80"}};
+    const MessageRequest request = DataFileMessages::csvLinesLeftOut(3, 150, first, true);
+    EXPECT_EQ(request.text, "3 channels imported; 150 lines left out");
+    EXPECT_EQ(request.detailedText, "These lines were not imported:\n"
+                                    "Location 81: location outside 1..80\n"
+                                    "... and 149 more");
 }
 
 } // namespace

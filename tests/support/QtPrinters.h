@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -15,4 +16,12 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
 }
 inline void PrintTo(const QStringList& texts, std::ostream* os) {
     *os << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+// Window places and sizes in failure messages, as x,y wxh.
+inline std::ostream& operator<<(std::ostream& os, const QRect& r) {
+    return os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
+inline std::ostream& operator<<(std::ostream& os, const QSize& s) {
+    return os << s.width() << 'x' << s.height();
 }
