@@ -10,8 +10,9 @@
 
 namespace {
 
-// Marks a window that has been fitted once.
-constexpr char FittedProperty[] = "qelta70FittedToScreen";
+// How far a window has been fitted, kept on the window.
+constexpr char FitProperty[] = "qelta70ScreenFit";
+enum FitState { NotYet, FrameGuessed, Done };
 
 bool isFittedKind(const QWidget* widget) {
     switch (widget->windowType()) {
@@ -35,13 +36,22 @@ QMargins frameMargins(const QWidget* window) {
 ScreenFit::ScreenFit(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) ||
+        !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (!widget->isWindow() || !isFittedKind(widget) || widget->property(FittedProperty).toBool())
+    if (!widget->isWindow() || !isFittedKind(widget))
         return false;
-    widget->setProperty(FittedProperty, true);
-    fit(widget);
+    const int state = widget->property(FitProperty).toInt();
+    // Fitted when first shown, with the window manager's frame guessed; once more as soon as
+    // the window manager has framed it and the frame is known.
+    const bool framed = !frameMargins(widget).isNull();
+    if ((type == QEvent::Show && state == NotYet) ||
+        (state == FrameGuessed && framed && widget->isVisible())) {
+        widget->setProperty(FitProperty, framed ? Done : FrameGuessed);
+        fit(widget);
+    }
     return false;
 }
 

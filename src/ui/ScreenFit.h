@@ -6,8 +6,9 @@ class QWidget;
 
 // Keeps the program's windows on the screen when they first open: the first time a window is
 // shown, its size is cut to the available area of its screen (the desktop less its panels) and
-// it is moved so that its frame lies inside that area. After that the user sizes and places it
-// freely. Menus, drop-down lists and tooltips place themselves and are left alone.
+// it is moved so that its frame lies inside that area. The window manager's frame is guessed at
+// first and taken as it is once the window has been framed. After that the user sizes and
+// places it freely. Menus, drop-down lists and tooltips place themselves and are left alone.
 class ScreenFit : public QObject {
     Q_OBJECT
 public:
