@@ -56,11 +56,11 @@ set(QELTA70_MAINTAINER "QELTA70 maintainers <maintainers@qelta70.invalid>"
 set(CPACK_PACKAGE_CONTACT "${QELTA70_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QELTA70_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programming software for the QELTA70 hand-held radio")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-A desktop program for dealers and service technicians who program the QELTA70
-hand-held two-way radio over a serial programming cable: read its channel plan
-and radio-wide settings, edit them in a channel table, save and load plan files,
-import and export CSV channel lists, and write everything back.
+# The summary is the package's one-line synopsis; this text follows it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A desktop program for dealers and service technicians who program the
+QELTA70 hand-held two-way radio over a serial programming cable: read its
+channel plan and radio-wide settings, edit them in a channel table, save and
+load plan files, import and export CSV channel lists, and write everything back.
 
 Also holds qelta70-cli, which reads, writes and verifies radios and converts
 channel lists from the command line, and qelta70-radio-sim, a simulated radio on
@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12), libqt6core6 (>= 6.4), \
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libqt6core6 (>= 6.4), \
 libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins, \
 fonts-droid-fallback")
 set(CPACK_STRIP_FILES ON)

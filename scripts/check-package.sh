@@ -34,6 +34,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 "$root/scripts/setup.sh"
 if [ $# -ge 1 ]; then

@@ -44,7 +44,8 @@ const QString Usage = QStringLiteral(
     "The settings file, which this tool only reads, is the program's: QELTA70.ini beside the\n"
     "programs when they run from their build folder or from a writable folder that holds one,\n"
     "and else QELTA70.ini in the folder QELTA70 of the user's configuration folder\n"
-    "($XDG_CONFIG_HOME, else ~/.config). This copy reads %2\n"
+    "($XDG_CONFIG_HOME, else ~/.config).\n"
+    "This copy reads %2\n"
     "\n"
     "Exit status: 0 success, 1 the operation failed, 2 a usage error.\n");
 
