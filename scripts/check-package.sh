@@ -6,7 +6,7 @@
 # configuration folder), removes it and checks that nothing of it is left. Needs root (dpkg);
 # refuses to run when the package is already installed, and removes it again on every way out,
 # so that the machine is left as it was found. Give a .deb as the argument to check it instead
-# of building one.
+# of building one; QELTA70_PACKAGE_DIR and QELTA70_BUILD_JOBS go to scripts/package.sh.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -41,7 +41,8 @@ trap 'exit 143' TERM
 if [ $# -ge 1 ]; then
     deb="$(realpath "$1")"
 else
-    deb="$("$root/scripts/package.sh" | tail -n 1)"
+    "$root/scripts/package.sh" >&2
+    deb="$(ls "${QELTA70_PACKAGE_DIR:-$root/build-package}"/qelta70_*.deb)"
 fi
 [ -f "$deb" ] || fail "no package at $deb"
 echo "check-package: checking $deb"
