@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,7 +120,8 @@ TEST_F(SettingsLocationTest, UnwritableFolderSendsTheSettingsToTheUserFolder) {
         {
             if (geteuid() == 0) {
                 const passwd* nobody = getpwnam("nobody");
-                if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+                if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+                    setuid(nobody->pw_uid) != 0) {
                     std::fputs("cannot become nobody\n", stderr);
                     _exit(2);
                 }
