@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-          libgtest-dev libgmock-dev fonts-dejavu-core fonts-droid-fallback clang-format)
+          libgtest-dev libgmock-dev fonts-dejavu-core fonts-droid-fallback clang-format
+          desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

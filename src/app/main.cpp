@@ -1,5 +1,6 @@
 #include "app/MDIForm1.h"
 #include "codeplug/Session.h"
+#include "settings/SettingsLocation.h"
 
 #include <QApplication>
 

@@ -9,6 +9,7 @@
 #include "radio/WriteOperation.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsLocation.h"
 #include "settings/StartupSettings.h"
 
 #include <QDate>
@@ -29,8 +30,8 @@ namespace {
 
 constexpr int BarWidth = 40;
 
-// PORT is a device path, or COM1..COM4 as the settings file beside the program names them (the
-// file is only read).
+// PORT is a device path, or COM1..COM4 as the program's settings file names them (the file is
+// only read).
 QString devicePathOf(const QString& port) {
     static const QRegularExpression com(QStringLiteral("^COM([1-4])$"),
                                         QRegularExpression::CaseInsensitiveOption);

@@ -8,6 +8,7 @@
 #include "datafile/DataFile.h"
 #include "settings/SafeFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsLocation.h"
 
 #include <QTextStream>
 
@@ -34,16 +35,25 @@ const QString Usage = QStringLiteral(
     "verify  reads the radio on PORT and lists every channel and setting that differs from\n"
     "        the plan file; exit status 0 when there is none\n"
     "        PORT is a device path such as /dev/ttyUSB0, or COM1..COM4 as the settings file\n"
-    "        beside the program names them\n"
+    "        names them\n"
     "import  reads a CSV channel list in the common radio-programming layout into a new plan\n"
     "        with the default optional features and the band BAND (default %1); lines the\n"
     "        radio cannot hold are listed and left out\n"
     "export  writes the used channels of a plan as such a CSV channel list\n"
     "\n"
+    "The settings file, which this tool only reads, is the program's: QELTA70.ini beside the\n"
+    "programs when they run from their build folder or from a writable folder that holds one,\n"
+    "and else QELTA70.ini in the folder QELTA70 of the user's configuration folder\n"
+    "($XDG_CONFIG_HOME, else ~/.config).\n"
+    "This copy reads %2\n"
+    "\n"
     "Exit status: 0 success, 1 the operation failed, 2 a usage error.\n");
 
+// The help text, with the default band and the settings file this copy uses.
+QString usage() { return Usage.arg(SettingsKeys::DefaultBandText, defaultSettingsPath()); }
+
 int usageError(QTextStream& err, const QString& problem) {
-    err << "qelta70-cli: " << problem << "\n" << Usage.arg(SettingsKeys::DefaultBandText);
+    err << "qelta70-cli: " << problem << "\n" << usage();
     return UsageError;
 }
 
@@ -118,7 +128,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return usageError(err, QStringLiteral("no command given"));
     const QString& command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        out << Usage.arg(SettingsKeys::DefaultBandText);
+        out << usage();
         return Success;
     }
     if (command == QLatin1String("--version")) {

@@ -2,8 +2,6 @@
 
 #include "SafeFile.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QSet>
 
 #include <optional>
@@ -192,8 +190,4 @@ bool SettingsFile::WriteIni(const QString& section, const QString& key, const QS
         bytes += line + "\r\n";
     const QString error = SafeFile::save(m_path, bytes);
     return error.isEmpty() || fail(error);
-}
-
-QString defaultSettingsPath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(SettingsFileName);
 }

@@ -72,6 +72,5 @@ private:
     FailureHandler m_onFailure;
 };
 
-// The settings file's name, and its place beside the executable.
+// The settings file's name; settings/SettingsLocation.h says in which folder it is.
 inline const QString SettingsFileName = QStringLiteral("QELTA70.ini");
-QString defaultSettingsPath();
