@@ -103,19 +103,13 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
 
 Result write(RadioLink& link, const QList<Request>& requests, const Progress& progress) {
     Result result;
-    const auto failed = [&](const RadioLink::Reply& reply) {
-        result.outcome = ReadOperation::outcomeOf(reply.status);
-        if (result.outcome == Outcome::PortLost)
-            result.reason = link.errorString();
+    const auto failed = [&](const RadioLink::Reply& reply, RadioStep step = RadioStep::Request) {
+        result.endWith(link, reply.status, step);
         return result;
     };
     const RadioLink::Reply ident = link.handshake(LinkTiming::ReadWrite);
-    if (!ident.ok()) {
-        failed(ident);
-        if (ident.status == LinkStatus::NoAnswer)
-            result.outcome = Outcome::NoAnswer;
-        return result;
-    }
+    if (!ident.ok())
+        return failed(ident, RadioStep::Handshake);
     int value = 0;
     for (const Request& request : requests) {
         const RadioLink::Reply reply = link.request(request.frame, 1);
@@ -129,7 +123,7 @@ Result write(RadioLink& link, const QList<Request>& requests, const Progress& pr
             progress(value);
     }
     link.EndCommand();
-    result.outcome = Outcome::Success;
+    result.outcome = RadioOutcome::Success;
     return result;
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using WriteOperation::Outcome;
+using Outcome = RadioOutcome;
 using WriteOperation::Refusal;
 using WriteOperation::Request;
 
@@ -328,16 +328,18 @@ TEST_F(WriteOperationTest, BurnInSendsItsLettersAfterAShortHandshake) {
         const char* name;
         uint8_t modelByte;
         bool silent;
+        bool hangUp; // the line drops at the first entry code
         Outcome outcome;
         QList<QByteArray> frames;
     };
     const QByteArray entry = Frames::EntryCode();
     const QByteArray letters("\x73\x73\x78\x62", 4);
     const Case cases[] = {
-        {"answering radio", 0x65, false, Outcome::Success, {entry, letters}},
+        {"answering radio", 0x65, false, false, Outcome::Success, {entry, letters}},
         // the model is not checked
-        {"radio of another model", 0x20, false, Outcome::Success, {entry, letters}},
-        {"silent radio", 0x65, true, Outcome::NoAnswer, {entry, entry, entry, entry}},
+        {"radio of another model", 0x20, false, false, Outcome::Success, {entry, letters}},
+        {"silent radio", 0x65, true, false, Outcome::NoAnswer, {entry, entry, entry, entry}},
+        {"line dropped", 0x65, false, true, Outcome::PortLost, {entry}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,8 +348,12 @@ TEST_F(WriteOperationTest, BurnInSendsItsLettersAfterAShortHandshake) {
         SimSettings settings = radio.settings();
         settings.modelByte = c.modelByte;
         radio.configure(settings);
+        radio.faults() = {};
         radio.faults().silent = c.silent;
-        EXPECT_EQ(BurnIn::run(*link), c.outcome);
+        radio.faults().hangUpAfterRequests = c.hangUp ? 0 : -1;
+        const RadioResult result = BurnIn::run(*link);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason.isEmpty(), c.outcome != Outcome::PortLost);
         ASSERT_TRUE(waitForFrames(int(c.frames.size())));
         QTest::qWait(50);
         EXPECT_EQ(radio.receivedFrames(), c.frames);
