@@ -89,10 +89,10 @@ TEST_F(CellEditingTest, OutOfBandDrawsTheCautionButKeepsTheValue) {
     }
 }
 
-// The caution as a real modal box, which runs its own event loop and moves the focus while
-// the commit is still under way; a timer answers it. The commit runs once: one box, the value
-// written once, and the cell the user went to stays current.
-TEST_F(CellEditingTest, RealCautionBoxDuringACommitDoesNotCommitAgain) {
+// The caution as a real modal box over the channel window, which runs its own event loop and
+// takes the focus while the commit is still under way; a timer answers it. The commit runs
+// once: one box, the value written once, and the cell the user went to stays current.
+TEST_F(CellEditingTest, RealCautionBoxDuringACommitIsShownOnceOverTheChannelWindow) {
     setMessageHandler({}); // real boxes; the recorder takes over again with the next test
     int boxes = 0;
     QTimer answerer;
