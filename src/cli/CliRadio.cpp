@@ -228,14 +228,17 @@ int write(const QStringList& args, QTextStream& out, QTextStream& err) {
     // Every frame is built, and every used channel checked, before anything is sent.
     const auto requests = WriteOperation::requests(source);
     if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&requests)) {
+        // One line for each problem.
         if (refusal->bandWithoutLimits)
-            return failure(err, path,
-                           QStringLiteral("the band \"%1\" has no limits the radio can hold")
-                               .arg(source.bandText));
-        return failure(err, path,
-                       QStringLiteral("channel %1, %2: \"%3\" is nothing the radio can store")
-                           .arg(refusal->channel, 2, 10, QLatin1Char('0'))
-                           .arg(columnName(refusal->column), refusal->cellText));
+            failure(err, path,
+                    QStringLiteral("the band \"%1\" has no limits the radio can hold")
+                        .arg(source.bandText));
+        for (const WriteOperation::BadCell& cell : refusal->cells)
+            failure(err, path,
+                    QStringLiteral("channel %1, %2: \"%3\" is nothing the radio can store")
+                        .arg(cell.channel, 2, 10, QLatin1Char('0'))
+                        .arg(columnName(cell.column), cell.cellText));
+        return CliTool::Failed;
     }
 
     const QString device = devicePathOf(options.port);

@@ -59,12 +59,9 @@ QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records
 
 std::variant<QList<Request>, Refusal> requests(const Source& source) {
     using namespace MemoryImage;
+    Refusal refusal;
     const std::optional<BandLimits> band = bandLimits(source.bandText);
-    if (!band || band->upperMHz > HighestBandMHz) {
-        Refusal refusal;
-        refusal.bandWithoutLimits = true;
-        return refusal;
-    }
+    refusal.bandWithoutLimits = !band || band->upperMHz > HighestBandMHz;
 
     QList<Request> list;
     const auto add = [&](const QByteArray& frame, Request::Advance advance) {
@@ -76,14 +73,16 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
             const QStringList cells = rowCells(source.channels, row);
             const EncodedChannel encoded = encodeChannel(cells);
             if (!encoded.ok())
-                return Refusal{row, encoded.failedColumn,
-                               cells.value(encoded.failedColumn - ChannelTable::FirstDataColumn),
-                               false};
+                refusal.cells.append(
+                    {row, encoded.failedColumn,
+                     cells.value(encoded.failedColumn - ChannelTable::FirstDataColumn)});
             records += encoded.record;
         }
         for (const QByteArray& frame : channelGroupFrames(block.address, records))
             add(frame, Request::Advance::Step);
     }
+    if (refusal.bandWithoutLimits || !refusal.cells.isEmpty())
+        return refusal;
     add(Frames::WriteRequest(OptionBlockAddress, OptionBlock(source.features)),
         Request::Advance::Step);
     add(Frames::WriteRequest(WriteDateAddress, WriteDate(source.date)), Request::Advance::Step);

@@ -48,12 +48,17 @@ struct Source {
 [[nodiscard]] Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
                               const QDate& date);
 
-// What keeps a plan from being written.
-struct Refusal {
-    int channel = 0; // a used row whose cell cannot be stored, and that cell's column
+// A used row whose cell cannot be stored: the row, that cell's column and its text.
+struct BadCell {
+    int channel = 0;
     int column = 0;
     QString cellText;
+};
+
+// What keeps a plan from being written: every problem found, not just the first.
+struct Refusal {
     bool bandWithoutLimits = false; // the band text names no limits the band block can hold
+    QList<BadCell> cells;           // the first bad cell of each used row, in channel order
 };
 
 // One write request and what it does to the progress bar once answered.
@@ -67,7 +72,8 @@ struct Request {
 // frame filled up with 0x00, each frame ChannelFrameSize bytes.
 [[nodiscard]] QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records);
 
-// Every request of a write, in order, or why there can be none.
+// Every request of a write, in order, or why there can be none: the band and every used row
+// are checked.
 [[nodiscard]] std::variant<QList<Request>, Refusal> requests(const Source& source);
 
 using Result = RadioResult;

@@ -219,10 +219,12 @@ void dlgWRITE1::CmdStart_Click() {
     const auto planned = WriteOperation::requests(WriteOperation::sourceOf(
         m_session, mode, align.value_or(MemoryImage::AlignValues{}), QDate::currentDate()));
     if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&planned)) {
-        tell(
-            refusal->bandWithoutLimits
-                ? WriteMessages::bandWithoutLimits(m_session.bandText())
-                : WriteMessages::cannotStore(refusal->channel, refusal->column, refusal->cellText));
+        QList<WriteMessages::Problem> problems;
+        if (refusal->bandWithoutLimits)
+            problems << WriteMessages::bandProblem(m_session.bandText());
+        for (const WriteOperation::BadCell& cell : refusal->cells)
+            problems << WriteMessages::cellProblem(cell.channel, cell.column, cell.cellText);
+        tell(WriteMessages::refused(problems));
         return;
     }
     const QList<QWidget*> modes(m_modes.begin(), m_modes.end());

@@ -24,6 +24,8 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& r
         box.setDefaultButton(request.defaultButton);
     if (!request.informativeText.isEmpty())
         box.setInformativeText(request.informativeText);
+    if (!request.detailedText.isEmpty())
+        box.setDetailedText(request.detailedText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

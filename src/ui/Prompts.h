@@ -17,6 +17,7 @@ struct MessageRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QString informativeText{}; // a second, smaller text below the message; empty for none
+    QString detailedText{};    // a long text shown on request in a scrolling area; empty for none
 };
 
 QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& request);

@@ -381,6 +381,48 @@ TEST_F(WriteDialogTest, UnstorableRowOrBandSendsNothingAndSaysWhy) {
     }
 }
 
+// Every problem at once: a count, and the list in the details; nothing is sent.
+TEST_F(WriteDialogTest, RefusalListsEveryBadChannelAndTheBandInOneMessage) {
+    codeplug().fillNewChannel(3, "145.00000");
+    codeplug().fillNewChannel(9, "145.00000");
+    codeplug().setTextMatrix(9, ColTxFrequency, "435.025001");
+    codeplug().fillNewChannel(60, "145.00000");
+    codeplug().setTextMatrix(60, ColRxFrequency, "563.20000");
+    session->setBand("UHF", CaptionStyle::DataFile);
+    radio.clearReceivedFrames();
+    withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+    QTest::qWait(100);
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+    ASSERT_EQ(prompts.messages().size(), 1);
+    const MessageRequest& m = prompts.messages().first();
+    EXPECT_EQ(m.caption, QStringLiteral("错误"));
+    EXPECT_EQ(m.text, QStringLiteral("有 3 处问题，没有写入任何数据。"));
+    EXPECT_TRUE(m.informativeText.startsWith("3 problems")) << m.informativeText.toStdString();
+    const QStringList lines = m.detailedText.split('\n');
+    ASSERT_EQ(lines.size(), 3) << m.detailedText.toStdString();
+    EXPECT_TRUE(lines[0].contains("UHF"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("信道 9 的“TX Frequency”不是")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("435.025001"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("信道 60 的“RX Frequency”不是")))
+        << lines[2].toStdString();
+}
+
+// The column's name stands in the quotes without the blanks that centre it in the grid.
+TEST_F(WriteDialogTest, OneBadCellIsSaidWholeWithoutBlanksInTheQuotes) {
+    codeplug().fillNewChannel(9, "145.00000");
+    codeplug().setTextMatrix(9, ColTxFrequency, "435.025001");
+    withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+    ASSERT_EQ(prompts.messages().size(), 1);
+    const MessageRequest& m = prompts.messages().first();
+    EXPECT_EQ(m.text, QStringLiteral("信道 9 的“TX Frequency”不是对讲机能存储的频率：“435.025001”。"
+                                     "没有写入任何数据。"));
+    EXPECT_EQ(m.informativeText,
+              QStringLiteral("Channel 9, TX Frequency: \"435.025001\" is not a "
+                             "frequency the radio can store. Nothing was written."));
+    EXPECT_TRUE(m.detailedText.isEmpty());
+}
+
 TEST_F(WriteDialogTest, FailuresShowTheirMessage) {
     struct Case {
         const char* name;

@@ -238,11 +238,28 @@ TEST_F(WriteOperationTest, UnstorableRowsAndBandsStopTheWriteBeforeAnything) {
         const auto planned = WriteOperation::requests(source);
         ASSERT_TRUE(std::holds_alternative<Refusal>(planned));
         const Refusal& refusal = std::get<Refusal>(planned);
-        EXPECT_EQ(refusal.channel, c.row);
-        EXPECT_EQ(refusal.column, c.column);
-        EXPECT_EQ(refusal.cellText, QString::fromUtf8(c.cells[c.column - 1]));
+        ASSERT_EQ(refusal.cells.size(), 1);
+        EXPECT_EQ(refusal.cells.first().channel, c.row);
+        EXPECT_EQ(refusal.cells.first().column, c.column);
+        EXPECT_EQ(refusal.cells.first().cellText, QString::fromUtf8(c.cells[c.column - 1]));
         EXPECT_FALSE(refusal.bandWithoutLimits);
     }
+    // Every bad row is named, in channel order, and the band with them.
+    source.channels = ChannelTable();
+    for (const Case& c : cases)
+        putRow(source.channels, c.row, c.cells);
+    source.bandText = "UHF";
+    {
+        const auto planned = WriteOperation::requests(source);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(planned));
+        const Refusal& refusal = std::get<Refusal>(planned);
+        EXPECT_TRUE(refusal.bandWithoutLimits);
+        QList<int> channels;
+        for (const WriteOperation::BadCell& cell : refusal.cells)
+            channels << cell.channel;
+        EXPECT_EQ(channels, (QList<int>{1, 7, 17, 42, 80}));
+    }
+    source.bandText = "400-470MHz";
     // A row without an RX frequency is empty, whatever its other cells hold.
     source.channels = ChannelTable();
     putRow(source.channels, 3, {"", "None", "garbage", "None", "High", "25KHz", "Off"});
