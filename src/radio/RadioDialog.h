@@ -3,12 +3,11 @@
 #include "RadioConnection.h"
 
 #include <QDialog>
-
 #include <QList>
+
 #include <functional>
 
 class SettingsFile;
-class QWidget;
 struct MessageRequest;
 
 // What the read, write and test-mode dialogs share: the serial port chosen for them, open from
