@@ -90,13 +90,23 @@ TEST_F(RadioDialogsTest, PortLostWhileShowingThatCannotOpenAgainIsNamedOverTheDi
         withModalOpenedBy([&] { d.open(*frame); },
                           [&](QWidget* dialog) {
                               radio.hangUp(); // the pulled cable takes the device with it
-                              QTest::qWait(100);
                               auto* button = dialog->findChild<QPushButton*>(d.start);
                               ASSERT_TRUE(button);
-                              QTest::mouseClick(button, Qt::LeftButton);
-                              ASSERT_EQ(prompts.messages().size(), before + 1);
+                              // An operation on the pulled cable finds the port lost, unless the
+                              // port has noticed already; then the port is opened again, which
+                              // fails.
+                              const auto cannotOpenShown = [&] {
+                                  return prompts.messages().size() > before &&
+                                         prompts.messages().constLast().text == d.cannotOpen;
+                              };
+                              for (int click = 0; click < 2 && !cannotOpenShown(); ++click)
+                                  QTest::mouseClick(button, Qt::LeftButton);
+                              ASSERT_TRUE(cannotOpenShown())
+                                  << prompts.texts().join('|').toStdString();
                               expectCannotOpen(d, prompts.messages().constLast(), device);
-                              EXPECT_EQ(prompts.parents().constLast().data(), dialog);
+                              // Every message, the lost connection's too, over the dialog.
+                              for (qsizetype i = before; i < prompts.parents().size(); ++i)
+                                  EXPECT_EQ(prompts.parents().at(i).data(), dialog) << i;
                               dialog->close();
                           });
     }
