@@ -3,6 +3,7 @@
 #include "CliReport.h"
 #include "CliTool.h"
 #include "datafile/DataFile.h"
+#include "radio/AlignFields.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioPort.h"
 #include "radio/ReadOperation.h"
@@ -126,17 +127,17 @@ private:
     int m_done = 0;
 };
 
-QString outcomeText(ReadOperation::Outcome outcome, const QString& reason) {
+QString outcomeText(RadioOutcome outcome, const QString& reason) {
     switch (outcome) {
-    case ReadOperation::Outcome::Success:
+    case RadioOutcome::Success:
         return {};
-    case ReadOperation::Outcome::NoAnswer:
+    case RadioOutcome::NoAnswer:
         return QStringLiteral("no answer from the radio; check the cable and that it is on");
-    case ReadOperation::Outcome::WrongModel:
+    case RadioOutcome::WrongModel:
         return QStringLiteral("the radio is not a QELTA70");
-    case ReadOperation::Outcome::RequestFailed:
+    case RadioOutcome::RequestFailed:
         return QStringLiteral("the radio stopped answering");
-    case ReadOperation::Outcome::PortLost:
+    case RadioOutcome::PortLost:
         return QStringLiteral("the connection to the radio was lost: ") + reason;
     }
     return {};
@@ -164,10 +165,10 @@ std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream&
     {
         ProgressBar bar(err);
         result = ReadOperation::read(link, FeatureSettings(), bar.readProgress());
-        if (result.outcome == ReadOperation::Outcome::Success)
+        if (result.outcome == RadioOutcome::Success)
             bar.finish();
     }
-    if (result.outcome != ReadOperation::Outcome::Success) {
+    if (result.outcome != RadioOutcome::Success) {
         failure(err, device, outcomeText(result.outcome, result.reason));
         return std::nullopt;
     }
@@ -224,18 +225,21 @@ int write(const QStringList& args, QTextStream& out, QTextStream& err) {
                            .ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
     source.date = QDate::currentDate();
     source.initialise = initialise;
-    source.align = MemoryImage::DesignAlignValues;
+    source.align = AlignFields::designValues();
     // Every frame is built, and every used channel checked, before anything is sent.
     const auto requests = WriteOperation::requests(source);
     if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&requests)) {
+        // One line for each problem.
         if (refusal->bandWithoutLimits)
-            return failure(err, path,
-                           QStringLiteral("the band \"%1\" has no limits the radio can hold")
-                               .arg(source.bandText));
-        return failure(err, path,
-                       QStringLiteral("channel %1, %2: \"%3\" is nothing the radio can store")
-                           .arg(refusal->channel, 2, 10, QLatin1Char('0'))
-                           .arg(columnName(refusal->column), refusal->cellText));
+            failure(err, path,
+                    QStringLiteral("the band \"%1\" has no limits the radio can hold")
+                        .arg(source.bandText));
+        for (const WriteOperation::BadCell& cell : refusal->cells)
+            failure(err, path,
+                    QStringLiteral("channel %1, %2: \"%3\" is nothing the radio can store")
+                        .arg(cell.channel, 2, 10, QLatin1Char('0'))
+                        .arg(columnName(cell.column), cell.cellText));
+        return CliTool::Failed;
     }
 
     const QString device = devicePathOf(options.port);
@@ -248,10 +252,10 @@ int write(const QStringList& args, QTextStream& out, QTextStream& err) {
         ProgressBar bar(err);
         result = WriteOperation::write(link, std::get<QList<WriteOperation::Request>>(requests),
                                        bar.writeProgress());
-        if (result.outcome == WriteOperation::Outcome::Success)
+        if (result.outcome == RadioOutcome::Success)
             bar.finish();
     }
-    if (result.outcome != WriteOperation::Outcome::Success)
+    if (result.outcome != RadioOutcome::Success)
         return failure(err, device, outcomeText(result.outcome, result.reason));
     out << (initialise ? "initialised " : "wrote ") << path << " into the radio on " << device
         << "\n";

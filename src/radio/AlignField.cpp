@@ -32,9 +32,13 @@ void AlignField::clamp() {
 }
 
 void AlignField::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape arrive without their character on some keyboards.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Escape) {
+    // Escape closes the dialog from any field, as it does from a button.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    // Enter arrives without its character on some keyboards.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

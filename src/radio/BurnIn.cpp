@@ -5,12 +5,19 @@
 
 namespace BurnIn {
 
-ReadOperation::Outcome run(RadioLink& link) {
-    using ReadOperation::Outcome;
+RadioResult run(RadioLink& link) {
+    RadioResult result;
     const RadioLink::Reply ident = link.handshake(LinkTiming::BurnIn);
-    if (!ident.ok())
-        return ident.status == LinkStatus::PortLost ? Outcome::PortLost : Outcome::NoAnswer;
-    return link.writeRaw(Frames::BurnInCommand()) ? Outcome::Success : Outcome::PortLost;
+    if (!ident.ok()) {
+        result.endWith(link, ident.status, RadioStep::Handshake);
+        return result;
+    }
+    if (!link.writeRaw(Frames::BurnInCommand())) {
+        result.endWith(link, LinkStatus::PortLost, RadioStep::Request);
+        return result;
+    }
+    result.outcome = RadioOutcome::Success;
+    return result;
 }
 
 } // namespace BurnIn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReadOperation.h"
+#include "RadioOutcome.h"
 
 class RadioLink;
 
@@ -9,7 +9,7 @@ class RadioLink;
 namespace BurnIn {
 
 // Success: the command was sent. NoAnswer: no try of the handshake was answered.
-// PortLost: the port failed.
-ReadOperation::Outcome run(RadioLink& link);
+// PortLost: the port failed (its reason in the result).
+[[nodiscard]] RadioResult run(RadioLink& link);
 
 } // namespace BurnIn

@@ -1,5 +1,6 @@
 #include "MemoryImage.h"
 
+#include "AlignFields.h"
 #include "Frames.h"
 #include "codeplug/ChannelCells.h"
 #include "codeplug/ChannelTable.h"
@@ -229,62 +230,21 @@ QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode) {
 
 namespace {
 
-// Every alignment value with its address, in address order.
-struct AlignSlot {
-    uint16_t address;
-    uint8_t AlignValues::*value; // nothing for a deviation point
-    int deviation;               // 0..7 for mod[deviation]
-};
-
-constexpr AlignSlot NotDeviation(uint16_t address, uint8_t AlignValues::*value) {
-    return {address, value, -1};
-}
-constexpr AlignSlot Deviation(int point) {
-    return {uint16_t(DeviationAddress + point), nullptr, point};
-}
-
-constexpr std::array<AlignSlot, 16> AlignSlots = {{
-    NotDeviation(TxFrequencyValueAddress, &AlignValues::txt1),
-    NotDeviation(BatteryLowAddress, &AlignValues::txt2),
-    NotDeviation(HighPowerAddress, &AlignValues::txt3),
-    NotDeviation(LowPowerAddress, &AlignValues::txt4),
-    Deviation(0),
-    Deviation(1),
-    Deviation(2),
-    Deviation(3),
-    Deviation(4),
-    Deviation(5),
-    Deviation(6),
-    Deviation(7),
-    NotDeviation(CtcssWideAddress, &AlignValues::txt9),
-    NotDeviation(CtcssNarrowAddress, &AlignValues::txt11),
-    NotDeviation(DcsWideAddress, &AlignValues::txt13),
-    NotDeviation(DcsNarrowAddress, &AlignValues::txt15),
-}};
-
-uint8_t& slotOf(AlignValues& values, const AlignSlot& slot) {
-    return slot.value ? values.*slot.value : values.mod[std::size_t(slot.deviation)];
-}
-
-uint8_t slotOf(const AlignValues& values, const AlignSlot& slot) {
-    return slot.value ? values.*slot.value : values.mod[std::size_t(slot.deviation)];
-}
-
 // The values whose address lies in [start, start + size) placed over `filler`.
-QByteArray alignBytes(const AlignValues& values, uint16_t start, const QByteArray& filler) {
+QByteArray alignBytes(AlignValues values, uint16_t start, const QByteArray& filler) {
     QByteArray bytes = filler;
-    for (const AlignSlot& slot : AlignSlots)
-        if (slot.address >= start && slot.address < start + filler.size())
-            bytes[slot.address - start] = char(slotOf(values, slot));
+    for (const AlignFields::Field& field : AlignFields::all())
+        if (field.address >= start && field.address < start + filler.size())
+            bytes[field.address - start] = char(field.value(values));
     return bytes;
 }
 
 bool decodeAlign(const QByteArray& bytes, uint16_t start, AlignValues& values) {
     if (bytes.size() < AlignReadSize)
         return false;
-    for (const AlignSlot& slot : AlignSlots)
-        if (slot.address >= start && slot.address < start + AlignReadSize)
-            slotOf(values, slot) = uint8_t(bytes.at(slot.address - start));
+    for (const AlignFields::Field& field : AlignFields::all())
+        if (field.address >= start && field.address < start + AlignReadSize)
+            field.value(values) = uint8_t(bytes.at(field.address - start));
     return true;
 }
 

@@ -104,17 +104,12 @@ inline QByteArray InitDate(const QDate& date) { return WriteDate(date); }
 // model code ("0"/"2": "V", "1"/"3": "H", else 0x00).
 QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode);
 
-// The sixteen alignment values, one byte each.
+// The sixteen alignment values, one byte each (AlignFields describes them).
 struct AlignValues {
     uint8_t txt1 = 0, txt2 = 0, txt3 = 0, txt4 = 0; // TX frequency, battery low, high, low power
     std::array<uint8_t, 8> mod{};                   // deviation 1 (low end) .. 8 (high end)
     uint8_t txt9 = 0, txt11 = 0, txt13 = 0, txt15 = 0;
 };
-// The values a radio is designed with: what the initialising write puts in unless they are
-// changed.
-inline constexpr AlignValues DesignAlignValues = {
-    200, 119, 110, 40, {255, 240, 220, 210, 190, 180, 170, 160}, 35, 50, 80, 40};
-
 // Where each alignment value lives. The deviation points MOD1..MOD8 follow each other from
 // DeviationAddress on, and the CTCSS wide deviation comes right after them.
 constexpr uint16_t TxFrequencyValueAddress = 0xA0E0; // txt1
@@ -122,10 +117,11 @@ constexpr uint16_t BatteryLowAddress = 0xA0E1;       // txt2
 constexpr uint16_t HighPowerAddress = 0xA0E2;        // txt3
 constexpr uint16_t LowPowerAddress = 0xA0E4;         // txt4
 constexpr uint16_t DeviationAddress = 0xA0E6;        // mod[0..7]
-constexpr uint16_t CtcssWideAddress = 0xA0EE;        // txt9
-constexpr uint16_t CtcssNarrowAddress = 0xA0F0;      // txt11
-constexpr uint16_t DcsWideAddress = 0xA0F2;          // txt13
-constexpr uint16_t DcsNarrowAddress = 0xA0F4;        // txt15
+constexpr int DeviationPoints = 8;
+constexpr uint16_t CtcssWideAddress = 0xA0EE;   // txt9
+constexpr uint16_t CtcssNarrowAddress = 0xA0F0; // txt11
+constexpr uint16_t DcsWideAddress = 0xA0F2;     // txt13
+constexpr uint16_t DcsNarrowAddress = 0xA0F4;   // txt15
 constexpr int AlignBlockSize = 16;
 constexpr int AlignBlock2Size = 6;
 

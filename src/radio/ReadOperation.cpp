@@ -8,21 +8,6 @@
 
 namespace ReadOperation {
 
-Outcome outcomeOf(LinkStatus status) {
-    switch (status) {
-    case LinkStatus::Ok:
-        return Outcome::Success;
-    case LinkStatus::NoAnswer:
-    case LinkStatus::BadRequest:
-        return Outcome::RequestFailed;
-    case LinkStatus::WrongModel:
-        return Outcome::WrongModel;
-    case LinkStatus::PortLost:
-        return Outcome::PortLost;
-    }
-    return Outcome::RequestFailed;
-}
-
 namespace {
 
 template <typename F, typename... Args> void tell(const F& f, Args&&... args) {
@@ -34,21 +19,15 @@ template <typename F, typename... Args> void tell(const F& f, Args&&... args) {
 
 Result read(RadioLink& link, const FeatureSettings& current, const Progress& progress) {
     Result result;
-    const auto failed = [&](const RadioLink::Reply& reply) {
-        result.outcome = outcomeOf(reply.status);
-        if (result.outcome == Outcome::PortLost)
-            result.reason = link.errorString();
+    const auto failed = [&](const RadioLink::Reply& reply, RadioStep step = RadioStep::Request) {
+        result.endWith(link, reply.status, step);
         return result;
     };
     tell(progress.range, StepsFor80);
 
     const RadioLink::Reply ident = link.handshake(LinkTiming::ReadWrite);
-    if (!ident.ok()) {
-        failed(ident);
-        if (ident.status == LinkStatus::NoAnswer)
-            result.outcome = Outcome::NoAnswer;
-        return result;
-    }
+    if (!ident.ok())
+        return failed(ident, RadioStep::Handshake);
     result.bandText = MemoryImage::bandTextOfIdent(ident.bytes);
     if (result.bandText)
         tell(progress.bandLearned, *result.bandText);
@@ -91,7 +70,7 @@ Result read(RadioLink& link, const FeatureSettings& current, const Progress& pro
     tell(progress.step);
 
     link.EndCommand();
-    result.outcome = Outcome::Success;
+    result.outcome = RadioOutcome::Success;
     result.plan = plan;
     return result;
 }
@@ -108,7 +87,7 @@ SessionResult readInto(Session& session, RadioLink& link, const Progress& progre
         tell(progress.bandLearned, bandText);
     };
     result.read = read(link, session.codeplug().features(), withBand);
-    if (result.read.outcome != Outcome::Success)
+    if (!result.read.ok())
         return result;
     session.finishEdits();
     session.codeplug().setChannels(result.read.plan.channels);

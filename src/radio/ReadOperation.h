@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RadioOutcome.h"
 #include "codeplug/BandList.h"
 #include "codeplug/ChannelTable.h"
 #include "codeplug/OptionalFeatures.h"
@@ -11,7 +12,6 @@
 #include <optional>
 
 class RadioLink;
-enum class LinkStatus;
 class Session;
 
 // Reading a radio: the handshake, the band it names, the capacity probe, its 80 or 16 channel
@@ -20,18 +20,9 @@ class Session;
 // part-way leaves it exactly as it was.
 namespace ReadOperation {
 
-enum class Outcome {
-    Success,
-    NoAnswer,      // no identification reply to any entry code
-    WrongModel,    // the radio is of another model (the end command was sent)
-    RequestFailed, // a later request got no complete reply starting with ACK
-    PortLost,      // the port failed or disappeared
-};
-
-// How a radio operation ends when the link reports `status` after the handshake.
-Outcome outcomeOf(LinkStatus status);
-
-// The progress bar's maximum: one step per record and one for the option block.
+// The progress bar's maximum. A read steps once per record and once for the option block:
+// an 80-channel read takes 81 steps, so its bar ends at 81 of 82, one short of full; a
+// 16-channel read takes 17 and fills its bar.
 constexpr int StepsFor80 = 82;
 constexpr int StepsFor16 = 17;
 
@@ -44,12 +35,10 @@ struct Plan {
     QList<Feature> notTaken;
 };
 
-struct Result {
-    Outcome outcome = Outcome::NoAnswer;
+struct Result : RadioResult {
     std::optional<QString> bandText; // the band the radio named, when its limits made sense
     bool only16 = false;
-    Plan plan;      // complete only on Success
-    QString reason; // the port's reason when it was lost
+    Plan plan; // complete only on Success
 };
 
 // Told as the read goes on. Each may be left empty.
@@ -61,7 +50,8 @@ struct Progress {
 
 // Reads the radio on an open link. `current` gives the settings kept for values that name no
 // list item.
-Result read(RadioLink& link, const FeatureSettings& current, const Progress& progress = {});
+[[nodiscard]] Result read(RadioLink& link, const FeatureSettings& current,
+                          const Progress& progress = {});
 
 // How the band the radio named was taken into the settings.
 struct BandTaken {
@@ -78,6 +68,7 @@ struct SessionResult {
 // list and shown in the caption as soon as the handshake has succeeded; a damaged band list is
 // left alone and the read goes on. Only a complete read replaces the channel table and the
 // six settings (open editors are finished first) and tells the session that a plan was read.
-SessionResult readInto(Session& session, RadioLink& link, const Progress& progress = {});
+[[nodiscard]] SessionResult readInto(Session& session, RadioLink& link,
+                                     const Progress& progress = {});
 
 } // namespace ReadOperation

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MemoryImage.h"
-#include "ReadOperation.h"
+#include "RadioOutcome.h"
 
 #include <QString>
 
@@ -15,26 +15,23 @@ class RadioLink;
 // 0.3 s, model checked), and every request has 0.3 s for its reply.
 namespace TestMode {
 
-using Outcome = ReadOperation::Outcome;
+// The read-out block (1 or 2) that brings the value at `address`.
+[[nodiscard]] int readOutBlock(uint16_t address);
 
-struct ReadResult {
-    Outcome outcome = Outcome::NoAnswer;
+struct ReadResult : RadioResult {
     // 0: nothing read; 1: the first block's values in `values` are the radio's; 2: all are.
     int blocksRead = 0;
     MemoryImage::AlignValues values;
     bool endCommandSent = false; // sent after every failure but a lost port
-    QString reason;              // the port's reason when it was lost
 };
 
 // Reads both alignment blocks; a longer reply than asked for is taken. Success leaves the
 // radio in programming mode (no end command); any failure sends the end command (the
 // handshake has already sent it to a radio of another model).
-ReadResult readOut(RadioLink& link);
+[[nodiscard]] ReadResult readOut(RadioLink& link);
 
-struct WriteResult {
-    Outcome outcome = Outcome::NoAnswer;
+struct WriteResult : RadioResult {
     int framesWritten = 0; // answered write frames; they stay written after a failure
-    QString reason;        // the port's reason when it was lost
 };
 
 // The values to write, asked again for each frame as it is built.
@@ -43,6 +40,6 @@ using ValuesNow = std::function<MemoryImage::AlignValues()>;
 // Writes the six frames, each answered by exactly ACK, then sends the end command. A failed
 // request ends the write without the end command; a radio of another model has been sent it
 // by the handshake.
-WriteResult write(RadioLink& link, const ValuesNow& values);
+[[nodiscard]] WriteResult write(RadioLink& link, const ValuesNow& values);
 
 } // namespace TestMode

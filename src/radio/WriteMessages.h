@@ -32,30 +32,51 @@ inline MessageRequest wrongModel() {
     return warning(ErrorCaption, QStringLiteral("错误！请检查对讲机类型。"));
 }
 
-// A used row whose cell holds no frequency the radio can store; nothing was sent.
-inline MessageRequest cannotStore(int channel, int column, const QString& cellText) {
-    return warning(ErrorCaption,
-                   QStringLiteral("信道 %1 的“%2”不是对讲机能存储的频率：“%3”。没有写入任何数据。")
-                       .arg(channel)
-                       .arg(ChannelTable::headerTexts().value(column), cellText),
-                   QStringLiteral("Channel %1, %2: \"%3\" is not a frequency the radio can "
-                                  "store. Nothing was written.")
-                       .arg(channel)
-                       .arg(ChannelTable::headerTexts().value(column), cellText));
+// One thing that keeps a plan from being written, in both languages.
+struct Problem {
+    QString chinese;
+    QString english;
+};
+
+inline const QString NothingWrittenChinese = QStringLiteral("没有写入任何数据。");
+inline const QString NothingWrittenEnglish = QStringLiteral("Nothing was written.");
+
+// A used row whose cell holds no frequency the radio can store.
+inline Problem cellProblem(int channel, int column, const QString& cellText) {
+    // The column's header text without the blanks that centre it in the grid.
+    const QString name = ChannelTable::headerTexts().value(column).trimmed();
+    return {QStringLiteral("信道 %1 的“%2”不是对讲机能存储的频率：“%3”。")
+                .arg(channel)
+                .arg(name, cellText),
+            QStringLiteral("Channel %1, %2: \"%3\" is not a frequency the radio can store.")
+                .arg(channel)
+                .arg(name, cellText)};
 }
 
-// The band text names no limits the radio can store (or no band is chosen); nothing was sent.
-inline MessageRequest bandWithoutLimits(const QString& bandText) {
+// The band text names no limits the radio can store (or no band is chosen).
+inline Problem bandProblem(const QString& bandText) {
     if (bandText.isEmpty())
-        return warning(ErrorCaption, QStringLiteral("没有选择频段。没有写入任何数据。"),
-                       QStringLiteral("No band is chosen (Model > Model Information). Nothing "
-                                      "was written."));
-    return warning(
-        ErrorCaption,
-        QStringLiteral("频段“%1”中没有可读的频率上下限。没有写入任何数据。").arg(bandText),
-        QStringLiteral("The band \"%1\" names no limits the radio can store. "
-                       "Nothing was written.")
-            .arg(bandText));
+        return {QStringLiteral("没有选择频段。"),
+                QStringLiteral("No band is chosen (Model > Model Information).")};
+    return {QStringLiteral("频段“%1”中没有可读的频率上下限。").arg(bandText),
+            QStringLiteral("The band \"%1\" names no limits the radio can store.").arg(bandText)};
+}
+
+// Why nothing was sent. One problem is said whole; several are counted, and listed one per
+// line in the details, which scroll.
+inline MessageRequest refused(const QList<Problem>& problems) {
+    if (problems.size() == 1)
+        return warning(ErrorCaption, problems.first().chinese + NothingWrittenChinese,
+                       problems.first().english + QLatin1Char(' ') + NothingWrittenEnglish);
+    QStringList lines;
+    for (const Problem& problem : problems)
+        lines << problem.chinese + QLatin1Char(' ') + problem.english;
+    MessageRequest request = warning(
+        ErrorCaption, QStringLiteral("有 %1 处问题，").arg(problems.size()) + NothingWrittenChinese,
+        QStringLiteral("%1 problems keep the plan from being written. ").arg(problems.size()) +
+            NothingWrittenEnglish);
+    request.detailedText = lines.join(QLatin1Char('\n'));
+    return request;
 }
 
 // An alignment field whose text is not a whole number 0..255; nothing was sent.

@@ -59,12 +59,9 @@ QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records
 
 std::variant<QList<Request>, Refusal> requests(const Source& source) {
     using namespace MemoryImage;
+    Refusal refusal;
     const std::optional<BandLimits> band = bandLimits(source.bandText);
-    if (!band || band->upperMHz > HighestBandMHz) {
-        Refusal refusal;
-        refusal.bandWithoutLimits = true;
-        return refusal;
-    }
+    refusal.bandWithoutLimits = !band || band->upperMHz > HighestBandMHz;
 
     QList<Request> list;
     const auto add = [&](const QByteArray& frame, Request::Advance advance) {
@@ -76,14 +73,16 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
             const QStringList cells = rowCells(source.channels, row);
             const EncodedChannel encoded = encodeChannel(cells);
             if (!encoded.ok())
-                return Refusal{row, encoded.failedColumn,
-                               cells.value(encoded.failedColumn - ChannelTable::FirstDataColumn),
-                               false};
+                refusal.cells.append(
+                    {row, encoded.failedColumn,
+                     cells.value(encoded.failedColumn - ChannelTable::FirstDataColumn)});
             records += encoded.record;
         }
         for (const QByteArray& frame : channelGroupFrames(block.address, records))
             add(frame, Request::Advance::Step);
     }
+    if (refusal.bandWithoutLimits || !refusal.cells.isEmpty())
+        return refusal;
     add(Frames::WriteRequest(OptionBlockAddress, OptionBlock(source.features)),
         Request::Advance::Step);
     add(Frames::WriteRequest(WriteDateAddress, WriteDate(source.date)), Request::Advance::Step);
@@ -103,19 +102,13 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
 
 Result write(RadioLink& link, const QList<Request>& requests, const Progress& progress) {
     Result result;
-    const auto failed = [&](const RadioLink::Reply& reply) {
-        result.outcome = ReadOperation::outcomeOf(reply.status);
-        if (result.outcome == Outcome::PortLost)
-            result.reason = link.errorString();
+    const auto failed = [&](const RadioLink::Reply& reply, RadioStep step = RadioStep::Request) {
+        result.endWith(link, reply.status, step);
         return result;
     };
     const RadioLink::Reply ident = link.handshake(LinkTiming::ReadWrite);
-    if (!ident.ok()) {
-        failed(ident);
-        if (ident.status == LinkStatus::NoAnswer)
-            result.outcome = Outcome::NoAnswer;
-        return result;
-    }
+    if (!ident.ok())
+        return failed(ident, RadioStep::Handshake);
     int value = 0;
     for (const Request& request : requests) {
         const RadioLink::Reply reply = link.request(request.frame, 1);
@@ -129,7 +122,7 @@ Result write(RadioLink& link, const QList<Request>& requests, const Progress& pr
             progress(value);
     }
     link.EndCommand();
-    result.outcome = Outcome::Success;
+    result.outcome = RadioOutcome::Success;
     return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MemoryImage.h"
-#include "ReadOperation.h"
+#include "RadioOutcome.h"
 #include "codeplug/ChannelTable.h"
 #include "codeplug/OptionalFeatures.h"
 
@@ -23,13 +23,11 @@ class Session;
 // before the handshake, so a plan the radio cannot hold sends nothing.
 namespace WriteOperation {
 
-using Outcome = ReadOperation::Outcome;
-
 // The write modes, as stored in the settings. Only Initialise writes anything more.
 enum class Mode { Write = 0, WriteAndBurnIn = 1, Initialise = 2, FrequencyIncrement = 3 };
 
 // The stored mode text "0".."3"; nothing for any other text (a write then behaves as Write).
-std::optional<Mode> modeOfText(const QString& text);
+[[nodiscard]] std::optional<Mode> modeOfText(const QString& text);
 
 // The progress bar's maximum; the value reaches it with the band block, the last frame.
 constexpr int ProgressMaximum = 64;
@@ -47,15 +45,20 @@ struct Source {
 };
 
 // The source of a write from the program's plan, band and settings.
-Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
-                const QDate& date);
+[[nodiscard]] Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
+                              const QDate& date);
 
-// What keeps a plan from being written.
-struct Refusal {
-    int channel = 0; // a used row whose cell cannot be stored, and that cell's column
+// A used row whose cell cannot be stored: the row, that cell's column and its text.
+struct BadCell {
+    int channel = 0;
     int column = 0;
     QString cellText;
+};
+
+// What keeps a plan from being written: every problem found, not just the first.
+struct Refusal {
     bool bandWithoutLimits = false; // the band text names no limits the band block can hold
+    QList<BadCell> cells;           // the first bad cell of each used row, in channel order
 };
 
 // One write request and what it does to the progress bar once answered.
@@ -67,15 +70,13 @@ struct Request {
 
 // The frames of one channel group: its records from the group's first address on, the last
 // frame filled up with 0x00, each frame ChannelFrameSize bytes.
-QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records);
+[[nodiscard]] QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records);
 
-// Every request of a write, in order, or why there can be none.
-std::variant<QList<Request>, Refusal> requests(const Source& source);
+// Every request of a write, in order, or why there can be none: the band and every used row
+// are checked.
+[[nodiscard]] std::variant<QList<Request>, Refusal> requests(const Source& source);
 
-struct Result {
-    Outcome outcome = Outcome::NoAnswer;
-    QString reason; // the port's reason when it was lost
-};
+using Result = RadioResult;
 
 // Told the progress bar's new value after each answered request that advances it.
 using Progress = std::function<void(int value)>;
@@ -83,6 +84,7 @@ using Progress = std::function<void(int value)>;
 // Writes the requests on an open link. Each must be answered by exactly ACK within the
 // deadline; the first that is not ends the write without the end command (the radio then
 // holds a partly written plan).
-Result write(RadioLink& link, const QList<Request>& requests, const Progress& progress = {});
+[[nodiscard]] Result write(RadioLink& link, const QList<Request>& requests,
+                           const Progress& progress = {});
 
 } // namespace WriteOperation

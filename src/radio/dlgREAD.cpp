@@ -27,7 +27,8 @@ QString notTakenNote(const QList<Feature>& notTaken) {
 
 } // namespace
 
-dlgREAD::dlgREAD(Session& session, QWidget* parent) : QDialog(parent), m_session(session) {
+dlgREAD::dlgREAD(Session& session, QWidget* parent)
+    : RadioDialog(session.settings(), &ReadMessages::cannotOpenPort, parent), m_session(session) {
     setObjectName(QStringLiteral("dlgREAD"));
     setWindowTitle(QStringLiteral("Read Data from Radio"));
 
@@ -57,68 +58,36 @@ dlgREAD::dlgREAD(Session& session, QWidget* parent) : QDialog(parent), m_session
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-dlgREAD::~dlgREAD() { closePort(); }
-
-bool dlgREAD::Load(int port) {
-    m_portNumber = port;
-    return openPort();
-}
-
-bool dlgREAD::openPort() {
-    PortOpenError error;
-    if (m_radio.open(m_session.settings(), m_portNumber, &error))
-        return true;
-    showMessage(parentWidget(), ReadMessages::cannotOpenPort(describe(error)));
-    return false;
-}
-
-void dlgREAD::closePort() { m_radio.close(); }
-
 void dlgREAD::CmdStart_Click() {
-    if (Busy)
-        return;
-    // A port lost in an earlier read (a cable pulled and put back) is opened again.
-    if (!m_radio.isReady() && !openPort())
-        return;
-    Busy = true;
-    m_note->hide();
-    m_bar->setValue(0);
-    ReadOperation::Progress progress;
-    progress.range = [this](int maximum) { m_bar->setMax(maximum); };
-    progress.step = [this] { m_bar->setValue(m_bar->Value() + 1); };
-    const ReadOperation::SessionResult result =
-        ReadOperation::readInto(m_session, m_radio.link(), progress);
-    report(result);
-    Busy = false;
+    runOperation({}, [this](RadioLink& link) {
+        m_note->hide();
+        m_bar->setValue(0);
+        ReadOperation::Progress progress;
+        progress.range = [this](int maximum) { m_bar->setMax(maximum); };
+        progress.step = [this] { m_bar->setValue(m_bar->Value() + 1); };
+        report(ReadOperation::readInto(m_session, link, progress));
+    });
 }
 
 void dlgREAD::report(const ReadOperation::SessionResult& result) {
-    using ReadOperation::Outcome;
     switch (result.read.outcome) {
-    case Outcome::Success:
+    case RadioOutcome::Success:
         if (!result.read.plan.notTaken.isEmpty()) {
             m_note->setText(notTakenNote(result.read.plan.notTaken));
             m_note->show();
         }
         break;
-    case Outcome::NoAnswer:
-    case Outcome::RequestFailed:
-        showMessage(this, ReadMessages::checkConnections());
+    case RadioOutcome::NoAnswer:
+    case RadioOutcome::RequestFailed:
+        tell(ReadMessages::checkConnections());
         break;
-    case Outcome::PortLost:
-        showMessage(this, ReadMessages::connectionLost(result.read.reason));
+    case RadioOutcome::PortLost:
+        tell(ReadMessages::connectionLost(result.read.reason));
         break;
-    case Outcome::WrongModel:
-        showMessage(this, ReadMessages::wrongModel());
+    case RadioOutcome::WrongModel:
+        tell(ReadMessages::wrongModel());
         break;
     }
     if (result.band.placement == BandList::Placement::Full && result.read.bandText)
-        showMessage(this, CodeplugMessages::bandListFull(*result.read.bandText));
-}
-
-void dlgREAD::reject() {
-    if (Busy)
-        return;
-    closePort();
-    QDialog::reject();
+        tell(CodeplugMessages::bandListFull(*result.read.bandText));
 }

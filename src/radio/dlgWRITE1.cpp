@@ -1,16 +1,14 @@
 #include "dlgWRITE1.h"
 
 #include "AlignField.h"
-#include "AlignLabels.h"
+#include "AlignFields.h"
 #include "AlignText.h"
 #include "BurnIn.h"
 #include "RadioLink.h"
-#include "RadioPort.h"
 #include "WriteMessages.h"
 #include "codeplug/Session.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "ui/Prompts.h"
 #include "ui/Twips.h"
 #include "ui/Xp_ProgressBar.h"
 
@@ -24,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,53 +45,19 @@ const std::array<ModeLook, 4>& modeLooks() {
     return looks;
 }
 
+// The start button's caption before a mode is chosen, and the mnemonic its every caption has.
 const QString DesignCaption = QStringLiteral("写入(&W)");
+const QString StartMnemonic = QStringLiteral("(&W)");
 
-// The alignment fields: name, label, default, colour, and place in Frame1 (twips).
-struct FieldLook {
-    const char* name;
-    QString label;
-    uint8_t defaultValue; // of the design values
-    QColor colour;
-    int labelLeft;
-    int fieldLeft;
-    int top;
-    int width;
-};
-
-const QColor Olive(128, 128, 0);
-const QColor Green(0, 128, 0);
-const QColor Teal(0, 128, 128);
-const QColor Navy(0, 0, 128);
-const QColor Black(0, 0, 0);
+// The place of the alignment fields in Frame1 (twips): the levels in pairs on the left, a gap
+// between the pairs, the deviation points on the right; and their colours, one per pair.
 constexpr int LeftLabel = 360, LeftField = 2040, RightLabel = 3720, RightField = 5280;
 constexpr int FieldWidth = 735, NarrowFieldWidth = 495, FieldHeight = 285, RowStep = 480;
+constexpr int PairGap = 240, FirstTop = 360;
 constexpr int FrameWidth = 6375, FrameHeight = 4965;
-
-std::vector<FieldLook> fieldLooks() {
-    constexpr const MemoryImage::AlignValues& Design = MemoryImage::DesignAlignValues;
-    std::vector<FieldLook> looks = {
-        {"Txt1", AlignLabels::TxFrequency, Design.txt1, Black, LeftLabel, LeftField, 360,
-         FieldWidth},
-        {"Txt2", AlignLabels::BatteryLow, Design.txt2, Black, LeftLabel, LeftField, 840,
-         NarrowFieldWidth},
-        {"Txt3", AlignLabels::HighPower, Design.txt3, Navy, LeftLabel, LeftField, 1560, FieldWidth},
-        {"Txt4", AlignLabels::LowPower, Design.txt4, Navy, LeftLabel, LeftField, 2040, FieldWidth},
-        {"Txt9", AlignLabels::CtcssWide, Design.txt9, Green, LeftLabel, LeftField, 2760,
-         FieldWidth},
-        {"Txt11", AlignLabels::CtcssNarrow, Design.txt11, Green, LeftLabel, LeftField, 3240,
-         FieldWidth},
-        {"Txt13", AlignLabels::DcsWide, Design.txt13, Teal, LeftLabel, LeftField, 3960, FieldWidth},
-        {"Txt15", AlignLabels::DcsNarrow, Design.txt15, Teal, LeftLabel, LeftField, 4440,
-         FieldWidth},
-    };
-    const char* const mods[] = {"MOD1", "MOD2", "MOD3", "MOD4", "MOD5", "MOD6", "MOD7", "MOD8"};
-    for (int i = 0; i < 8; ++i) {
-        looks.push_back({mods[i], AlignLabels::deviation(i + 1), Design.mod[i], Olive, RightLabel,
-                         RightField, 360 + RowStep * i, FieldWidth});
-    }
-    return looks;
-}
+const QColor PairColours[] = {QColor(0, 0, 0), QColor(0, 0, 128), QColor(0, 128, 0),
+                              QColor(0, 128, 128)};
+const QColor DeviationColour(128, 128, 0);
 
 void paintText(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -104,7 +67,8 @@ void paintText(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 
 } // namespace
 
-dlgWRITE1::dlgWRITE1(Session& session, QWidget* parent) : QDialog(parent), m_session(session) {
+dlgWRITE1::dlgWRITE1(Session& session, QWidget* parent)
+    : RadioDialog(session.settings(), &WriteMessages::cannotOpenPort, parent), m_session(session) {
     setObjectName(QStringLiteral("dlgWRITE1"));
     setWindowTitle(QStringLiteral("向对讲机写数据"));
 
@@ -135,8 +99,6 @@ dlgWRITE1::dlgWRITE1(Session& session, QWidget* parent) : QDialog(parent), m_ses
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-dlgWRITE1::~dlgWRITE1() { closePort(); }
-
 void dlgWRITE1::buildModes() {
     m_modeFrame = new QGroupBox(this);
     m_modeFrame->setObjectName(QStringLiteral("Frame2"));
@@ -158,26 +120,34 @@ void dlgWRITE1::buildAlignFields() {
     const auto x = [this](int twips) { return twipsToPixelsX(*this, twips); };
     const auto y = [this](int twips) { return twipsToPixelsY(*this, twips); };
     m_alignFrame->setFixedSize(x(FrameWidth), y(FrameHeight));
-    for (const FieldLook& look : fieldLooks()) {
-        auto* field = new AlignField(QLatin1String(look.name), QString::number(look.defaultValue),
+    int left = 0, right = 0;
+    for (const AlignFields::Field& value : AlignFields::all()) {
+        const bool deviation = AlignFields::isDeviation(value);
+        const int row = deviation ? right++ : left++;
+        const int top = FirstTop + RowStep * row + (deviation ? 0 : PairGap * (row / 2));
+        const int labelLeft = deviation ? RightLabel : LeftLabel;
+        const int fieldLeft = deviation ? RightField : LeftField;
+        const bool batteryLow = value.address == MemoryImage::BatteryLowAddress;
+        const int width = batteryLow ? NarrowFieldWidth : FieldWidth;
+        const QColor colour = deviation ? DeviationColour : PairColours[row / 2];
+        auto* field = new AlignField(QLatin1String(value.name), QString::number(value.designValue),
                                      m_alignFrame);
-        field->setGeometry(x(look.fieldLeft), y(look.top), x(look.width), y(FieldHeight));
-        paintText(field, QPalette::Text, look.colour);
-        auto* label = new QLabel(look.label, m_alignFrame);
-        label->setObjectName(QStringLiteral("Lbl") + QLatin1String(look.name));
-        label->setGeometry(x(look.labelLeft), y(look.top), x(look.fieldLeft - look.labelLeft),
-                           y(FieldHeight));
-        paintText(label, QPalette::WindowText, look.colour);
+        field->setGeometry(x(fieldLeft), y(top), x(width), y(FieldHeight));
+        paintText(field, QPalette::Text, colour);
+        m_fields.push_back({field, &value});
+        auto* label = new QLabel(value.label, m_alignFrame);
+        label->setObjectName(QStringLiteral("Lbl") + QLatin1String(value.name));
+        label->setGeometry(x(labelLeft), y(top), x(fieldLeft - labelLeft), y(FieldHeight));
+        paintText(label, QPalette::WindowText, colour);
         // The transmit-frequency value is written as its default and cannot be edited.
-        if (look.name == std::string_view("Txt1")) {
+        if (value.address == MemoryImage::TxFrequencyValueAddress) {
             field->hide();
             label->hide();
         }
-        if (look.name == std::string_view("Txt2")) {
+        if (batteryLow) {
             auto* upDown = new QWidget(m_alignFrame);
             upDown->setObjectName(QStringLiteral("UpDown1"));
-            upDown->setGeometry(x(look.fieldLeft + look.width), y(look.top), x(240),
-                                y(FieldHeight));
+            upDown->setGeometry(x(fieldLeft + width), y(top), x(240), y(FieldHeight));
             auto* arrows = new QVBoxLayout(upDown);
             arrows->setContentsMargins(0, 0, 0, 0);
             arrows->setSpacing(0);
@@ -200,8 +170,7 @@ void dlgWRITE1::buildAlignFields() {
 }
 
 bool dlgWRITE1::Load(int port) {
-    m_portNumber = port;
-    if (!openPort())
+    if (!RadioDialog::Load(port))
         return false;
     const std::optional<Mode> stored = WriteOperation::modeOfText(
         m_session.settings().ReadIni(SettingsKeys::OptionSection, SettingsKeys::WriteMode));
@@ -215,7 +184,7 @@ void dlgWRITE1::chooseMode(Mode mode, bool store) {
     m_mode = mode;
     m_modes[i]->setChecked(true);
     const ModeLook& look = modeLooks()[i];
-    m_start->setText(look.caption);
+    m_start->setText(look.caption + StartMnemonic);
     m_start->setPalette(QPalette());
     if (look.colour)
         paintText(m_start, QPalette::ButtonText, *look.colour);
@@ -226,54 +195,21 @@ void dlgWRITE1::chooseMode(Mode mode, bool store) {
     }
 }
 
-void dlgWRITE1::setModesEnabled(bool enabled) {
-    for (QRadioButton* button : m_modes)
-        button->setEnabled(enabled);
-}
-
 std::optional<MemoryImage::AlignValues> dlgWRITE1::alignValues() {
-    const auto byteOf = [this](const char* name) -> std::optional<uint8_t> {
-        const auto* field = m_alignFrame->findChild<AlignField*>(QLatin1String(name));
-        const std::optional<uint8_t> value = field ? field->value() : std::nullopt;
-        if (!value)
-            showMessage(this, WriteMessages::badAlignValue(QLatin1String(name)));
-        return value;
-    };
     MemoryImage::AlignValues values;
-    const std::pair<const char*, uint8_t*> fields[] = {
-        {"Txt1", &values.txt1},   {"Txt2", &values.txt2},   {"Txt3", &values.txt3},
-        {"Txt4", &values.txt4},   {"Txt9", &values.txt9},   {"Txt11", &values.txt11},
-        {"Txt13", &values.txt13}, {"Txt15", &values.txt15}, {"MOD1", &values.mod[0]},
-        {"MOD2", &values.mod[1]}, {"MOD3", &values.mod[2]}, {"MOD4", &values.mod[3]},
-        {"MOD5", &values.mod[4]}, {"MOD6", &values.mod[5]}, {"MOD7", &values.mod[6]},
-        {"MOD8", &values.mod[7]}};
-    for (const auto& [name, target] : fields) {
-        const std::optional<uint8_t> value = byteOf(name);
-        if (!value)
+    for (const FieldSlot& slot : m_fields) {
+        const std::optional<uint8_t> value = slot.field->value();
+        if (!value) {
+            tell(WriteMessages::badAlignValue(QLatin1String(slot.value->name)));
             return std::nullopt;
-        *target = *value;
+        }
+        slot.value->value(values) = *value;
     }
     return values;
 }
 
-bool dlgWRITE1::openPort() {
-    PortOpenError error;
-    if (m_radio.open(m_session.settings(), m_portNumber, &error))
-        return true;
-    showMessage(isVisible() ? this : parentWidget(),
-                WriteMessages::cannotOpenPort(describe(error)));
-    return false;
-}
-
-bool dlgWRITE1::portReady() {
-    // A port lost earlier (a cable pulled and put back) is opened again.
-    return m_radio.isReady() || openPort();
-}
-
-void dlgWRITE1::closePort() { m_radio.close(); }
-
 void dlgWRITE1::CmdStart_Click() {
-    if (Busy)
+    if (isBusy())
         return;
     m_session.finishEdits();
     const Mode mode = m_mode.value_or(Mode::Write);
@@ -283,59 +219,46 @@ void dlgWRITE1::CmdStart_Click() {
     const auto planned = WriteOperation::requests(WriteOperation::sourceOf(
         m_session, mode, align.value_or(MemoryImage::AlignValues{}), QDate::currentDate()));
     if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&planned)) {
-        showMessage(this, refusal->bandWithoutLimits
-                              ? WriteMessages::bandWithoutLimits(m_session.bandText())
-                              : WriteMessages::cannotStore(refusal->channel, refusal->column,
-                                                           refusal->cellText));
+        QList<WriteMessages::Problem> problems;
+        if (refusal->bandWithoutLimits)
+            problems << WriteMessages::bandProblem(m_session.bandText());
+        for (const WriteOperation::BadCell& cell : refusal->cells)
+            problems << WriteMessages::cellProblem(cell.channel, cell.column, cell.cellText);
+        tell(WriteMessages::refused(problems));
         return;
     }
-    if (!portReady())
-        return;
-    Busy = true;
-    setModesEnabled(false);
-    m_bar->setMax(WriteOperation::ProgressMaximum);
-    m_bar->setValue(0);
-    const WriteOperation::Result result =
-        WriteOperation::write(m_radio.link(), std::get<QList<WriteOperation::Request>>(planned),
-                              [this](int value) { m_bar->setValue(value); });
-    report(result);
-    Busy = false;
-    setModesEnabled(true);
+    const QList<QWidget*> modes(m_modes.begin(), m_modes.end());
+    runOperation(modes, [&](RadioLink& link) {
+        m_bar->setMax(WriteOperation::ProgressMaximum);
+        m_bar->setValue(0);
+        report(WriteOperation::write(link, std::get<QList<WriteOperation::Request>>(planned),
+                                     [this](int value) { m_bar->setValue(value); }));
+    });
 }
 
 void dlgWRITE1::report(const WriteOperation::Result& result) {
-    using WriteOperation::Outcome;
     switch (result.outcome) {
-    case Outcome::Success:
+    case RadioOutcome::Success:
         break;
-    case Outcome::NoAnswer:
-    case Outcome::RequestFailed:
-        showMessage(this, WriteMessages::connectionFailed());
+    case RadioOutcome::NoAnswer:
+    case RadioOutcome::RequestFailed:
+        tell(WriteMessages::connectionFailed());
         break;
-    case Outcome::PortLost:
-        showMessage(this, WriteMessages::connectionFailed(result.reason));
+    case RadioOutcome::PortLost:
+        tell(WriteMessages::connectionFailed(result.reason));
         break;
-    case Outcome::WrongModel:
-        showMessage(this, WriteMessages::wrongModel());
+    case RadioOutcome::WrongModel:
+        tell(WriteMessages::wrongModel());
         break;
     }
 }
 
 void dlgWRITE1::Command1_Click() {
-    if (Busy || !portReady())
-        return;
-    Busy = true;
-    const WriteOperation::Outcome outcome = BurnIn::run(m_radio.link());
-    if (outcome == WriteOperation::Outcome::NoAnswer)
-        chooseMode(Mode::Initialise, true);
-    else if (outcome == WriteOperation::Outcome::PortLost)
-        showMessage(this, WriteMessages::connectionFailed(m_radio.link().errorString()));
-    Busy = false;
-}
-
-void dlgWRITE1::reject() {
-    if (Busy)
-        return;
-    closePort();
-    QDialog::reject();
+    runOperation({}, [this](RadioLink& link) {
+        const RadioResult result = BurnIn::run(link);
+        if (result.outcome == RadioOutcome::NoAnswer)
+            chooseMode(Mode::Initialise, true);
+        else if (result.outcome == RadioOutcome::PortLost)
+            tell(WriteMessages::connectionFailed(result.reason));
+    });
 }

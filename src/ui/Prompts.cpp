@@ -18,7 +18,7 @@ void setFileHandler(FileHandler handler) { fileHandler() = std::move(handler); }
 
 QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& request) {
     if (messageHandler())
-        return messageHandler()(request);
+        return messageHandler()(parent, request);
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);

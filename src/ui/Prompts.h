@@ -34,7 +34,9 @@ struct FileRequest {
 // The chosen full path, or the empty text when the user cancelled.
 QString askFileName(QWidget* parent, const FileRequest& request);
 
-using MessageHandler = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
+// A message handler is told the window the box would be attached to.
+using MessageHandler =
+    std::function<QMessageBox::StandardButton(QWidget* parent, const MessageRequest&)>;
 using FileHandler = std::function<QString(const FileRequest&)>;
 
 // Replace the real dialogs (tests); an empty function restores them.

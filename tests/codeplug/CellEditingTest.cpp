@@ -1,8 +1,10 @@
 #include "ChannelWindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +90,39 @@ TEST_F(CellEditingTest, OutOfBandDrawsTheCautionButKeepsTheValue) {
         }
         ++row;
     }
+}
+
+// The caution as a real modal box over the channel window, which runs its own event loop and
+// takes the focus while the commit is still under way; a timer answers it. The commit runs
+// once: one box, the value written once, and the cell the user went to stays current.
+TEST_F(CellEditingTest, RealCautionBoxDuringACommitIsShownOnceOverTheChannelWindow) {
+    setMessageHandler({}); // real boxes; the recorder takes over again with the next test
+    int boxes = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, &answerer, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            EXPECT_EQ(box->text(), "The frequency is out of range.");
+            EXPECT_EQ(box->parentWidget(), window);
+            box->done(QMessageBox::Ok);
+        }
+    });
+    answerer.start(20);
+    int written = 0;
+    fillChannel(5, "435.02500");
+    QObject::connect(&codeplug(), &Codeplug::channelsChanged, &answerer,
+                     [&](int first, int last) { written += first <= 5 && 5 <= last; });
+    // Out of band, committed by a click on another cell.
+    click(5, ColRxFrequency);
+    QTest::keyClicks(editor, "480");
+    click(9, ColTxPower);
+    answerer.stop();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(cell(5, ColRxFrequency), "480.00000");
+    EXPECT_EQ(written, 1);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(grid->currentIndex(), window->model()->indexOf(9, ColTxPower));
+    EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
 TEST_F(CellEditingTest, BandWithOtherDigitCountsUsesItsOwnLimits) {

@@ -287,7 +287,11 @@ TEST_F(ReadDialogTest, FailedReadsShowTheirMessageAndKeepThePlan) {
         radio.faults() = c.faults;
         const int messagesBefore = int(prompts.messages().size());
 
-        readFromRadio();
+        readFromRadio([&](dlgREAD& dialog) {
+            // Shown over the dialog, not the main window behind it.
+            ASSERT_EQ(prompts.parents().size(), messagesBefore + 1);
+            EXPECT_EQ(prompts.parents().constLast().data(), &dialog);
+        });
         ASSERT_EQ(prompts.messages().size(), messagesBefore + 1);
         const MessageRequest& shown = prompts.messages().constLast();
         EXPECT_EQ(shown.text, c.message);
@@ -385,29 +389,6 @@ TEST_F(ReadDialogTest, FailedBackupIsSaidInTheStatusBarAndTheReadStands) {
     qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     readFromRadio();
     EXPECT_FALSE(note->isVisibleTo(frame.get()));
-}
-
-TEST_F(ReadDialogTest, PortThatCannotOpenIsNamedAndTheDialogNeverShows) {
-    const QString missing = QDir(temp.dir()).filePath("no-such-device");
-    useDevice(missing);
-    start();
-    bool shown = false;
-    QObject call; // ends the callback with this test's locals
-    QTimer::singleShot(0, &call, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown = true;
-            modal->close();
-        }
-    });
-    action("MDIProRead")->trigger();
-    EXPECT_FALSE(shown);
-    ASSERT_EQ(prompts.messages().size(), 1);
-    const MessageRequest& shownMessage = prompts.messages().first();
-    EXPECT_EQ(shownMessage.text, "Could not open the Communication port.");
-    EXPECT_EQ(shownMessage.caption, "Error");
-    EXPECT_TRUE(shownMessage.informativeText.contains(missing))
-        << shownMessage.informativeText.toStdString();
-    EXPECT_FALSE(shownMessage.informativeText.contains("dialout"));
 }
 
 TEST(PortOpenErrorText, NamesTheDeviceTheReasonAndForDeniedAccessTheRemedy) {

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using ReadOperation::Outcome;
+using Outcome = RadioOutcome;
 
 class ReadOperationTest : public SimulatedRadio {
 protected:

@@ -47,8 +47,10 @@ protected:
                    "\r\n[Option]\r\nCOM=1\r\n");
     }
 
-    // Opens the dialog; `use` acts on it while it is open, and it is closed afterwards.
+    // Opens the dialog; `use` acts on it while it is open, and it is closed afterwards. A dialog
+    // still open at the deadline fails the test.
     void withTestDialog(const std::function<void(dlgtest1&)>& use) {
+        const ModalDeadline deadline;
         bool seen = false;
         // Tied to this call, so that a dialog that never opens leaves no pending call behind.
         QObject call;
@@ -238,6 +240,9 @@ TEST_F(TestModeDialogTest, FailuresShowTheirMessage) {
             radio.clearReceivedFrames();
             click(dialog, c.write ? "CmdStart" : "Command1");
             EXPECT_FALSE(dialog.isBusy());
+            // Shown over the dialog, not the main window behind it.
+            ASSERT_EQ(prompts.parents().size(), before + 1);
+            EXPECT_EQ(prompts.parents().constLast().data(), &dialog);
             EXPECT_EQ(child<QPushButton>(&dialog, "CmdStart")->isEnabled(), c.write);
         });
         ASSERT_EQ(prompts.messages().size(), before + 1);
@@ -253,11 +258,15 @@ TEST_F(TestModeDialogTest, FailuresShowTheirMessage) {
 TEST_F(TestModeDialogTest, FailedSecondReadKeepsTheFirstBlocksValues) {
     radio.faults().stopAfterRequests = 2; // the handshake and the first read are answered
     withTestDialog([&](dlgtest1& dialog) {
+        // Values of neither the radio nor the defaults, so that any write to them shows.
+        for (const char* name : {"Text1", "MOD8", "Text3", "Text4", "Text5", "Text6"})
+            child<AlignField>(&dialog, name)->setText("7");
         click(dialog, "Command1");
         EXPECT_EQ(text(dialog, "Text1"), "110");
         EXPECT_EQ(text(dialog, "MOD8"), "136");
         EXPECT_EQ(text(dialog, "Text3"), "35");
-        EXPECT_EQ(text(dialog, "Text4"), "0");
+        for (const char* name : {"Text4", "Text5", "Text6"})
+            EXPECT_EQ(text(dialog, name), "7") << name;
         EXPECT_FALSE(child<QPushButton>(&dialog, "CmdStart")->isEnabled());
     });
     ASSERT_EQ(prompts.messages().size(), 1);
@@ -272,16 +281,17 @@ TEST_F(TestModeDialogTest, SecondClicksAndClosingDuringAnOperationDoNothing) {
     bool busy = false;
     bool closed = true;
     withTestDialog([&](dlgtest1& dialog) {
-        const auto poke = QObject::connect(&radio, &RadioSimulator::frameReceived, &dialog,
-                                           [&](const QByteArray& frame) {
-                                               if (frame != QByteArray::fromHex("5210A0E0"))
-                                                   return;
-                                               busy = dialog.isBusy();
-                                               click(dialog, "Command1");
-                                               dialog.close();
-                                               QTest::keyClick(&dialog, Qt::Key_Escape);
-                                               closed = !dialog.isVisible();
-                                           });
+        const auto poke = QObject::connect(
+            &radio, &RadioSimulator::frameReceived, &dialog, [&](const QByteArray& frame) {
+                if (frame != QByteArray::fromHex("5210A0E0"))
+                    return;
+                busy = dialog.isBusy();
+                click(dialog, "Command1");
+                dialog.close();
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                QTest::keyClick(child<AlignField>(&dialog, "MOD1"), Qt::Key_Escape);
+                closed = !dialog.isVisible();
+            });
         click(dialog, "Command1");
         QObject::disconnect(poke);
         EXPECT_FALSE(dialog.isBusy());
@@ -293,25 +303,18 @@ TEST_F(TestModeDialogTest, SecondClicksAndClosingDuringAnOperationDoNothing) {
     EXPECT_EQ(framesSettled().count(Entry), 1);
 }
 
-TEST_F(TestModeDialogTest, PortThatCannotOpenIsNamedAndTheDialogNeverShows) {
-    const QString missing = QDir(temp.dir()).filePath("no-such-device");
-    writeSettings(missing);
-    start();
-    bool shown = false;
-    QObject call; // the check goes with this test when no dialog ever runs it
-    QTimer::singleShot(0, &call, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown = true;
-            modal->close();
-        }
-    });
-    frame->findChild<RadioCommands*>()->TestMode();
-    EXPECT_FALSE(shown);
-    ASSERT_EQ(prompts.messages().size(), 1);
-    const MessageRequest& m = prompts.messages().first();
-    EXPECT_EQ(m.text, QStringLiteral("不能打开通信端口，请选择另外的通信端口！"));
-    EXPECT_EQ(m.caption, PortErrorCaption);
-    EXPECT_TRUE(m.informativeText.contains(missing)) << m.informativeText.toStdString();
+TEST_F(TestModeDialogTest, EscapeInAFieldClosesTheDialog) {
+    for (const char* name : {"Text1", "Text6", "MOD5"}) {
+        SCOPED_TRACE(name);
+        bool closed = false;
+        withTestDialog([&](dlgtest1& dialog) {
+            auto* field = child<AlignField>(&dialog, name);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Escape);
+            closed = !dialog.isVisible();
+        });
+        EXPECT_TRUE(closed);
+    }
 }
 
 // As a user tries it with the simulator program: read out, change MOD3, write, read out again;

@@ -6,7 +6,7 @@
 
 namespace {
 
-using TestMode::Outcome;
+using Outcome = RadioOutcome;
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 

@@ -213,10 +213,10 @@ TEST_F(WriteDialogTest, StoredModeIsShownAndAClickStoresIt) {
         QColor colour;
     };
     const Case cases[] = {
-        {"0", true, "Option1", "写频", system},
-        {"1", true, "Option2", "写频+老化", QColor(0, 0, 255)},
-        {"2", true, "Option3", "初始化写频", QColor(255, 0, 0)},
-        {"3", true, "Option4", "频率递增", QColor(0, 192, 0)},
+        {"0", true, "Option1", "写频(&W)", system},
+        {"1", true, "Option2", "写频+老化(&W)", QColor(0, 0, 255)},
+        {"2", true, "Option3", "初始化写频(&W)", QColor(255, 0, 0)},
+        {"3", true, "Option4", "频率递增(&W)", QColor(0, 192, 0)},
         {"", false, "", "写入(&W)", system},
         {"9", true, "", "写入(&W)", system},
         {"two", true, "", "写入(&W)", system},
@@ -235,11 +235,11 @@ TEST_F(WriteDialogTest, StoredModeIsShownAndAClickStoresIt) {
                     << name;
             // The user's choice is shown and stored at once.
             clickMode(child<QRadioButton>(&dialog, "Option3"));
-            EXPECT_EQ(start->text(), QStringLiteral("初始化写频"));
+            EXPECT_EQ(start->text(), QStringLiteral("初始化写频(&W)"));
             EXPECT_EQ(start->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
             EXPECT_EQ(storedMode(), "2");
             clickMode(child<QRadioButton>(&dialog, "Option1"));
-            EXPECT_EQ(start->text(), QStringLiteral("写频"));
+            EXPECT_EQ(start->text(), QStringLiteral("写频(&W)"));
             EXPECT_EQ(start->palette().color(QPalette::ButtonText), system);
             EXPECT_EQ(storedMode(), "0");
         });
@@ -305,10 +305,9 @@ TEST_F(WriteDialogTest, TypedAlignmentValuesAreFilteredAndWritten) {
         EXPECT_EQ(mod4->text(), "30");
         QTest::keyClicks(mod4, "0");
         EXPECT_EQ(mod4->text(), "255");
-        // Space, point, letters, Enter and Escape change nothing; Backspace deletes.
+        // Space, point, letters and Enter change nothing; Backspace deletes.
         QTest::keyClicks(mod4, " .a-");
         QTest::keyClick(mod4, Qt::Key_Return);
-        QTest::keyClick(mod4, Qt::Key_Escape);
         EXPECT_EQ(mod4->text(), "255");
         EXPECT_TRUE(dialog.isVisible());
         QTest::keyClick(mod4, Qt::Key_Backspace);
@@ -382,6 +381,48 @@ TEST_F(WriteDialogTest, UnstorableRowOrBandSendsNothingAndSaysWhy) {
     }
 }
 
+// Every problem at once: a count, and the list in the details; nothing is sent.
+TEST_F(WriteDialogTest, RefusalListsEveryBadChannelAndTheBandInOneMessage) {
+    codeplug().fillNewChannel(3, "145.00000");
+    codeplug().fillNewChannel(9, "145.00000");
+    codeplug().setTextMatrix(9, ColTxFrequency, "435.025001");
+    codeplug().fillNewChannel(60, "145.00000");
+    codeplug().setTextMatrix(60, ColRxFrequency, "563.20000");
+    session->setBand("UHF", CaptionStyle::DataFile);
+    radio.clearReceivedFrames();
+    withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+    QTest::qWait(100);
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+    ASSERT_EQ(prompts.messages().size(), 1);
+    const MessageRequest& m = prompts.messages().first();
+    EXPECT_EQ(m.caption, QStringLiteral("错误"));
+    EXPECT_EQ(m.text, QStringLiteral("有 3 处问题，没有写入任何数据。"));
+    EXPECT_TRUE(m.informativeText.startsWith("3 problems")) << m.informativeText.toStdString();
+    const QStringList lines = m.detailedText.split('\n');
+    ASSERT_EQ(lines.size(), 3) << m.detailedText.toStdString();
+    EXPECT_TRUE(lines[0].contains("UHF"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("信道 9 的“TX Frequency”不是")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("435.025001"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("信道 60 的“RX Frequency”不是")))
+        << lines[2].toStdString();
+}
+
+// The column's name stands in the quotes without the blanks that centre it in the grid.
+TEST_F(WriteDialogTest, OneBadCellIsSaidWholeWithoutBlanksInTheQuotes) {
+    codeplug().fillNewChannel(9, "145.00000");
+    codeplug().setTextMatrix(9, ColTxFrequency, "435.025001");
+    withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+    ASSERT_EQ(prompts.messages().size(), 1);
+    const MessageRequest& m = prompts.messages().first();
+    EXPECT_EQ(m.text, QStringLiteral("信道 9 的“TX Frequency”不是对讲机能存储的频率：“435.025001”。"
+                                     "没有写入任何数据。"));
+    EXPECT_EQ(m.informativeText,
+              QStringLiteral("Channel 9, TX Frequency: \"435.025001\" is not a "
+                             "frequency the radio can store. Nothing was written."));
+    EXPECT_TRUE(m.detailedText.isEmpty());
+}
+
 TEST_F(WriteDialogTest, FailuresShowTheirMessage) {
     struct Case {
         const char* name;
@@ -418,6 +459,9 @@ TEST_F(WriteDialogTest, FailuresShowTheirMessage) {
             clickStart(dialog);
             EXPECT_FALSE(dialog.isBusy());
             EXPECT_TRUE(child<QRadioButton>(&dialog, "Option3")->isEnabled());
+            // Shown over the dialog, not the main window behind it.
+            ASSERT_EQ(prompts.parents().size(), before + 1);
+            EXPECT_EQ(prompts.parents().constLast().data(), &dialog);
         });
         ASSERT_EQ(prompts.messages().size(), before + 1);
         EXPECT_EQ(prompts.messages().constLast().text, c.text);
@@ -479,32 +523,68 @@ TEST_F(WriteDialogTest, BurnInWithAndWithoutAnAnswer) {
         EXPECT_EQ(radio.receivedFrames().count(Frames::EntryCode()), 4);
         EXPECT_FALSE(radio.receivedFrames().contains(letters));
         EXPECT_TRUE(child<QRadioButton>(&dialog, "Option3")->isChecked());
-        EXPECT_EQ(child<QPushButton>(&dialog, "CmdStart")->text(), QStringLiteral("初始化写频"));
+        EXPECT_EQ(child<QPushButton>(&dialog, "CmdStart")->text(),
+                  QStringLiteral("初始化写频(&W)"));
         EXPECT_FALSE(dialog.isBusy());
     });
     EXPECT_EQ(storedMode(), "2");
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
-TEST_F(WriteDialogTest, PortThatCannotOpenIsNamedAndTheDialogNeverShows) {
-    const QString missing = QDir(temp.dir()).filePath("no-such-device");
-    writeSettings({}, false, missing);
+// Alt+W starts the write whichever mode is chosen, and Enter stays on the start button.
+TEST_F(WriteDialogTest, AltWWritesInEveryMode) {
+    for (const char* stored : {"", "0", "1", "2", "3"}) {
+        SCOPED_TRACE(stored);
+        writeSettings(stored, true);
+        start();
+        codeplug().fillNewChannel(1, "145.12500");
+        radio.clearReceivedFrames();
+        withWriteDialog([&](dlgWRITE1& dialog) {
+            QApplication::setActiveWindow(&dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto* start = child<QPushButton>(&dialog, "CmdStart");
+            EXPECT_TRUE(start->isDefault());
+            // A mnemonic clicks its button a moment later, as the click is drawn.
+            QTest::keyClick(&dialog, Qt::Key_W, Qt::AltModifier);
+            EXPECT_TRUE(waitForEnd());
+        });
+        EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
+    }
+}
+
+TEST_F(WriteDialogTest, EscapeInAnAlignmentFieldClosesTheDialog) {
+    for (const char* name : {"Txt2", "Txt9", "MOD8"}) {
+        SCOPED_TRACE(name);
+        bool closed = false;
+        withWriteDialog([&](dlgWRITE1& dialog) {
+            auto* field = child<AlignField>(&dialog, name);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Escape);
+            closed = !dialog.isVisible();
+        });
+        EXPECT_TRUE(closed);
+    }
+}
+
+// A radio that is gone is no radio that does not answer: the mode stays as it was.
+TEST_F(WriteDialogTest, BurnInOnALostLineSaysSoAndKeepsTheMode) {
+    writeSettings("0", true);
     start();
-    bool shown = false;
-    QObject call; // ends the callback with this test's locals
-    QTimer::singleShot(0, &call, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown = true;
-            modal->close();
-        }
+    withWriteDialog([&](dlgWRITE1& dialog) {
+        radio.faults().hangUpAfterRequests = 0; // the line drops at the first entry code
+        QTest::mouseClick(child<QPushButton>(&dialog, "Command1"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isBusy());
+        EXPECT_TRUE(child<QRadioButton>(&dialog, "Option1")->isChecked());
+        EXPECT_EQ(child<QPushButton>(&dialog, "CmdStart")->text(), QStringLiteral("写频(&W)"));
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_EQ(prompts.parents().constLast().data(), &dialog);
     });
-    action("MDIProWrite")->trigger();
-    EXPECT_FALSE(shown);
+    EXPECT_EQ(storedMode(), "0");
     ASSERT_EQ(prompts.messages().size(), 1);
     const MessageRequest& m = prompts.messages().first();
-    EXPECT_EQ(m.text, QStringLiteral("不能打开通信端口，请选择另外的通信端口！"));
+    EXPECT_EQ(m.text, ConnectionFailed);
     EXPECT_EQ(m.caption, PortErrorCaption);
-    EXPECT_TRUE(m.informativeText.contains(missing)) << m.informativeText.toStdString();
+    EXPECT_FALSE(m.informativeText.isEmpty()); // the port's reason
 }
 
 // Every value of every column and of every setting, over as many plans as the longest list

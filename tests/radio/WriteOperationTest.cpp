@@ -8,7 +8,7 @@
 
 namespace {
 
-using WriteOperation::Outcome;
+using Outcome = RadioOutcome;
 using WriteOperation::Refusal;
 using WriteOperation::Request;
 
@@ -238,11 +238,28 @@ TEST_F(WriteOperationTest, UnstorableRowsAndBandsStopTheWriteBeforeAnything) {
         const auto planned = WriteOperation::requests(source);
         ASSERT_TRUE(std::holds_alternative<Refusal>(planned));
         const Refusal& refusal = std::get<Refusal>(planned);
-        EXPECT_EQ(refusal.channel, c.row);
-        EXPECT_EQ(refusal.column, c.column);
-        EXPECT_EQ(refusal.cellText, QString::fromUtf8(c.cells[c.column - 1]));
+        ASSERT_EQ(refusal.cells.size(), 1);
+        EXPECT_EQ(refusal.cells.first().channel, c.row);
+        EXPECT_EQ(refusal.cells.first().column, c.column);
+        EXPECT_EQ(refusal.cells.first().cellText, QString::fromUtf8(c.cells[c.column - 1]));
         EXPECT_FALSE(refusal.bandWithoutLimits);
     }
+    // Every bad row is named, in channel order, and the band with them.
+    source.channels = ChannelTable();
+    for (const Case& c : cases)
+        putRow(source.channels, c.row, c.cells);
+    source.bandText = "UHF";
+    {
+        const auto planned = WriteOperation::requests(source);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(planned));
+        const Refusal& refusal = std::get<Refusal>(planned);
+        EXPECT_TRUE(refusal.bandWithoutLimits);
+        QList<int> channels;
+        for (const WriteOperation::BadCell& cell : refusal.cells)
+            channels << cell.channel;
+        EXPECT_EQ(channels, (QList<int>{1, 7, 17, 42, 80}));
+    }
+    source.bandText = "400-470MHz";
     // A row without an RX frequency is empty, whatever its other cells hold.
     source.channels = ChannelTable();
     putRow(source.channels, 3, {"", "None", "garbage", "None", "High", "25KHz", "Off"});
@@ -328,16 +345,18 @@ TEST_F(WriteOperationTest, BurnInSendsItsLettersAfterAShortHandshake) {
         const char* name;
         uint8_t modelByte;
         bool silent;
+        bool hangUp; // the line drops at the first entry code
         Outcome outcome;
         QList<QByteArray> frames;
     };
     const QByteArray entry = Frames::EntryCode();
     const QByteArray letters("\x73\x73\x78\x62", 4);
     const Case cases[] = {
-        {"answering radio", 0x65, false, Outcome::Success, {entry, letters}},
+        {"answering radio", 0x65, false, false, Outcome::Success, {entry, letters}},
         // the model is not checked
-        {"radio of another model", 0x20, false, Outcome::Success, {entry, letters}},
-        {"silent radio", 0x65, true, Outcome::NoAnswer, {entry, entry, entry, entry}},
+        {"radio of another model", 0x20, false, false, Outcome::Success, {entry, letters}},
+        {"silent radio", 0x65, true, false, Outcome::NoAnswer, {entry, entry, entry, entry}},
+        {"line dropped", 0x65, false, true, Outcome::PortLost, {entry}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,8 +365,12 @@ TEST_F(WriteOperationTest, BurnInSendsItsLettersAfterAShortHandshake) {
         SimSettings settings = radio.settings();
         settings.modelByte = c.modelByte;
         radio.configure(settings);
+        radio.faults() = {};
         radio.faults().silent = c.silent;
-        EXPECT_EQ(BurnIn::run(*link), c.outcome);
+        radio.faults().hangUpAfterRequests = c.hangUp ? 0 : -1;
+        const RadioResult result = BurnIn::run(*link);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.reason.isEmpty(), c.outcome != Outcome::PortLost);
         ASSERT_TRUE(waitForFrames(int(c.frames.size())));
         QTest::qWait(50);
         EXPECT_EQ(radio.receivedFrames(), c.frames);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModalDeadline.h"
 #include "PromptRecorder.h"
 #include "TempSettings.h"
 #include "app/MDIForm1.h"
@@ -44,8 +45,14 @@ protected:
     }
 
     // Triggers an action that opens a modal window and lets `use` act on that window while it
-    // is open; `use` must close it.
+    // is open; `use` must close it. A window still open at the deadline fails the test.
     template <typename Use> void withModal(QAction* opener, Use use) {
+        withModalOpenedBy([opener] { opener->trigger(); }, use);
+    }
+
+    // The same for a window that `open` opens.
+    template <typename Open, typename Use> void withModalOpenedBy(Open open, Use use) {
+        const ModalDeadline deadline;
         bool seen = false;
         // The callback refers to this call's locals: it dies with them if no window opened.
         QObject call;
@@ -55,7 +62,7 @@ protected:
             if (modal)
                 use(modal);
         });
-        opener->trigger();
+        open();
         EXPECT_TRUE(seen) << "no modal window opened";
     }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "radio/RadioLink.h"
+#include "radio/RadioOutcome.h"
 
 #include <ostream>
 
-// Readable failure messages for a link's outcome.
+// Readable failure messages for a link's status and a radio operation's outcome.
 inline void PrintTo(LinkStatus status, std::ostream* os) {
     switch (status) {
     case LinkStatus::Ok:
@@ -24,4 +25,25 @@ inline void PrintTo(LinkStatus status, std::ostream* os) {
         return;
     }
     *os << "LinkStatus(" << int(status) << ')';
+}
+
+inline void PrintTo(RadioOutcome outcome, std::ostream* os) {
+    switch (outcome) {
+    case RadioOutcome::Success:
+        *os << "Success";
+        return;
+    case RadioOutcome::NoAnswer:
+        *os << "NoAnswer";
+        return;
+    case RadioOutcome::WrongModel:
+        *os << "WrongModel";
+        return;
+    case RadioOutcome::RequestFailed:
+        *os << "RequestFailed";
+        return;
+    case RadioOutcome::PortLost:
+        *os << "PortLost";
+        return;
+    }
+    *os << "RadioOutcome(" << int(outcome) << ')';
 }

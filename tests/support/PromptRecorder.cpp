@@ -1,8 +1,9 @@
 #include "PromptRecorder.h"
 
 PromptRecorder::PromptRecorder() {
-    setMessageHandler([this](const MessageRequest& request) {
+    setMessageHandler([this](QWidget* parent, const MessageRequest& request) {
         m_messages.append(request);
+        m_parents.append(parent);
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
         return request.defaultButton != QMessageBox::NoButton ? request.defaultButton

@@ -3,6 +3,7 @@
 #include "ui/Prompts.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 // Answers the program's message boxes and file dialogs while it lives, recording each one.
@@ -19,6 +20,8 @@ public:
     void choose(const QString& path) { m_paths.append(path); }
 
     const QList<MessageRequest>& messages() const { return m_messages; }
+    // The window each message box would have been attached to (null once it is gone).
+    const QList<QPointer<QWidget>>& parents() const { return m_parents; }
     const QList<FileRequest>& fileRequests() const { return m_files; }
     QStringList texts() const;
 
@@ -26,5 +29,6 @@ private:
     QList<QMessageBox::StandardButton> m_answers;
     QStringList m_paths;
     QList<MessageRequest> m_messages;
+    QList<QPointer<QWidget>> m_parents;
     QList<FileRequest> m_files;
 };

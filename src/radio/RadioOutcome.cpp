@@ -1,0 +1,24 @@
+#include "RadioOutcome.h"
+
+#include "RadioLink.h"
+
+RadioOutcome outcomeOf(LinkStatus status, RadioStep step) {
+    switch (status) {
+    case LinkStatus::Ok:
+        return RadioOutcome::Success;
+    case LinkStatus::NoAnswer:
+        return step == RadioStep::Handshake ? RadioOutcome::NoAnswer : RadioOutcome::RequestFailed;
+    case LinkStatus::BadRequest:
+        return RadioOutcome::RequestFailed;
+    case LinkStatus::WrongModel:
+        return RadioOutcome::WrongModel;
+    case LinkStatus::PortLost:
+        return RadioOutcome::PortLost;
+    }
+    return RadioOutcome::RequestFailed;
+}
+
+void RadioResult::endWith(const RadioLink& link, LinkStatus status, RadioStep step) {
+    outcome = outcomeOf(status, step);
+    reason = outcome == RadioOutcome::PortLost ? link.errorString() : QString();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class RadioLink;
+enum class LinkStatus;
+
+// How a radio operation ended: the read, the write, the burn-in command and the test mode's
+// read-out and write all end with one of these.
+enum class RadioOutcome {
+    Success,
+    NoAnswer,      // no identification reply to any entry code
+    WrongModel,    // the radio is of another model (the end command was sent)
+    RequestFailed, // a later request got no complete reply starting with ACK
+    PortLost,      // the port failed or disappeared
+};
+
+// Where an operation stood when the link reported its status: silence to the handshake means
+// no radio answers, silence to a later request that the radio stopped answering.
+enum class RadioStep { Handshake, Request };
+
+// The outcome of an operation whose link reported `status` at `step`.
+[[nodiscard]] RadioOutcome outcomeOf(LinkStatus status, RadioStep step);
+
+// What the result of every radio operation holds.
+struct RadioResult {
+    RadioOutcome outcome = RadioOutcome::NoAnswer;
+    QString reason; // the port's reason when it was lost
+
+    bool ok() const { return outcome == RadioOutcome::Success; }
+
+    // Ends the result with the link's `status` at `step`, taking the port's reason when it was
+    // lost.
+    void endWith(const RadioLink& link, LinkStatus status, RadioStep step);
+};

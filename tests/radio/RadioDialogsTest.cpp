@@ -1,0 +1,115 @@
+#include "FrameFixture.h"
+#include "RadioSimulator.h"
+#include "radio/RadioCommands.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString PortErrorCaption = QStringLiteral("通信端口错误");
+const QString CannotOpenChinese = QStringLiteral("不能打开通信端口，请选择另外的通信端口！");
+
+// What the three radio dialogs share: each opens the chosen port before it shows, and opens it
+// again when it was lost while the dialog showed.
+class RadioDialogsTest : public FrameFixture {
+protected:
+    // One radio dialog: how the program opens it, the button that starts an operation on the
+    // radio, and what it says when its port cannot open.
+    struct Dialog {
+        const char* name;
+        std::function<void(MDIForm1&)> open;
+        const char* start;
+        QString cannotOpen;
+        QString caption;
+    };
+
+    static std::vector<Dialog> dialogs() {
+        const auto byAction = [](const char* name) {
+            return [name](MDIForm1& frame) {
+                frame.findChild<QAction*>(QLatin1String(name))->trigger();
+            };
+        };
+        return {
+            {"read", byAction("MDIProRead"), "CmdStart",
+             QStringLiteral("Could not open the Communication port."), QStringLiteral("Error")},
+            {"write", byAction("MDIProWrite"), "Command1", CannotOpenChinese, PortErrorCaption},
+            {"test mode", [](MDIForm1& frame) { frame.findChild<RadioCommands*>()->TestMode(); },
+             "Command1", CannotOpenChinese, PortErrorCaption},
+        };
+    }
+
+    void useDevice(const QString& path) {
+        temp.write("[Ports]\r\nCOM1=" + path.toUtf8() + "\r\n[Option]\r\nCOM=1\r\n");
+    }
+
+    void expectCannotOpen(const Dialog& d, const MessageRequest& m, const QString& device) {
+        EXPECT_EQ(m.text, d.cannotOpen);
+        EXPECT_EQ(m.caption, d.caption);
+        EXPECT_TRUE(m.informativeText.contains(device)) << m.informativeText.toStdString();
+        // A missing device needs no group membership.
+        EXPECT_FALSE(m.informativeText.contains("dialout")) << m.informativeText.toStdString();
+    }
+};
+
+TEST_F(RadioDialogsTest, PortThatCannotOpenIsNamedOverTheMainWindowAndTheDialogNeverShows) {
+    const QString missing = QDir(temp.dir()).filePath("no-such-device");
+    for (const Dialog& d : dialogs()) {
+        SCOPED_TRACE(d.name);
+        useDevice(missing);
+        start();
+        const qsizetype before = prompts.messages().size();
+        bool shown = false;
+        QObject call; // ends the callback with this case's locals
+        QTimer::singleShot(0, &call, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = true;
+                modal->close();
+            }
+        });
+        d.open(*frame);
+        EXPECT_FALSE(shown);
+        ASSERT_EQ(prompts.messages().size(), before + 1);
+        expectCannotOpen(d, prompts.messages().constLast(), missing);
+        EXPECT_EQ(prompts.parents().constLast().data(), frame.get());
+    }
+}
+
+TEST_F(RadioDialogsTest, PortLostWhileShowingThatCannotOpenAgainIsNamedOverTheDialog) {
+    for (const Dialog& d : dialogs()) {
+        SCOPED_TRACE(d.name);
+        RadioSimulator radio;
+        ASSERT_TRUE(radio.start());
+        const QString device = radio.devicePath();
+        useDevice(device);
+        start();
+        const qsizetype before = prompts.messages().size();
+        withModalOpenedBy([&] { d.open(*frame); },
+                          [&](QWidget* dialog) {
+                              radio.hangUp(); // the pulled cable takes the device with it
+                              auto* button = dialog->findChild<QPushButton*>(d.start);
+                              ASSERT_TRUE(button);
+                              // An operation on the pulled cable finds the port lost, unless the
+                              // port has noticed already; then the port is opened again, which
+                              // fails.
+                              const auto cannotOpenShown = [&] {
+                                  return prompts.messages().size() > before &&
+                                         prompts.messages().constLast().text == d.cannotOpen;
+                              };
+                              for (int click = 0; click < 2 && !cannotOpenShown(); ++click)
+                                  QTest::mouseClick(button, Qt::LeftButton);
+                              ASSERT_TRUE(cannotOpenShown())
+                                  << prompts.texts().join('|').toStdString();
+                              expectCannotOpen(d, prompts.messages().constLast(), device);
+                              // Every message, the lost connection's too, over the dialog.
+                              for (qsizetype i = before; i < prompts.parents().size(); ++i)
+                                  EXPECT_EQ(prompts.parents().at(i).data(), dialog) << i;
+                              dialog->close();
+                          });
+    }
+}
+
+} // namespace
