@@ -44,12 +44,12 @@ TEST_F(CliToolTest, ImportMakesAPlanAndListsWhatItLeftOut) {
                        "\nlocation 81 left out: location outside 1..80\n"
                        "location 2 left out: mode AM is not FM or NFM\n");
     EXPECT_TRUE(err.isEmpty());
-    const DataFile::ReadResult plan = DataFile::read(path("out.QL7"));
-    ASSERT_EQ(plan.status, DataFile::ReadStatus::Ok);
-    EXPECT_EQ(plan.contents.bandText, "136-174MHz");
-    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColRxFrequency), "146.52000");
-    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColTxPower), "Low");
-    EXPECT_TRUE(plan.contents.features == FeatureSettings());
+    DataFile::Contents plan;
+    ASSERT_TRUE(DataFile::read(path("out.QL7"), &plan, nullptr));
+    EXPECT_EQ(plan.bandText, "136-174MHz");
+    EXPECT_EQ(plan.channels.TextMatrix(1, ColRxFrequency), "146.52000");
+    EXPECT_EQ(plan.channels.TextMatrix(1, ColTxPower), "Low");
+    EXPECT_TRUE(plan.features == FeatureSettings());
 }
 
 TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
@@ -62,14 +62,14 @@ TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
     plan.channels.setTextMatrix(3, ColTxPower, "High");
     plan.channels.setTextMatrix(3, ColBandwidth, "12.5KHz");
     plan.channels.setTextMatrix(3, ColOption, "Compand");
-    ASSERT_EQ(DataFile::write(path("plan.QL7"), plan), QString());
+    ASSERT_TRUE(DataFile::write(path("plan.QL7"), plan, nullptr));
 
     EXPECT_EQ(run({"export", path("plan.QL7"), path("plan.csv")}), CliTool::Success);
     EXPECT_EQ(run({"import", path("plan.csv"), path("again.QL7")}), CliTool::Success);
-    const DataFile::ReadResult again = DataFile::read(path("again.QL7"));
-    ASSERT_EQ(again.status, DataFile::ReadStatus::Ok);
+    DataFile::Contents again;
+    ASSERT_TRUE(DataFile::read(path("again.QL7"), &again, nullptr));
     for (int c = ColRxFrequency; c <= ColOption; ++c)
-        EXPECT_EQ(again.contents.channels.TextMatrix(3, c), plan.channels.TextMatrix(3, c)) << c;
+        EXPECT_EQ(again.channels.TextMatrix(3, c), plan.channels.TextMatrix(3, c)) << c;
 }
 
 TEST_F(CliToolTest, FailuresNameTheFileAndWriteNothing) {
