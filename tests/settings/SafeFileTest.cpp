@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,38 @@ TEST_F(SafeFileTest, AFullDiskLeavesTheOldFileAndNoTemporaryAndSaysWhy) {
     // With room again the same save works.
     save(path("plan.QL7"), replacement);
     EXPECT_EQ(bytesOf(path("plan.QL7")), replacement);
+}
+
+// A small memory file system mounted for a test, where a disk can really fill up.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& where) : m_where(QFile::encodeName(where)) {
+        m_mounted = QDir().mkpath(where) &&
+                    ::mount("tmpfs", m_where.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(m_where.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_where;
+    bool m_mounted = false;
+};
+
+TEST_F(SafeFileTest, ADiskThatFillsUpSaysSoAndKeepsTheOldFile) {
+    const SmallDisk disk(path("disk"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString file = path("disk") + "/plan.QL7";
+    const QByteArray old(10000, 'o');
+    put(file, old);
+    EXPECT_EQ(refusal(file, QByteArray(100000, 'n')), "No space left on device");
+    EXPECT_EQ(bytesOf(file), old);
+    EXPECT_EQ(QDir(path("disk")).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.QL7"});
 }
 
 TEST_F(SafeFileTest, PipesDevicesAndFoldersAreNeverOpenedNorReplaced) {
