@@ -201,11 +201,11 @@ bool SettingsFile::change(const Edit& edit, QString* error) {
             *error = m_unreadable;
         return false;
     }
-    // A folder that refuses the lock file refuses the new settings file too; the save then
-    // says why in the system's words.
+    // A folder that refuses the lock file refuses the new settings file too: the read or the
+    // save then says why in the system's words.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(StaleLockMs);
-    if (!lock.tryLock(LockWaitMs) && lock.error() != QLockFile::PermissionError)
+    if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError)
         return fail(QStringLiteral("another copy of the program keeps the file locked"));
 
     Snapshot file;

@@ -21,7 +21,8 @@ TEST(Session, SettingsProblemsAreNotedOnceAsTheSettingsFileGaveThem) {
     session.noteSettingsProblem(second);
 
     ASSERT_EQ(notSaved.size(), 1);
-    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, "Settings cannot be read: " + temp.path() +
+                         "/QELTA70.ini: Not a directory; they are not being saved");
     EXPECT_EQ(notSaved.first().first().toString(), first);
     EXPECT_EQ(session.settingsProblem(), first);
 }

@@ -1,7 +1,12 @@
 #include "settings/SettingsFile.h"
 #include "TempSettings.h"
 
+#include <QLockFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +108,80 @@ TEST_F(SettingsFileTest, FirstSectionOfADuplicatedNameIsUsed) {
     EXPECT_EQ(settings.ReadIni("0", "BAND0"), "a");
     ASSERT_TRUE(settings.WriteIni("0", "BAND1", "c", nullptr));
     EXPECT_EQ(temp.bytes(), QByteArray("[0]\r\nBAND0=a\r\nBAND1=c\r\n[0]\r\nBAND0=b\r\n"));
+}
+
+// A child process that takes the settings lock, as another copy of the program changing the
+// file, and either dies holding it or holds it until it is let go.
+class LockHolder {
+public:
+    enum Ending { DiesHoldingIt, HoldsItUntilLetGo };
+
+    LockHolder(const QString& lockPath, Ending ending) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]); // so that the parent's letting go ends the wait below
+            QLockFile lock(lockPath);
+            const char taken = lock.tryLock(0) ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &taken, 1);
+            char ignored = 0;
+            if (ending == HoldsItUntilLetGo) [[maybe_unused]]
+                const ssize_t waited = ::read(release[0], &ignored, 1);
+            ::_exit(0); // without unlocking: a copy that dies leaves its lock file behind
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char taken = 'n';
+        m_taken = ::read(ready[0], &taken, 1) == 1 && taken == 'y';
+        ::close(ready[0]);
+        if (ending == DiesHoldingIt)
+            letGo();
+    }
+    ~LockHolder() { letGo(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool taken() const { return m_taken; }
+
+    void letGo() {
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_release = -1;
+    bool m_taken = false;
+};
+
+TEST_F(SettingsFileTest, AChangeWaitsForAnotherCopysLockAndTakesOverAStaleOne) {
+    temp.write("[Option]\r\nCOM=1\r\n");
+    const QString lockPath = temp.path() + ".lock";
+    {
+        LockHolder other(lockPath, LockHolder::HoldsItUntilLetGo);
+        ASSERT_TRUE(other.taken());
+        QString error;
+        EXPECT_FALSE(settings.WriteIni("Option", "COM", "2", &error));
+        EXPECT_EQ(error, "Settings are not being saved: " + temp.path() +
+                             ": another copy of the program keeps the file locked");
+        EXPECT_EQ(temp.bytes(), QByteArray("[Option]\r\nCOM=1\r\n"));
+    }
+    LockHolder dead(lockPath, LockHolder::DiesHoldingIt);
+    ASSERT_TRUE(dead.taken());
+    ASSERT_TRUE(QFile::exists(lockPath));
+    QString error;
+    EXPECT_TRUE(settings.WriteIni("Option", "COM", "3", &error)) << error.toStdString();
+    EXPECT_EQ(settings.ReadIni("Option", "COM"), "3");
+    EXPECT_FALSE(QFile::exists(lockPath));
 }
 
 } // namespace
