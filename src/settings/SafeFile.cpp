@@ -30,10 +30,11 @@ QString temporaryPrefix(const QString& fileName) {
     return QLatin1Char('.') + fileName + TemporaryMark;
 }
 
-// Removes the temporaries in `folder` whose names match `prefix` (a pattern) and that were
-// last changed before `before` (any time, when invalid).
-void removeTemporaries(const QDir& folder, const QString& prefix, const QDateTime& before) {
-    const QRegularExpression leftover(QLatin1Char('^') + prefix + TemporarySuffix);
+// Removes the temporaries in `folder` made for the hidden names that `hiddenName` (a pattern)
+// matches and last changed before `before` (any time, when invalid).
+void removeTemporaries(const QDir& folder, const QString& hiddenName, const QDateTime& before) {
+    const QRegularExpression leftover(QLatin1Char('^') + hiddenName +
+                                      QRegularExpression::escape(TemporaryMark) + TemporarySuffix);
     const QFileInfoList entries =
         folder.entryInfoList({QStringLiteral(".*") + TemporaryMark + QLatin1Char('*')},
                              QDir::Files | QDir::Hidden | QDir::System);
@@ -171,8 +172,8 @@ bool save(const QString& path, const QByteArray& bytes, QString* error) {
                                               "would make it yours"));
     }
 
-    removeTemporaries(target.dir(), QRegularExpression::escape(temporaryPrefix(target.fileName())),
-                      {});
+    removeTemporaries(target.dir(),
+                      QRegularExpression::escape(QLatin1Char('.') + target.fileName()), {});
     QTemporaryFile temporary(
         target.dir().filePath(temporaryPrefix(target.fileName()) + TemporaryPattern));
     if (!temporary.open())

@@ -296,6 +296,7 @@ TEST_F(SafeFileTest, StaleTemporariesOfAnyFileGoOnceTheyAreOld) {
         {".a.QL7.qelta70-save-Ab12", true, false},    // not a name a save makes
         {"a.QL7.qelta70-save-Ab12Cd", true, false},   // not hidden
         {".hidden-file", true, false},
+        {".notes.qelta70-save-list.backup", true, false}, // the mark, but no save's name
         {"2026-12-12_18-30-05_400-470MHz.QL7", true, false},
     };
     for (const auto& c : cases) {
