@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
     const BandList::Choice choice = BandList::load(settings);
     const qint64 loadMs = clock.elapsed();
     clock.restart();
-    const BandList::Placed placed = BandList::selectOrAppend(settings, QStringLiteral("1-2MHz"));
+    BandList::Placed placed;
+    QString error;
+    if (!BandList::selectOrAppend(settings, QStringLiteral("1-2MHz"), &placed, &error))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
     const qint64 appendMs = clock.elapsed();
     std::printf("%d bands (%lld bytes): load %lld ms (%lld items), find-or-append %lld ms "
                 "(placement %d)\n",

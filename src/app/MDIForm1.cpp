@@ -12,7 +12,6 @@
 #include "frmAbout.h"
 #include "frmSplash.h"
 #include "radio/RadioCommands.h"
-#include "settings/SettingsMessages.h"
 #include "settings/StartupSettings.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ScreenFit.h"
@@ -21,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QLinearGradient>
 #include <QMenuBar>
@@ -297,19 +297,21 @@ void MDIForm1::showCaption() {
     setWindowTitle(frameCaption(m_session.bandText(), m_session.captionStyle()));
 }
 
-void MDIForm1::showSettingsProblem(const QString& reason) {
+void MDIForm1::showSettingsProblem(const QString& note) {
     if (!m_settingsNote) {
         m_settingsNote = new ElidedLabel(statusBar());
         m_settingsNote->setObjectName(QStringLiteral("SettingsNote"));
         statusBar()->addPermanentWidget(m_settingsNote);
     }
-    m_settingsNote->setText(SettingsMessages::notSaved(m_session.settings().path(), reason));
+    m_settingsNote->setText(note);
 }
 
 void MDIForm1::backUpRead() {
-    const ReadBackup::Saved saved = ReadBackup::save(m_session.settings(), m_session.codeplug());
+    QString path;
+    QString error;
     // A failed backup never fails the read; the status bar says so until one works again.
-    if (saved.error.isEmpty()) {
+    if (ReadBackup::save(m_session.settings(), m_session.codeplug(), QDateTime::currentDateTime(),
+                         &path, &error)) {
         if (m_backupNote)
             m_backupNote->hide();
         return;
@@ -319,8 +321,7 @@ void MDIForm1::backUpRead() {
         m_backupNote->setObjectName(QStringLiteral("BackupNote"));
         statusBar()->addPermanentWidget(m_backupNote);
     }
-    m_backupNote->setText(
-        QStringLiteral("The read was not backed up to %1: %2").arg(saved.path, saved.error));
+    m_backupNote->setText(QStringLiteral("The read was not backed up to %1: %2").arg(path, error));
     m_backupNote->show();
 }
 
@@ -354,7 +355,10 @@ void MDIForm1::Timer1_Timer() {
 
 void MDIForm1::READ_INIFILES() {
     SettingsFile& settings = m_session.settings();
-    const StartupSettings loaded = ::READ_INIFILES(settings);
+    StartupSettings loaded;
+    QString error;
+    if (!::READ_INIFILES(settings, &loaded, &error))
+        m_session.noteSettingsProblem(error);
     m_radio->showPort(loaded.port);
     for (int i = 0; i < PortCount; ++i) {
         const QString device = portDevicePath(settings, i + 1);

@@ -62,7 +62,7 @@ private:
     void Timer1_Timer();
     void showCaption();
     void showPort(int port);
-    void showSettingsProblem(const QString& reason);
+    void showSettingsProblem(const QString& note);
     // Keeps what was just read from a radio as a data file in the backups folder.
     void backUpRead();
     void showChannelWindow();

@@ -33,13 +33,13 @@ constexpr int BarWidth = 40;
 
 // PORT is a device path, or COM1..COM4 as the program's settings file names them (the file is
 // only read).
-QString devicePathOf(const QString& port) {
+QString devicePathOf(const QString& port, const SettingsFile& settings) {
     static const QRegularExpression com(QStringLiteral("^COM([1-4])$"),
                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = com.match(port);
     if (!m.hasMatch())
         return port;
-    return portDevicePath(SettingsFile(defaultSettingsPath()), m.captured(1).toInt());
+    return portDevicePath(settings, m.captured(1).toInt());
 }
 
 // The options of a radio command: --port PORT, --output FILE, and the rest in order.
@@ -156,7 +156,7 @@ std::unique_ptr<RadioPort> openRadio(const QString& device, QTextStream& err) {
 
 // Reads the radio on the port; on failure says why on `err` and returns nothing.
 std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream& err) {
-    const QString device = devicePathOf(port);
+    const QString device = devicePathOf(port, CliReport::readSettings(err));
     const std::unique_ptr<RadioPort> serial = openRadio(device, err);
     if (!serial)
         return std::nullopt;
@@ -192,8 +192,8 @@ int read(const QStringList& args, QTextStream& out, QTextStream& err) {
     plan.bandText = result->bandText.value_or(SettingsKeys::DefaultBandText);
     plan.channels = result->plan.channels;
     plan.features = result->plan.features;
-    const QString error = DataFile::write(options.output, plan);
-    if (!error.isEmpty())
+    QString error;
+    if (!DataFile::write(options.output, plan, &error))
         return failure(err, options.output, error);
     out << "read " << (result->only16 ? 16 : ChannelTable::ChannelCount) << " channels of band "
         << plan.bandText << " into " << options.output << "\n";
@@ -221,8 +221,8 @@ int write(const QStringList& args, QTextStream& out, QTextStream& err) {
     source.channels = plan->channels;
     source.features = plan->features;
     source.bandText = plan->bandText;
-    source.modelCode = SettingsFile(defaultSettingsPath())
-                           .ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
+    const SettingsFile settings = CliReport::readSettings(err);
+    source.modelCode = settings.ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
     source.date = QDate::currentDate();
     source.initialise = initialise;
     source.align = AlignFields::designValues();
@@ -242,7 +242,7 @@ int write(const QStringList& args, QTextStream& out, QTextStream& err) {
         return CliTool::Failed;
     }
 
-    const QString device = devicePathOf(options.port);
+    const QString device = devicePathOf(options.port, settings);
     const std::unique_ptr<RadioPort> serial = openRadio(device, err);
     if (!serial)
         return CliTool::Failed;

@@ -25,14 +25,25 @@ int usageError(QTextStream& err, const QString& problem) {
 }
 
 std::optional<DataFile::Contents> readPlan(const QString& path, QTextStream& err) {
-    const DataFile::ReadResult file = DataFile::read(path);
-    if (file.status == DataFile::ReadStatus::NotFound)
-        failure(err, path, QStringLiteral("no such file"));
-    else if (file.status != DataFile::ReadStatus::Ok)
-        failure(err, path, QStringLiteral("not a QELTA70 plan"));
-    else
-        return file.contents;
+    DataFile::Contents plan;
+    DataFile::ReadStatus status = DataFile::ReadStatus::Ok;
+    if (DataFile::read(path, &plan, nullptr, &status))
+        return plan;
+    failure(err, path,
+            status == DataFile::ReadStatus::NotFound ? QStringLiteral("no such file")
+                                                     : DataFile::notADataFileReason());
     return std::nullopt;
+}
+
+SettingsFile readSettings(QTextStream& err) {
+    SettingsFile settings(defaultSettingsPath());
+    SettingsFile::Snapshot file;
+    QString error;
+    if (!settings.read(&file, &error)) {
+        err << "qelta70-cli: " << oneLine(error) << "\n";
+        err.flush();
+    }
+    return settings;
 }
 
 } // namespace CliReport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/DataFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QString>
 
@@ -24,5 +25,9 @@ int usageError(QTextStream& err, const QString& problem);
 
 // The plan file at `path`, or nothing after saying why it cannot be read.
 std::optional<DataFile::Contents> readPlan(const QString& path, QTextStream& err);
+
+// The settings file beside the program, which the tool only reads. When it is there but cannot
+// be read, says so in one line; its reads then give the defaults.
+SettingsFile readSettings(QTextStream& err);
 
 } // namespace CliReport

@@ -82,20 +82,18 @@ int importCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString& in = positional[0];
     const QString& outFile = positional[1];
 
-    const SafeFile::ReadResult file = SafeFile::read(in, MaxInputSize);
-    if (file.status != SafeFile::ReadStatus::Ok)
-        return failure(err, in, file.error);
-    if (!file.whole)
-        return failure(err, in, QStringLiteral("the file is too large"));
-    const ChannelCsv::ImportResult imported = ChannelCsv::read(file.bytes);
+    QByteArray bytes;
+    QString error;
+    if (!SafeFile::read(in, MaxInputSize, &bytes, &error))
+        return failure(err, in, error);
+    const ChannelCsv::ImportResult imported = ChannelCsv::read(bytes);
     if (!imported.ok)
         return failure(err, in, QStringLiteral("not a channel list: ") + imported.error);
 
     DataFile::Contents plan;
     plan.bandText = band;
     plan.channels = imported.channels;
-    const QString error = DataFile::write(outFile, plan);
-    if (!error.isEmpty())
+    if (!DataFile::write(outFile, plan, &error))
         return failure(err, outFile, error);
     out << "imported " << imported.imported << (imported.imported == 1 ? " channel" : " channels")
         << " into " << outFile << "\n";
@@ -112,8 +110,8 @@ int exportCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!plan)
         return Failed;
     const ChannelCsv::ExportResult exported = ChannelCsv::write(plan->channels);
-    const QString error = SafeFile::save(outFile, exported.bytes);
-    if (!error.isEmpty())
+    QString error;
+    if (!SafeFile::save(outFile, exported.bytes, &error))
         return failure(err, outFile, error);
     out << "channels exported to " << outFile << "\n";
     listSkipped(out, exported.skipped, "left out");

@@ -33,36 +33,52 @@ Choice load(const SettingsFile& file) {
     return choice;
 }
 
-Selection select(SettingsFile& settings, int index) {
-    const std::optional<int> stored = parseInt16(settings.ReadIni(BandSection, ListLast));
-    if (stored && *stored == index)
-        return Selection::Unchanged;
-    return settings.WriteIni(BandSection, ListLast, QString::number(index)) ? Selection::Stored
-                                                                            : Selection::NotStored;
+bool select(SettingsFile& settings, int index, bool* changed, QString* error) {
+    *changed = true; // also when the file cannot be read
+    return settings.change(
+        [&](SettingsFile::Snapshot& file) {
+            const std::optional<int> stored = parseInt16(file.value(BandSection, ListLast));
+            *changed = !stored || *stored != index;
+            if (*changed)
+                file.setValue(BandSection, ListLast, QString::number(index));
+            return *changed;
+        },
+        error);
 }
 
-Placed selectOrAppend(SettingsFile& settings, const QString& bandText) {
-    const SettingsFile::Snapshot stored = settings.snapshot(); // one reading for every entry
-    const std::optional<int> count = storedCount(stored);
-    if (!count)
-        return {Placement::Damaged};
+bool selectOrAppend(SettingsFile& settings, const QString& bandText, Placed* placed,
+                    QString* error) {
     const QString band = SettingsFile::storedForm(bandText);
-    for (int i = 0; i <= *count; ++i) {
-        if (stored.value(BandSection, bandKey(i)) == band) {
-            if (!settings.WriteIni(BandSection, ListLast, QString::number(i)))
-                return {Placement::NotStored};
-            return {Placement::Selected, i};
-        }
-    }
-    if (*count >= MaxIndex)
-        return {Placement::Full};
-    // The entry first, so that "listcount" never names a band that was not stored.
-    const int added = *count + 1;
-    if (!settings.WriteIni(BandSection, bandKey(added), bandText) ||
-        !settings.WriteIni(BandSection, ListCount, QString::number(added)) ||
-        !settings.WriteIni(BandSection, ListLast, QString::number(added)))
-        return {Placement::NotStored};
-    return {Placement::Appended, added};
+    *placed = {Placement::NotStored};
+    const bool stored = settings.change(
+        [&](SettingsFile::Snapshot& file) {
+            const std::optional<int> count = storedCount(file);
+            if (!count) {
+                *placed = {Placement::Damaged};
+                return false;
+            }
+            for (int i = 0; i <= *count; ++i) {
+                if (file.value(BandSection, bandKey(i)) == band) {
+                    *placed = {Placement::Selected, i};
+                    file.setValue(BandSection, ListLast, QString::number(i));
+                    return true;
+                }
+            }
+            if (*count >= MaxIndex) {
+                *placed = {Placement::Full};
+                return false;
+            }
+            const int added = *count + 1;
+            *placed = {Placement::Appended, added};
+            file.setValue(BandSection, bandKey(added), bandText);
+            file.setValue(BandSection, ListCount, QString::number(added));
+            file.setValue(BandSection, ListLast, QString::number(added));
+            return true;
+        },
+        error);
+    if (!stored)
+        *placed = {Placement::NotStored};
+    return stored;
 }
 
 } // namespace BandList

@@ -44,8 +44,12 @@ FrmModel::FrmModel(Session& session, QWidget* parent) : QDialog(parent), m_sessi
 
 void FrmModel::Command1_Click() {
     SettingsFile& settings = m_session.settings();
-    const BandList::Selection selection = BandList::select(settings, m_bands->currentIndex());
-    if (selection != BandList::Selection::Unchanged) {
+    bool changed = false;
+    QString error;
+    const bool stored = BandList::select(settings, m_bands->currentIndex(), &changed, &error);
+    if (!stored)
+        m_session.noteSettingsProblem(error);
+    if (changed) {
         // A value still being typed belongs to the old plan: it lands before the question, so
         // that clearing the channels cannot be followed by a stale commit.
         m_session.finishEdits();
@@ -53,8 +57,7 @@ void FrmModel::Command1_Click() {
             m_session.codeplug().clearChannels();
         // The caption shows the stored selection; when settings cannot be stored (the status
         // bar says so), the chosen band holds for this run.
-        m_session.setBand(selection == BandList::Selection::Stored ? selectedBandText(settings)
-                                                                   : m_bands->currentText(),
+        m_session.setBand(stored ? selectedBandText(settings) : m_bands->currentText(),
                           CaptionStyle::Radio);
     }
     accept();

@@ -20,6 +20,7 @@ public:
     explicit Session(const QString& settingsPath, QObject* parent = nullptr);
 
     SettingsFile& settings() { return m_settings; }
+    const SettingsFile& settings() const { return m_settings; }
     Codeplug& codeplug() { return m_codeplug; }
     const Codeplug& codeplug() const { return m_codeplug; }
 
@@ -38,15 +39,20 @@ public:
     // A plan was read from a radio and now is the codeplug.
     void tellPlanRead() { emit planRead(); }
 
-    // Why settings are not being saved; empty while every settings write has worked.
+    // Takes the note of a failed settings read or write (the text the settings file gave);
+    // the first one of the run is kept and announced, later ones are not repeated.
+    void noteSettingsProblem(const QString& note);
+
+    // Why settings are not being saved, as the status bar says it; empty while every settings
+    // read and write has worked.
     const QString& settingsProblem() const { return m_settingsProblem; }
 
 signals:
     void bandChanged();
     void finishEditsRequested();
     void planRead();
-    // The first failed settings write of the run; later failures are not repeated.
-    void settingsNotSaved(const QString& reason);
+    // The first settings problem of the run; later ones are not repeated.
+    void settingsNotSaved(const QString& note);
 
 private:
     SettingsFile m_settings;

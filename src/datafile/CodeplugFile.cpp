@@ -5,21 +5,32 @@
 #include "settings/SettingsFile.h"
 #include "settings/StartupSettings.h"
 
-QString Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug) {
-    return DataFile::write(path,
-                           {selectedBandText(settings), codeplug.features(), codeplug.channels()});
+bool Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug,
+                 QString* error) {
+    return DataFile::write(
+        path, {selectedBandText(settings), codeplug.features(), codeplug.channels()}, error);
 }
 
-OpenResult Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug) {
-    const DataFile::ReadResult file = DataFile::read(path);
-    if (file.status != DataFile::ReadStatus::Ok)
-        return {file.status, {}};
-    // The band list must be readable before anything changes.
-    if (!BandList::storedCount(settings.snapshot()))
-        return {DataFile::ReadStatus::IncorrectType, {}};
-    const BandList::Placed band = BandList::selectOrAppend(settings, file.contents.bandText);
-    codeplug.setFeatures(file.contents.features);
-    codeplug.setChannels(file.contents.channels);
-    return {DataFile::ReadStatus::Ok, file.contents.bandText,
-            band.placement == BandList::Placement::Full};
+bool Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug, Opened* opened,
+                QString* error, DataFile::ReadStatus* status) {
+    DataFile::Contents file;
+    if (!DataFile::read(path, &file, error, status))
+        return false;
+    // The band list must be readable before anything changes; settings that cannot be read
+    // at all keep no band, but do not keep the file from opening.
+    SettingsFile::Snapshot stored;
+    if (settings.read(&stored, nullptr) && !BandList::storedCount(stored)) {
+        if (status)
+            *status = DataFile::ReadStatus::IncorrectType;
+        if (error)
+            *error = QStringLiteral("the band list in the settings is damaged");
+        return false;
+    }
+    BandList::Placed band;
+    *opened = {file.bandText, false, {}};
+    if (BandList::selectOrAppend(settings, file.bandText, &band, &opened->settingsProblem))
+        opened->bandListFull = band.placement == BandList::Placement::Full;
+    codeplug.setFeatures(file.features);
+    codeplug.setChannels(file.channels);
+    return true;
 }

@@ -7,17 +7,21 @@ class SettingsFile;
 
 // Saving and opening the codeplug as a data file, together with the band kept in the settings.
 
-// Writes the codeplug with the band selected in the settings. Returns the empty text on
-// success, else the system's reason; a failed write leaves any old file as it was.
-QString Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug);
+// Writes the codeplug with the band selected in the settings; a failed write leaves any old
+// file as it was and gives the system's reason.
+[[nodiscard]] bool Create_File(const QString& path, const SettingsFile& settings,
+                               const Codeplug& codeplug, QString* error);
 
-struct OpenResult {
-    DataFile::ReadStatus status;
-    QString bandText;          // the file's band, when status is Ok
+// What opening a file did besides replacing the codeplug.
+struct Opened {
+    QString bandText;          // the file's band
     bool bandListFull = false; // the band was new, but the band list had no room for it
+    QString settingsProblem;   // why the band could not be stored, when it could not
 };
 
 // Reads a whole file and checks it before it changes anything. Only a file that is whole
 // selects (or appends) its band in the settings and replaces the codeplug; a band that cannot
-// be stored (the settings file reports why) does not keep the file from opening.
-OpenResult Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug);
+// be stored does not keep the file from opening. On failure `error` gives the reason and
+// `status` whether the file was missing or is no data file.
+[[nodiscard]] bool Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug,
+                              Opened* opened, QString* error, DataFile::ReadStatus* status);

@@ -33,18 +33,19 @@ void CsvCommands::Import() {
     if (path.isEmpty())
         return;
     m_fileName = path;
-    const SafeFile::ReadResult file = SafeFile::read(path, MaxCsvFileSize);
-    if (file.status == SafeFile::ReadStatus::Missing) {
+    QByteArray bytes;
+    QString error;
+    SafeFile::ReadFailure failure = SafeFile::ReadFailure::None;
+    if (!SafeFile::read(path, MaxCsvFileSize, &bytes, &error, &failure) &&
+        failure == SafeFile::ReadFailure::Missing) {
         showMessage(m_window, DataFileMessages::cannotOpenFile(path));
         return;
     }
     ChannelCsv::ImportResult imported;
-    if (file.status == SafeFile::ReadStatus::Ok && file.whole)
-        imported = ChannelCsv::read(file.bytes);
+    if (failure == SafeFile::ReadFailure::None)
+        imported = ChannelCsv::read(bytes);
     else
-        imported.error = file.status == SafeFile::ReadStatus::Ok
-                             ? QStringLiteral("the file is too large")
-                             : file.error;
+        imported.error = error;
     if (!imported.ok) {
         showMessage(m_window, DataFileMessages::notAChannelList(path, imported.error));
         return;
@@ -66,8 +67,8 @@ void CsvCommands::Export() {
     m_fileName = path;
     const ChannelTable& channels = m_session.codeplug().channels();
     const ChannelCsv::ExportResult exported = ChannelCsv::write(channels);
-    const QString error = SafeFile::save(path, exported.bytes);
-    if (!error.isEmpty()) {
+    QString error;
+    if (!SafeFile::save(path, exported.bytes, &error)) {
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
         return;
     }

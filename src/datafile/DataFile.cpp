@@ -55,34 +55,33 @@ QByteArray compose(const Contents& contents) {
     return out;
 }
 
-ReadResult parse(const QByteArray& bytes) {
-    ReadResult result;
+bool parse(const QByteArray& bytes, Contents* result) {
     if (bytes.size() > MaxFileSize)
-        return result;
+        return false;
     QList<QByteArray> lines = bytes.split('\n');
     if (bytes.endsWith('\n'))
         lines.removeLast(); // the break ended the last line; it starts no new one
     if (lines.size() > LineCount)
         lines.resize(LineCount);
     if (lines.size() < LineCount)
-        return result;
+        return false;
     for (QByteArray& line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
     }
     if (textOf(lines[0]) != Header)
-        return result;
+        return false;
 
-    Contents& contents = result.contents;
+    Contents contents;
     contents.bandText = textOf(lines[BandLine - 1].mid(BandTextStart - 1));
     for (int i = 0; i < FeatureCount; ++i) {
         const FeatureLine& line = FeatureLines[i];
         const QByteArray& text = lines[FirstFeatureLine - 1 + i];
         if (text.size() < line.indexPosition)
-            return result;
+            return false;
         const char digit = text[line.indexPosition - 1];
         if (digit < '0' || digit > '9' || !contents.features.setIndex(line.feature, digit - '0'))
-            return result;
+            return false;
     }
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         const QByteArray& line = lines[FirstChannelLine - 2 + row];
@@ -99,22 +98,38 @@ ReadResult parse(const QByteArray& bytes) {
             position = found + Separator.size();
         }
     }
-    result.status = ReadStatus::Ok;
-    return result;
+    *result = contents;
+    return true;
 }
 
-ReadResult read(const QString& path) {
+QString notADataFileReason() { return QStringLiteral("not a QELTA70 plan"); }
+
+bool read(const QString& path, Contents* contents, QString* error, ReadStatus* status) {
+    const auto fail = [&](ReadStatus kind, const QString& reason) {
+        if (status)
+            *status = kind;
+        if (error)
+            *error = reason;
+        return false;
+    };
     // A pipe or a device is no data file: it is refused without waiting on it.
-    const SafeFile::ReadResult file = SafeFile::read(path, MaxFileSize + 1);
-    if (file.status == SafeFile::ReadStatus::Missing)
-        return {ReadStatus::NotFound, {}};
-    if (file.status != SafeFile::ReadStatus::Ok || !file.whole)
-        return {};
-    return parse(file.bytes);
+    QByteArray bytes;
+    QString reason;
+    SafeFile::ReadFailure failure = SafeFile::ReadFailure::None;
+    if (!SafeFile::read(path, MaxFileSize, &bytes, &reason, &failure)) {
+        return fail(failure == SafeFile::ReadFailure::Missing ? ReadStatus::NotFound
+                                                              : ReadStatus::IncorrectType,
+                    reason);
+    }
+    if (!parse(bytes, contents))
+        return fail(ReadStatus::IncorrectType, notADataFileReason());
+    if (status)
+        *status = ReadStatus::Ok;
+    return true;
 }
 
-QString write(const QString& path, const Contents& contents) {
-    return SafeFile::save(path, compose(contents));
+bool write(const QString& path, const Contents& contents, QString* error) {
+    return SafeFile::save(path, compose(contents), error);
 }
 
 QString withExtension(const QString& path) {

@@ -29,24 +29,25 @@ struct Contents {
 // The whole file, byte for byte.
 QByteArray compose(const Contents& contents);
 
+// Why a file could not be opened: nothing is there, or it is no data file (no regular file,
+// unreadable, too large, or damaged).
 enum class ReadStatus { Ok, NotFound, IncorrectType };
 
-struct ReadResult {
-    ReadStatus status = ReadStatus::IncorrectType;
-    Contents contents;
-};
-
 // Checks and reads a whole file's bytes. LF-only line ends and a missing line break at the
-// very end are accepted; text after line 92 is ignored.
-ReadResult parse(const QByteArray& bytes);
+// very end are accepted; text after line 92 is ignored. False when the bytes are no data file.
+[[nodiscard]] bool parse(const QByteArray& bytes, Contents* contents);
 
-// Reads and checks the file at path; a path that is no regular file has the incorrect type.
-ReadResult read(const QString& path);
+// Reads and checks the file at path. On failure `error` gives the reason (the system's, or
+// notADataFileReason() for bytes that are no data file) and `status` which of the two.
+[[nodiscard]] bool read(const QString& path, Contents* contents, QString* error,
+                        ReadStatus* status = nullptr);
+
+// The reason read() gives for a file whose bytes are no data file.
+QString notADataFileReason();
 
 // Writes the file through a temporary file that replaces the target only when complete, so a
-// failed save leaves an old file as it was. Returns the empty text on success, else the
-// reason.
-QString write(const QString& path, const Contents& contents);
+// failed save leaves an old file as it was.
+[[nodiscard]] bool write(const QString& path, const Contents& contents, QString* error);
 
 // The path with ".QL7" appended when its file name has no extension.
 QString withExtension(const QString& path);

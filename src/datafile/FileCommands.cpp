@@ -38,20 +38,20 @@ void FileCommands::Open() {
     if (path.isEmpty())
         return;
     m_fileName = path;
-    const OpenResult result = Read_Files(path, m_session.settings(), m_session.codeplug());
-    switch (result.status) {
-    case DataFile::ReadStatus::Ok:
-        m_session.setBand(result.bandText, CaptionStyle::DataFile);
-        if (result.bandListFull)
-            showMessage(m_window, CodeplugMessages::bandListFull(result.bandText));
-        break;
-    case DataFile::ReadStatus::NotFound:
-        showMessage(m_window, DataFileMessages::cannotOpenFile(path));
-        break;
-    case DataFile::ReadStatus::IncorrectType:
-        showMessage(m_window, DataFileMessages::incorrectFileType(path));
-        break;
+    Opened opened;
+    QString error;
+    DataFile::ReadStatus status = DataFile::ReadStatus::Ok;
+    if (!Read_Files(path, m_session.settings(), m_session.codeplug(), &opened, &error, &status)) {
+        showMessage(m_window, status == DataFile::ReadStatus::NotFound
+                                  ? DataFileMessages::cannotOpenFile(path)
+                                  : DataFileMessages::incorrectFileType(path));
+        return;
     }
+    if (!opened.settingsProblem.isEmpty())
+        m_session.noteSettingsProblem(opened.settingsProblem);
+    m_session.setBand(opened.bandText, CaptionStyle::DataFile);
+    if (opened.bandListFull)
+        showMessage(m_window, CodeplugMessages::bandListFull(opened.bandText));
 }
 
 void FileCommands::Save() {
@@ -66,7 +66,7 @@ void FileCommands::Save() {
         return;
     const QString path = DataFile::withExtension(chosen);
     m_fileName = path;
-    const QString error = Create_File(path, m_session.settings(), m_session.codeplug());
-    if (!error.isEmpty())
+    QString error;
+    if (!Create_File(path, m_session.settings(), m_session.codeplug(), &error))
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
 }

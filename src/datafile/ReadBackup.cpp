@@ -1,6 +1,7 @@
 #include "ReadBackup.h"
 
 #include "CodeplugFile.h"
+#include "settings/SafeFile.h"
 #include "settings/StartupSettings.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@ namespace ReadBackup {
 namespace {
 // A band text is short; a damaged settings file could hold anything.
 constexpr int MaxBandLength = 40;
+// A save still under way is younger than this.
+constexpr std::chrono::seconds LeftoverAge{60};
 } // namespace
 
 QString folder() {
@@ -34,20 +37,22 @@ QString fileName(const QDateTime& when, const QString& bandText) {
            DataFile::Extension;
 }
 
-Saved save(const SettingsFile& settings, const Codeplug& codeplug, const QDateTime& when) {
+bool save(const SettingsFile& settings, const Codeplug& codeplug, const QDateTime& when,
+          QString* path, QString* error) {
     const QDir dir(folder());
     const QString name = fileName(when, selectedBandText(settings));
-    Saved saved{dir.filePath(name), {}};
+    *path = dir.filePath(name);
     if (!dir.mkpath(QStringLiteral("."))) {
-        saved.error = QStringLiteral("cannot create the folder %1").arg(dir.path());
-        return saved;
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1").arg(dir.path());
+        return false;
     }
+    // Every backup has a new name, so a save's own clean-up never meets these.
+    SafeFile::removeStaleTemporaries(dir.path(), LeftoverAge);
     const QString base = QFileInfo(name).completeBaseName();
-    for (int n = 2; QFileInfo::exists(saved.path); ++n)
-        saved.path =
-            dir.filePath(QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(DataFile::Extension));
-    saved.error = Create_File(saved.path, settings, codeplug);
-    return saved;
+    for (int n = 2; QFileInfo::exists(*path); ++n)
+        *path = dir.filePath(QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(DataFile::Extension));
+    return Create_File(*path, settings, codeplug, error);
 }
 
 } // namespace ReadBackup

@@ -19,14 +19,11 @@ QString folder();
 // should not hold are replaced, so any band text gives a plain name.
 QString fileName(const QDateTime& when, const QString& bandText);
 
-struct Saved {
-    QString path;  // where the backup went (or should have gone)
-    QString error; // empty on success, else the reason
-};
-
 // Saves the codeplug as File > Save would (the band selected in the settings, the same bytes)
-// into the backups folder, creating it when needed. A name already taken gets "-2", "-3", ...
-Saved save(const SettingsFile& settings, const Codeplug& codeplug,
-           const QDateTime& when = QDateTime::currentDateTime());
+// into the backups folder, creating it when needed, and puts where it went (or should have
+// gone) into `path`. A name already taken gets "-2", "-3", ... Hidden temporaries that a save
+// killed at its last step left in the folder are removed once they are a minute old.
+[[nodiscard]] bool save(const SettingsFile& settings, const Codeplug& codeplug,
+                        const QDateTime& when, QString* path, QString* error);
 
 } // namespace ReadBackup

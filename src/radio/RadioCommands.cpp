@@ -21,9 +21,11 @@ void RadioCommands::selectPort(int port) {
     showPort(port);
     if (m_port == 0)
         return;
-    // A failed write is reported by the session; the choice holds for this run either way.
-    [[maybe_unused]] const bool stored = m_session.settings().WriteIni(
-        SettingsKeys::OptionSection, SettingsKeys::Com, QString::number(m_port));
+    // The choice holds for this run even when it cannot be stored.
+    QString error;
+    if (!m_session.settings().WriteIni(SettingsKeys::OptionSection, SettingsKeys::Com,
+                                       QString::number(m_port), &error))
+        m_session.noteSettingsProblem(error);
 }
 
 void RadioCommands::Read() {

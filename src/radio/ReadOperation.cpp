@@ -79,7 +79,10 @@ SessionResult readInto(Session& session, RadioLink& link, const Progress& progre
     SessionResult result;
     Progress withBand = progress;
     withBand.bandLearned = [&](const QString& bandText) {
-        const BandList::Placed placed = BandList::selectOrAppend(session.settings(), bandText);
+        BandList::Placed placed;
+        QString error;
+        if (!BandList::selectOrAppend(session.settings(), bandText, &placed, &error))
+            session.noteSettingsProblem(error);
         result.band = {placed.placement != BandList::Placement::Damaged, placed.placement};
         // A band the settings could not keep still holds for this run.
         if (result.band.looked)

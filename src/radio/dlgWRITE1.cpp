@@ -190,8 +190,10 @@ void dlgWRITE1::chooseMode(Mode mode, bool store) {
         paintText(m_start, QPalette::ButtonText, *look.colour);
     if (store) {
         // A mode that cannot be stored still holds while the dialog is open.
-        [[maybe_unused]] const bool stored = m_session.settings().WriteIni(
-            SettingsKeys::OptionSection, SettingsKeys::WriteMode, QString::number(int(mode)));
+        QString error;
+        if (!m_session.settings().WriteIni(SettingsKeys::OptionSection, SettingsKeys::WriteMode,
+                                           QString::number(int(mode)), &error))
+            m_session.noteSettingsProblem(error);
     }
 }
 

@@ -3,38 +3,52 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 // Reading and replacing the files the program keeps as a whole: the settings file and the
 // data files. Only regular files are ever read or replaced; a pipe or a device path is
 // refused at once, without blocking on it and without touching it.
+//
+// Every call that can fail returns false and, when `error` is given, puts the reason there in
+// the system's words ("Permission denied", "No space left on device").
 namespace SafeFile {
 
-enum class ReadStatus {
-    Ok,
-    Missing, // nothing there (or a dangling link)
-    Special, // a folder, device, pipe or socket
-    Failed,  // the file could not be read; `error` says why
+// Why a read failed.
+enum class ReadFailure {
+    None,
+    Missing,    // nothing there (or a dangling link)
+    NotRegular, // a folder, device, pipe or socket
+    TooLarge,   // longer than asked for; `bytes` holds its beginning
+    Unreadable, // the file could not be read (no permission, an I/O error)
 };
 
-struct ReadResult {
-    ReadStatus status = ReadStatus::Failed;
-    QByteArray bytes;   // at most maxBytes of the file
-    bool whole = false; // true when bytes hold the whole file
-    QString error;
-};
-
-// Reads at most maxBytes of the regular file at `path` (links are followed).
-ReadResult read(const QString& path, qint64 maxBytes);
+// Reads the regular file at `path` (links are followed) when it holds at most maxBytes.
+// A longer file fails with ReadFailure::TooLarge and leaves its first maxBytes in `bytes`.
+[[nodiscard]] bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
+                        ReadFailure* failure = nullptr);
 
 // Replaces the file at `path` with `bytes`, or makes it. The bytes go to a temporary file
 // beside it, which is written, flushed and synced with every result checked, and only then
 // renamed over the file; so on any failure (a full disk, a size limit, a folder that refuses
-// new files) the old file stays byte for byte and the temporary is removed. A symbolic link is
-// followed and kept; an existing file keeps its owner and mode. Temporaries that an earlier,
-// interrupted save of the same file left behind are removed first. Refuses a path that names
-// anything but a regular file. Returns the empty text on success, else the reason.
-QString save(const QString& path, const QByteArray& bytes);
+// new files) the old file stays byte for byte and the temporary is removed. Temporaries that
+// an earlier, interrupted save of the same file left behind are removed first.
+//
+// A symbolic link is followed and kept, under the rule the kernel applies to links in shared
+// folders: in a world-writable sticky folder (such as /tmp) a link is followed only when it
+// belongs to the user running the program or to the folder's owner. A link loop is an error.
+//
+// An existing file keeps its owner and mode, so it is replaced only when the user may write
+// it and, unless the program runs as root, when it is the user's own: renaming over another
+// user's file would silently make it the user's. Refuses a path that names anything but a
+// regular file.
+[[nodiscard]] bool save(const QString& path, const QByteArray& bytes, QString* error);
 
-// The reason given for a path that is no regular file.
+// Removes the temporaries that saves into `folder` left behind when they were killed before
+// their last step, once they are older than `age`; a save still under way is left alone.
+void removeStaleTemporaries(const QString& folder, std::chrono::seconds age);
+
+// The reasons given for a path that is no regular file and for a file that is too large.
 QString notRegularReason();
+QString tooLargeReason();
 
 } // namespace SafeFile

@@ -1,8 +1,9 @@
 #include "SettingsFile.h"
 
 #include "SafeFile.h"
+#include "SettingsMessages.h"
 
-#include <QSet>
+#include <QLockFile>
 
 #include <optional>
 
@@ -51,85 +52,93 @@ std::optional<QByteArray> keyName(const QByteArray& line) {
     return line.left(eq).trimmed();
 }
 
-bool sameName(const QByteArray& a, const QString& b) {
-    return QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString keyId(const QString& section, const QString& key) {
     return section.toCaseFolded() + QLatin1Char('\n') + key.toCaseFolded();
 }
 
-struct Location {
-    int sectionLine = -1; // the header line of the section, -1 when missing
-    int keyLine = -1;     // the key's line, -1 when missing
-    int lastEntry = -1;   // last non-blank line of the section, where a new key goes after
-};
-
-Location locate(const QList<QByteArray>& lines, const QString& section, const QString& key) {
-    Location loc;
-    bool inSection = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (const auto name = sectionName(lines[i])) {
-            if (inSection)
-                break; // the first section of that name is the one used
-            inSection = sameName(*name, section);
-            if (inSection)
-                loc.sectionLine = loc.lastEntry = i;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        if (!lines[i].trimmed().isEmpty())
-            loc.lastEntry = i;
-        if (const auto name = keyName(lines[i]); name && sameName(*name, key)) {
-            loc.keyLine = i;
-            break;
-        }
-    }
-    return loc;
-}
+// How long a change waits for another copy of the program to finish its own, and when a lock
+// left by a copy that died counts as stale.
+constexpr int LockWaitMs = 3000;
+constexpr int StaleLockMs = 10000;
 
 } // namespace
 
 SettingsFile::SettingsFile(QString path) : m_path(std::move(path)) {}
 
-SettingsFile::Snapshot SettingsFile::snapshot() const {
-    Snapshot snapshot;
-    SafeFile::ReadResult file = SafeFile::read(m_path, MaxSettingsFileSize);
-    if (file.status != SafeFile::ReadStatus::Ok)
-        return snapshot;
-    snapshot.m_whole = file.whole;
-    if (file.bytes.startsWith(Utf8Bom)) {
-        snapshot.m_bom = Utf8Bom;
-        file.bytes.remove(0, Utf8Bom.size());
+bool SettingsFile::read(Snapshot* snapshot, QString* error) const {
+    *snapshot = Snapshot();
+    QByteArray bytes;
+    QString reason;
+    SafeFile::ReadFailure failure = SafeFile::ReadFailure::None;
+    if (!SafeFile::read(m_path, MaxSettingsFileSize, &bytes, &reason, &failure)) {
+        if (failure == SafeFile::ReadFailure::Missing)
+            return true;
+        if (failure == SafeFile::ReadFailure::TooLarge) {
+            snapshot->m_whole = false; // read in part; rewriting would cut off the rest
+        } else {
+            if (m_unreadable.isEmpty())
+                m_unreadable = SettingsMessages::cannotRead(m_path, reason);
+            if (error)
+                *error = m_unreadable;
+            return false;
+        }
     }
-    snapshot.m_lines = splitLines(file.bytes);
-    snapshot.index();
-    return snapshot;
+    if (bytes.startsWith(Utf8Bom)) {
+        snapshot->m_bom = Utf8Bom;
+        bytes.remove(0, Utf8Bom.size());
+    }
+    snapshot->m_lines = splitLines(bytes);
+    snapshot->index();
+    return true;
 }
 
-// Finds every key once, so that an operation reading many keys (a long band list) does not
-// search the file for each. As locate() does, the first section of a name and the first key
-// of a name in it count.
+SettingsFile::Snapshot SettingsFile::snapshot() const {
+    Snapshot file;
+    if (!read(&file, nullptr))
+        return {};
+    return file;
+}
+
+// Finds every section and key once, so that an operation reading many keys (a long band list)
+// does not search the file for each. The first section of a name and the first key of a name
+// in it count; lines before the first section header belong to none.
 void SettingsFile::Snapshot::index() {
-    QSet<QString> sectionsSeen;
+    m_keyLines.clear();
+    m_sections.clear();
     QString section;
-    bool counts = false;
+    bool counts = false; // the section being read is the first of its name
     for (int i = 0; i < m_lines.size(); ++i) {
         if (const auto name = sectionName(m_lines[i])) {
             section = QString::fromLatin1(*name).toCaseFolded();
-            counts = !sectionsSeen.contains(section);
-            sectionsSeen.insert(section);
+            counts = !m_sections.contains(section);
+            if (counts)
+                m_sections.insert(section, {i, -1, i});
             continue;
         }
         if (!counts)
             continue;
+        if (!m_lines[i].trimmed().isEmpty())
+            m_sections[section].lastEntry = i;
         if (const auto name = keyName(m_lines[i])) {
             const QString id = keyId(section, QString::fromLatin1(*name));
             if (!m_keyLines.contains(id))
                 m_keyLines.insert(id, i);
         }
     }
+}
+
+SettingsFile::Snapshot::Place SettingsFile::Snapshot::find(const QString& section,
+                                                           const QString& key) const {
+    Place place = m_sections.value(section.toCaseFolded());
+    place.keyLine = m_keyLines.value(keyId(section, key), -1);
+    return place;
+}
+
+QByteArray SettingsFile::Snapshot::bytes() const {
+    QByteArray bytes = m_bom;
+    for (const QByteArray& line : m_lines)
+        bytes += line + "\r\n";
+    return bytes;
 }
 
 namespace {
@@ -151,43 +160,69 @@ QByteArray writtenForm(const QString& value) {
 QString SettingsFile::storedForm(const QString& value) { return readForm(writtenForm(value)); }
 
 QString SettingsFile::Snapshot::value(const QString& section, const QString& key) const {
-    const int keyLine = m_keyLines.value(keyId(section, key), -1);
+    const int keyLine = find(section, key).keyLine;
     if (keyLine < 0)
         return {};
     const QByteArray& line = m_lines[keyLine];
     return readForm(line.mid(line.indexOf('=') + 1));
 }
 
+void SettingsFile::Snapshot::setValue(const QString& section, const QString& key,
+                                      const QString& value) {
+    const QByteArray entry = key.toLatin1() + '=' + writtenForm(value);
+    const Place place = find(section, key);
+    if (place.keyLine >= 0) {
+        m_lines[place.keyLine] = entry;
+        return; // no line moved
+    }
+    if (place.sectionLine >= 0) {
+        m_lines.insert(place.lastEntry + 1, entry);
+    } else {
+        m_lines.append('[' + section.toLatin1() + ']');
+        m_lines.append(entry);
+    }
+    index();
+}
+
 QString SettingsFile::ReadIni(const QString& section, const QString& key) const {
     return snapshot().value(section, key);
 }
 
-bool SettingsFile::fail(const QString& reason) {
-    m_lastError = reason;
-    if (m_onFailure)
-        m_onFailure(reason);
-    return false;
+bool SettingsFile::change(const Edit& edit, QString* error) {
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = SettingsMessages::notSaved(m_path, reason);
+        return false;
+    };
+    if (!m_unreadable.isEmpty()) {
+        if (error)
+            *error = m_unreadable;
+        return false;
+    }
+    // A folder that refuses the lock file refuses the new settings file too: the read or the
+    // save then says why in the system's words.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(StaleLockMs);
+    if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError)
+        return fail(QStringLiteral("another copy of the program keeps the file locked"));
+
+    Snapshot file;
+    if (!read(&file, error))
+        return false;
+    if (!file.m_whole)
+        return fail(QStringLiteral("the file is too large to be a settings file"));
+    if (!edit(file))
+        return true;
+    QString reason;
+    return SafeFile::save(m_path, file.bytes(), &reason) || fail(reason);
 }
 
-bool SettingsFile::WriteIni(const QString& section, const QString& key, const QString& value) {
-    Snapshot file = snapshot();
-    if (!file.m_whole) // rewriting would cut off what was not read
-        return fail(QStringLiteral("the file is too large to be a settings file"));
-    QList<QByteArray>& lines = file.m_lines;
-    const QByteArray entry = key.toLatin1() + '=' + writtenForm(value);
-    const Location loc = locate(lines, section, key);
-    if (loc.keyLine >= 0) {
-        lines[loc.keyLine] = entry;
-    } else if (loc.sectionLine >= 0) {
-        lines.insert(loc.lastEntry + 1, entry);
-    } else {
-        lines.append('[' + section.toLatin1() + ']');
-        lines.append(entry);
-    }
-
-    QByteArray bytes = file.m_bom;
-    for (const QByteArray& line : lines)
-        bytes += line + "\r\n";
-    const QString error = SafeFile::save(m_path, bytes);
-    return error.isEmpty() || fail(error);
+bool SettingsFile::WriteIni(const QString& section, const QString& key, const QString& value,
+                            QString* error) {
+    return change(
+        [&](Snapshot& file) {
+            file.setValue(section, key, value);
+            return true;
+        },
+        error);
 }

@@ -10,18 +10,21 @@ using namespace SettingsKeys;
 
 namespace {
 
-// Writes the nine default keys; stops at the first write that fails, since the others would
-// fail for the same reason.
-bool writeDefaults(SettingsFile& settings) {
-    const QString zero = QStringLiteral("0");
-    bool ok = settings.WriteIni(OptionSection, Com, QStringLiteral("1")) &&
-              settings.WriteIni(OptionSection, Model, zero) &&
-              settings.WriteIni(OptionSection, SerialNumber, zero) &&
-              settings.WriteIni(BandSection, ListCount, QString::number(DefaultBands.size() - 1)) &&
-              settings.WriteIni(BandSection, ListLast, QString::number(DefaultBandIndex));
-    for (int i = 0; ok && i < DefaultBands.size(); ++i)
-        ok = settings.WriteIni(BandSection, bandKey(i), DefaultBands.at(i));
-    return ok;
+// Writes the nine default keys in one change, leaving every other key as it is.
+bool writeDefaults(SettingsFile& settings, QString* error) {
+    return settings.change(
+        [](SettingsFile::Snapshot& file) {
+            const QString zero = QStringLiteral("0");
+            file.setValue(OptionSection, Com, QStringLiteral("1"));
+            file.setValue(OptionSection, Model, zero);
+            file.setValue(OptionSection, SerialNumber, zero);
+            file.setValue(BandSection, ListCount, QString::number(DefaultBands.size() - 1));
+            file.setValue(BandSection, ListLast, QString::number(DefaultBandIndex));
+            for (int i = 0; i < DefaultBands.size(); ++i)
+                file.setValue(BandSection, bandKey(i), DefaultBands.at(i));
+            return true;
+        },
+        error);
 }
 
 } // namespace
@@ -42,21 +45,26 @@ std::optional<int> parseInt16(const QString& text) {
     return int(*value);
 }
 
-QString selectedBandText(const SettingsFile& settings) {
-    return settings.ReadIni(BandSection, bandKey(settings.ReadIni(BandSection, ListLast)));
+QString selectedBandText(const SettingsFile::Snapshot& settings) {
+    return settings.value(BandSection, bandKey(settings.value(BandSection, ListLast)));
 }
 
-StartupSettings READ_INIFILES(SettingsFile& settings) {
-    const std::optional<double> port = parseNumber(settings.ReadIni(OptionSection, Com));
-    if (!port) {
-        // A failed write is reported through the settings' failure handler; start-up goes on
-        // with the defaults in memory either way.
-        writeDefaults(settings);
-        return {1, DefaultBandText};
-    }
-    const std::optional<int> whole = parseInt16(settings.ReadIni(OptionSection, Com));
+QString selectedBandText(const SettingsFile& settings) {
+    return selectedBandText(settings.snapshot());
+}
+
+bool READ_INIFILES(SettingsFile& settings, StartupSettings* loaded, QString* error) {
+    *loaded = {1, DefaultBandText};
+    SettingsFile::Snapshot file;
+    if (!settings.read(&file, error))
+        return false; // the defaults, and the file is left alone
+    const QString stored = file.value(OptionSection, Com);
+    if (!parseNumber(stored))
+        return writeDefaults(settings, error);
+    const std::optional<int> whole = parseInt16(stored);
     const bool known = whole && *whole >= 1 && *whole <= PortCount;
-    return {known ? *whole : 0, selectedBandText(settings)};
+    *loaded = {known ? *whole : 0, selectedBandText(file)};
+    return true;
 }
 
 QString portDevicePath(const SettingsFile& settings, int port) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "SettingsFile.h"
+
 #include <QString>
 
 #include <optional>
-
-class SettingsFile;
 
 // What start-up takes from the settings file: the checked serial port (0 when the stored
 // number names none of COM1..COM4) and the selected band text.
@@ -13,12 +13,15 @@ struct StartupSettings {
     QString bandText;
 };
 
-// Reads the port and the selected band. When "COM" is empty or not a number, writes the nine
-// default keys (leaving every other key as it is) and returns port 1 with the default band. A
-// number that names none of the ports ("5", "1.5") gives port 0 and writes nothing.
-StartupSettings READ_INIFILES(SettingsFile& settings);
+// Reads the port and the selected band into `loaded`. When "COM" is empty or not a number,
+// writes the nine default keys (leaving every other key as it is) and gives port 1 with the
+// default band. A number that names none of the ports ("5", "1.5") gives port 0 and writes
+// nothing. A file that cannot be read gives port 1 with the default band and is not written.
+// `loaded` is always usable; false says why the settings are not being saved.
+[[nodiscard]] bool READ_INIFILES(SettingsFile& settings, StartupSettings* loaded, QString* error);
 
 // The selected band: "listlast", then "BAND" followed by that text exactly as read.
+QString selectedBandText(const SettingsFile::Snapshot& settings);
 QString selectedBandText(const SettingsFile& settings);
 
 // A settings value read as a number: any decimal number, also "3.0" or "1e0"; nothing when it

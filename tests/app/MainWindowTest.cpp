@@ -1,3 +1,4 @@
+#include "AsUser.h"
 #include "FrameFixture.h"
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
@@ -8,6 +9,7 @@
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -76,9 +78,9 @@ TEST_F(MainWindowTest, UnknownStoredPortChecksNone) {
     EXPECT_EQ(frame->windowTitle(), "QELTA70   [136-174MHz]");
 }
 
-TEST_F(MainWindowTest, UnwritableSettingsAreNotedOnceAndTheProgramWorksOn) {
-    // A folder that refuses new files (a plain file, so even root cannot write in it), and
-    // settings kept from being stored by a link to a pipe, which must not hang start-up.
+TEST_F(MainWindowTest, UnusableSettingsAreNotedOnceAndTheProgramWorksOn) {
+    // A "folder" that is a plain file (so even root can neither read nor write in it), and a
+    // link to a pipe, which must not hang start-up: neither is taken for an empty file.
     temp.write("not a folder");
     const QString fifo = temp.dir() + "/pipe";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -94,8 +96,9 @@ TEST_F(MainWindowTest, UnwritableSettingsAreNotedOnceAndTheProgramWorksOn) {
         };
         ASSERT_EQ(notes().size(), 1);
         const QString note = notes().first()->text();
-        EXPECT_TRUE(note.startsWith("Settings are not being saved: " + path + ": "))
+        EXPECT_TRUE(note.startsWith("Settings cannot be read: " + path + ": "))
             << note.toStdString();
+        EXPECT_TRUE(note.endsWith("; they are not being saved")) << note.toStdString();
         EXPECT_TRUE(notes().first()->isVisible());
 
         action("mnuCOM3item")->trigger();
@@ -128,6 +131,69 @@ TEST_F(MainWindowTest, ALongNoteIsCutToTheStatusBarAndNeverWidensTheWindow) {
     EXPECT_TRUE(note->text().startsWith(shown.chopped(1)));
     EXPECT_LE(note->fontMetrics().horizontalAdvance(shown), note->contentsRect().width());
     EXPECT_LE(note->geometry().right(), frame->statusBar()->rect().right());
+}
+
+TEST_F(MainWindowTest, AFolderThatRefusesTheSettingsFileIsNotedOnce) {
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.dir()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(temp.dir()).mkdir("read-only"));
+    ASSERT_TRUE(
+        QFile::setPermissions(temp.dir() + "/read-only", QFile::ReadOwner | QFile::ExeOwner |
+                                                             QFile::ReadOther | QFile::ExeOther));
+    settingsPath = temp.dir() + "/read-only/QELTA70.ini";
+    if (!AsUser::canSwitch())
+        GTEST_SKIP() << "needs root to act as another user";
+    const AsUser nobody; // root could write the folder
+    ASSERT_TRUE(nobody.switched());
+    start();
+    EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
+    const auto notes = [&] { return frame->statusBar()->findChildren<QLabel*>("SettingsNote"); };
+    ASSERT_EQ(notes().size(), 1);
+    EXPECT_EQ(notes().first()->text(),
+              "Settings are not being saved: " + settingsPath + ": Permission denied");
+    action("mnuCOM3item")->trigger();
+    EXPECT_EQ(notes().size(), 1);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+// The program's folder belongs to the user, the settings file to root and only root may read
+// it. Started by the user, the program goes on with the defaults, says once why, and leaves
+// the file as root left it for the whole run.
+TEST_F(MainWindowTest, SettingsTheUserCannotReadAreNotedOnceAndNeverWritten) {
+    if (!AsUser::canSwitch())
+        GTEST_SKIP() << "needs root to act as another user";
+    const QByteArray roots = "[Ports]\r\nCOM1=/dev/ttyS4\r\n[Option]\r\nCOM=2\r\nMODEL=7\r\n"
+                             "option=1\r\n[0]\r\nlistcount=4\r\nlistlast=4\r\n"
+                             "BAND4=350-390MHz\r\n; kept by hand\r\n";
+    temp.write(roots);
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.dir()).constData(), 0755), 0);
+    ASSERT_TRUE(AsUser::give(temp.dir()));
+    {
+        const AsUser nobody;
+        ASSERT_TRUE(nobody.switched());
+        start();
+        EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
+        EXPECT_EQ(frame->checkedPort(), 1);
+        const auto notes = [&] {
+            return frame->statusBar()->findChildren<QLabel*>("SettingsNote");
+        };
+        ASSERT_EQ(notes().size(), 1);
+        EXPECT_EQ(notes().first()->text(), "Settings cannot be read: " + temp.path() +
+                                               ": Permission denied; they are not being saved");
+        action("mnuCOM3item")->trigger();
+        EXPECT_EQ(frame->checkedPort(), 3);
+        ASSERT_EQ(notes().size(), 1);
+        EXPECT_TRUE(notes().first()->text().startsWith("Settings cannot be read: "));
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        frame->close();
+        frame.reset();
+    }
+    EXPECT_EQ(temp.bytes(), roots);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(temp.path()).constData(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(QDir(temp.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"QELTA70.ini"});
 }
 
 TEST_F(MainWindowTest, DamagedSettingsNeverStopStartUp) {

@@ -50,7 +50,7 @@ protected:
             plan.channels.setTextMatrix(1, c, Channel1.at(c - 1));
             plan.channels.setTextMatrix(2, c, Channel2.at(c - 1));
         }
-        EXPECT_EQ(DataFile::write(path("plan.QL7"), plan), QString());
+        EXPECT_TRUE(DataFile::write(path("plan.QL7"), plan, nullptr));
         return path("plan.QL7");
     }
 
@@ -109,7 +109,7 @@ TEST_F(CliRadioTest, WriteChecksEveryChannelFirstThenWritesWhatVerifyFinds) {
     DataFile::Contents bad;
     bad.bandText = "400-470MHz";
     bad.channels.setTextMatrix(7, ColRxFrequency, "435.025001");
-    ASSERT_EQ(DataFile::write(path("bad.QL7"), bad), QString());
+    ASSERT_TRUE(DataFile::write(path("bad.QL7"), bad, nullptr));
     EXPECT_EQ(run({"write", "--port", radio.devicePath(), path("bad.QL7")}), CliTool::Failed);
     EXPECT_EQ(err,
               "qelta70-cli: " + path("bad.QL7") +
@@ -174,7 +174,7 @@ TEST_F(CliWithSimulatorProgram, WriteVerifyAndReadBackThenFindAChangedByte) {
     }
     plan.features.setIndex(Feature::Squelch, 5);
     const QString file = dir.filePath("plan.QL7");
-    ASSERT_EQ(DataFile::write(file, plan), QString());
+    ASSERT_TRUE(DataFile::write(file, plan, nullptr));
 
     startSimulator();
     EXPECT_EQ(tool({"write", "--port", link(), file}), CliTool::Success) << err.toStdString();

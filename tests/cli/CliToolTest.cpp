@@ -1,4 +1,5 @@
 #include "cli/CliTool.h"
+#include "AsUser.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
 
@@ -9,6 +10,9 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,12 +48,12 @@ TEST_F(CliToolTest, ImportMakesAPlanAndListsWhatItLeftOut) {
                        "\nlocation 81 left out: location outside 1..80\n"
                        "location 2 left out: mode AM is not FM or NFM\n");
     EXPECT_TRUE(err.isEmpty());
-    const DataFile::ReadResult plan = DataFile::read(path("out.QL7"));
-    ASSERT_EQ(plan.status, DataFile::ReadStatus::Ok);
-    EXPECT_EQ(plan.contents.bandText, "136-174MHz");
-    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColRxFrequency), "146.52000");
-    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColTxPower), "Low");
-    EXPECT_TRUE(plan.contents.features == FeatureSettings());
+    DataFile::Contents plan;
+    ASSERT_TRUE(DataFile::read(path("out.QL7"), &plan, nullptr));
+    EXPECT_EQ(plan.bandText, "136-174MHz");
+    EXPECT_EQ(plan.channels.TextMatrix(1, ColRxFrequency), "146.52000");
+    EXPECT_EQ(plan.channels.TextMatrix(1, ColTxPower), "Low");
+    EXPECT_TRUE(plan.features == FeatureSettings());
 }
 
 TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
@@ -62,14 +66,14 @@ TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
     plan.channels.setTextMatrix(3, ColTxPower, "High");
     plan.channels.setTextMatrix(3, ColBandwidth, "12.5KHz");
     plan.channels.setTextMatrix(3, ColOption, "Compand");
-    ASSERT_EQ(DataFile::write(path("plan.QL7"), plan), QString());
+    ASSERT_TRUE(DataFile::write(path("plan.QL7"), plan, nullptr));
 
     EXPECT_EQ(run({"export", path("plan.QL7"), path("plan.csv")}), CliTool::Success);
     EXPECT_EQ(run({"import", path("plan.csv"), path("again.QL7")}), CliTool::Success);
-    const DataFile::ReadResult again = DataFile::read(path("again.QL7"));
-    ASSERT_EQ(again.status, DataFile::ReadStatus::Ok);
+    DataFile::Contents again;
+    ASSERT_TRUE(DataFile::read(path("again.QL7"), &again, nullptr));
     for (int c = ColRxFrequency; c <= ColOption; ++c)
-        EXPECT_EQ(again.contents.channels.TextMatrix(3, c), plan.channels.TextMatrix(3, c)) << c;
+        EXPECT_EQ(again.channels.TextMatrix(3, c), plan.channels.TextMatrix(3, c)) << c;
 }
 
 TEST_F(CliToolTest, FailuresNameTheFileAndWriteNothing) {
@@ -124,6 +128,47 @@ TEST(CliProgram, ExitStatusAndStreamsOfTheRealProgram) {
     EXPECT_EQ(tool.exitCode(), CliTool::Failed);
     EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
     EXPECT_EQ(tool.readAllStandardError(), "qelta70-cli: /nonexistent/plan.QL7: no such file\n");
+}
+
+// The tool beside a settings file that only root may read, run by another user: it says so in
+// one line, goes on with the default port paths, and leaves the file alone.
+TEST(CliProgram, SettingsTheUserCannotReadAreNamedInOneLine) {
+    if (!AsUser::canSwitch())
+        GTEST_SKIP() << "needs root to run the tool as another user";
+    QTemporaryDir dir;
+    const QString tool = dir.filePath("qelta70-cli");
+    const QString settings = dir.filePath("QELTA70.ini");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CLI_PROGRAM), tool));
+    const QByteArray roots = "[Ports]\r\nCOM1=/dev/null\r\n[Option]\r\nMODEL=7\r\n";
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(roots);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(AsUser::give(dir.path()));
+
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setChildProcessModifier([] {
+        if (::setgid(AsUser::Nobody) != 0 || ::setuid(AsUser::Nobody) != 0)
+            ::_exit(99);
+    });
+    process.start(tool, {"read", "--port", "COM1", "--output", dir.filePath("out.QL7")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), CliTool::Failed);
+    const QList<QByteArray> lines = process.readAllStandardError().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(QString::fromLocal8Bit(lines[0]),
+              "qelta70-cli: Settings cannot be read: " + settings +
+                  ": Permission denied; they are not being saved");
+    // COM1 is then the default device, not the one the unreadable file names.
+    EXPECT_TRUE(lines[1].contains("/dev/ttyUSB0")) << lines[1].constData();
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), roots);
+    EXPECT_EQ(AsUser::ownerOf(settings), 0u);
 }
 
 } // namespace

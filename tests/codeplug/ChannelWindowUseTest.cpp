@@ -26,9 +26,10 @@ protected:
 
     // The RX cell of `row` as the saved data file holds it.
     QString savedRx(int row) {
-        const DataFile::ReadResult file = DataFile::read(savedFile());
-        EXPECT_EQ(file.status, DataFile::ReadStatus::Ok);
-        return file.contents.channels.TextMatrix(row, ColRxFrequency);
+        DataFile::Contents file;
+        QString error;
+        EXPECT_TRUE(DataFile::read(savedFile(), &file, &error)) << error.toStdString();
+        return file.channels.TextMatrix(row, ColRxFrequency);
     }
 };
 

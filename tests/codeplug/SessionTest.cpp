@@ -7,29 +7,37 @@
 
 namespace {
 
-TEST(Session, FailedSettingsWritesAreReportedOnceWithTheReason) {
+TEST(Session, SettingsProblemsAreNotedOnceAsTheSettingsFileGaveThem) {
     TempSettings temp;
     temp.write("not a folder"); // so nothing can be created inside it, not even by root
     Session session(temp.path() + "/QELTA70.ini");
     QSignalSpy notSaved(&session, &Session::settingsNotSaved);
 
-    EXPECT_FALSE(session.settings().WriteIni("Option", "COM", "2"));
-    EXPECT_FALSE(session.settings().WriteIni("Option", "COM", "3"));
+    QString first;
+    QString second;
+    EXPECT_FALSE(session.settings().WriteIni("Option", "COM", "2", &first));
+    session.noteSettingsProblem(first);
+    EXPECT_FALSE(session.settings().WriteIni("Option", "COM", "3", &second));
+    session.noteSettingsProblem(second);
 
     ASSERT_EQ(notSaved.size(), 1);
-    const QString reason = notSaved.first().first().toString();
-    EXPECT_FALSE(reason.isEmpty());
-    EXPECT_EQ(reason, session.settings().lastError());
-    EXPECT_EQ(session.settingsProblem(), reason);
+    EXPECT_EQ(first, "Settings cannot be read: " + temp.path() +
+                         "/QELTA70.ini: Not a directory; they are not being saved");
+    EXPECT_EQ(notSaved.first().first().toString(), first);
+    EXPECT_EQ(session.settingsProblem(), first);
 }
 
 TEST(Session, WorkingSettingsRaiseNoProblem) {
     TempSettings temp;
     Session session(temp.path());
     QSignalSpy notSaved(&session, &Session::settingsNotSaved);
-    EXPECT_TRUE(session.settings().WriteIni("Option", "COM", "2"));
+    QString error;
+    EXPECT_TRUE(session.settings().WriteIni("Option", "COM", "2", &error));
+    EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(notSaved.isEmpty());
     EXPECT_TRUE(session.settingsProblem().isEmpty());
+    const Session& held = session;
+    EXPECT_EQ(held.settings().ReadIni("Option", "COM"), "2");
 }
 
 TEST(Session, BandChangesAreSignalled) {

@@ -55,18 +55,18 @@ TEST(DataFile, UsedRowHasEightSeparators) {
 }
 
 TEST(DataFile, EveryCellOptionAndBandRoundTrips) {
-    const DataFile::ReadResult read = DataFile::parse(DataFile::compose(sampleContents()));
-    ASSERT_EQ(read.status, DataFile::ReadStatus::Ok);
-    expectSameContents(read.contents, sampleContents());
+    DataFile::Contents read;
+    ASSERT_TRUE(DataFile::parse(DataFile::compose(sampleContents()), &read));
+    expectSameContents(read, sampleContents());
 }
 
 TEST(DataFile, AcceptsLfLineEndsAndNoFinalLineBreak) {
     QByteArray lf = DataFile::compose(sampleContents());
     lf.replace("\r\n", "\n");
     lf.chop(1);
-    const DataFile::ReadResult read = DataFile::parse(lf);
-    ASSERT_EQ(read.status, DataFile::ReadStatus::Ok);
-    expectSameContents(read.contents, sampleContents());
+    DataFile::Contents read;
+    ASSERT_TRUE(DataFile::parse(lf, &read));
+    expectSameContents(read, sampleContents());
 }
 
 TEST(DataFile, RowCellsFollowTheSeparators) {
@@ -74,32 +74,36 @@ TEST(DataFile, RowCellsFollowTheSeparators) {
     lines[12] = "CH no separators at all\r";
     lines[13] = "CH02 | 146.52000 | None\r";
     lines[14] = "CH03 | a | b | c | d | e | f | g | trailing text\r";
-    const DataFile::ReadResult read = DataFile::parse(lines.join('\n'));
-    ASSERT_EQ(read.status, DataFile::ReadStatus::Ok);
+    DataFile::Contents read;
+    ASSERT_TRUE(DataFile::parse(lines.join('\n'), &read));
     for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(read.contents.channels.TextMatrix(1, c), "") << c;
-    EXPECT_EQ(read.contents.channels.TextMatrix(2, 0), "02");
-    EXPECT_EQ(read.contents.channels.TextMatrix(2, 1), "146.52000");
-    EXPECT_EQ(read.contents.channels.TextMatrix(2, 2), "");
-    EXPECT_EQ(read.contents.channels.TextMatrix(3, 7), "g");
+        EXPECT_EQ(read.channels.TextMatrix(1, c), "") << c;
+    EXPECT_EQ(read.channels.TextMatrix(2, 0), "02");
+    EXPECT_EQ(read.channels.TextMatrix(2, 1), "146.52000");
+    EXPECT_EQ(read.channels.TextMatrix(2, 2), "");
+    EXPECT_EQ(read.channels.TextMatrix(3, 7), "g");
 }
 
 TEST(DataFile, BandWithoutLimitsIsTakenAsWritten) {
     QList<QByteArray> lines = defaultFile().split('\n');
     lines[3] = "BAND\r";
-    DataFile::ReadResult read = DataFile::parse(lines.join('\n'));
-    ASSERT_EQ(read.status, DataFile::ReadStatus::Ok);
-    EXPECT_EQ(read.contents.bandText, "");
+    DataFile::Contents read;
+    ASSERT_TRUE(DataFile::parse(lines.join('\n'), &read));
+    EXPECT_EQ(read.bandText, "");
     lines[3] = "BAND 1240-1300MHz\r";
-    read = DataFile::parse(lines.join('\n'));
-    EXPECT_EQ(read.contents.bandText, "1240-1300MHz");
+    ASSERT_TRUE(DataFile::parse(lines.join('\n'), &read));
+    EXPECT_EQ(read.bandText, "1240-1300MHz");
 }
 
 class FixtureFile : public ::testing::TestWithParam<QString> {};
 
 TEST_P(FixtureFile, ReadsAsItsNameSays) {
     const QString name = GetParam();
-    EXPECT_EQ(DataFile::read(Fixtures::path(name)).status, Fixtures::expectedStatus(name));
+    DataFile::Contents read;
+    DataFile::ReadStatus status = DataFile::ReadStatus::Ok;
+    EXPECT_EQ(DataFile::read(Fixtures::path(name), &read, nullptr, &status),
+              Fixtures::expectedStatus(name) == DataFile::ReadStatus::Ok);
+    EXPECT_EQ(status, Fixtures::expectedStatus(name));
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFile, FixtureFile, ::testing::ValuesIn(Fixtures::names()),
@@ -113,13 +117,21 @@ TEST(DataFile, FixturesOfBothKindsAreThere) {
 
 TEST(DataFile, FileOverTheSizeLimitIsRefused) {
     const QByteArray tooLarge = defaultFile() + QByteArray(DataFile::MaxFileSize, 'x');
-    EXPECT_EQ(DataFile::parse(tooLarge).status, DataFile::ReadStatus::IncorrectType);
+    DataFile::Contents read;
+    EXPECT_FALSE(DataFile::parse(tooLarge, &read));
 }
 
 TEST(DataFile, MissingFileIsNotFound) {
     QTemporaryDir dir;
-    EXPECT_EQ(DataFile::read(dir.filePath("none.QL7")).status, DataFile::ReadStatus::NotFound);
-    EXPECT_EQ(DataFile::read(dir.path()).status, DataFile::ReadStatus::IncorrectType);
+    DataFile::Contents read;
+    QString error;
+    DataFile::ReadStatus status = DataFile::ReadStatus::Ok;
+    EXPECT_FALSE(DataFile::read(dir.filePath("none.QL7"), &read, &error, &status));
+    EXPECT_EQ(status, DataFile::ReadStatus::NotFound);
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(DataFile::read(dir.path(), &read, &error, &status));
+    EXPECT_EQ(status, DataFile::ReadStatus::IncorrectType);
+    EXPECT_EQ(error, "not a regular file");
 }
 
 TEST(DataFile, FailedWriteGivesAReasonAndLeavesNoFile) {
@@ -128,7 +140,9 @@ TEST(DataFile, FailedWriteGivesAReasonAndLeavesNoFile) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString path = dir.filePath("file/plan.QL7");
-    EXPECT_FALSE(DataFile::write(path, defaultContents()).isEmpty());
+    QString error;
+    EXPECT_FALSE(DataFile::write(path, defaultContents(), &error));
+    EXPECT_EQ(error, "Not a directory");
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"file"});
 }

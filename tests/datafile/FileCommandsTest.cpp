@@ -74,7 +74,7 @@ TEST_F(FileCommandsTest, SaveAndOpenRoundTripCellsOptionsAndBand) {
 
     codeplug().clearChannels();
     codeplug().resetFeatures();
-    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "0"));
+    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "0", nullptr));
     open(file("plan.QL7"));
     EXPECT_EQ(allCells(), cells);
     EXPECT_TRUE(codeplug().features() == features);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(FileCommands, DamagedFileTest,
 
 TEST_F(FileCommandsTest, UnreadableBandListRefusesTheFile) {
     save(file("plan.QL7"));
-    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listcount", "many"));
+    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listcount", "many", nullptr));
     fillChannel(3, "435.02500");
     open(file("plan.QL7"));
     ASSERT_EQ(prompts.texts(), QStringList{file("plan.QL7") + "，Incorrect file type"});

@@ -23,19 +23,19 @@ bool sameContents(const DataFile::Contents& a, const DataFile::Contents& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const DataFile::ReadResult read = DataFile::parse(bytes);
-    if (read.status != DataFile::ReadStatus::Ok)
+    DataFile::Contents read;
+    if (!DataFile::parse(bytes, &read))
         return 0;
     for (Feature f : AllFeatures) {
-        const int index = read.contents.features.index(f);
+        const int index = read.features.index(f);
         if (index < 0 || index >= featureList(f).items.size())
             std::abort();
     }
-    const QByteArray saved = DataFile::compose(read.contents);
-    const DataFile::ReadResult again = DataFile::parse(saved);
-    if (again.status != DataFile::ReadStatus::Ok || !sameContents(read.contents, again.contents))
+    const QByteArray saved = DataFile::compose(read);
+    DataFile::Contents again;
+    if (!DataFile::parse(saved, &again) || !sameContents(read, again))
         std::abort();
-    if (DataFile::compose(again.contents) != saved)
+    if (DataFile::compose(again) != saved)
         std::abort();
     return 0;
 }

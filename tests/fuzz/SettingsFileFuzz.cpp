@@ -75,9 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray file = end < 0 ? QByteArray() : rest.mid(end + 1);
 
     const QString path = settingsPath();
-    require(SafeFile::save(path, file).isEmpty(), "the file is saved");
+    require(SafeFile::save(path, file, nullptr), "the file is saved");
     SettingsFile settings(path);
-    require(settings.WriteIni(key.section, key.key, value), "a small regular file is written");
+    require(settings.WriteIni(key.section, key.key, value, nullptr),
+            "a small regular file is written");
     require(settings.ReadIni(key.section, key.key) == SettingsFile::storedForm(value),
             "a written value reads back");
 

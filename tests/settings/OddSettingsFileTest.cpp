@@ -1,8 +1,11 @@
+#include "AsUser.h"
 #include "FileSizeLimit.h"
 #include "TempSettings.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsMessages.h"
 #include "settings/StartupSettings.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -30,9 +33,10 @@ TEST_F(OddSettingsFileTest, ForeignLineEndsAndHeadersStillFindTheirKeys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         temp.write(c.file);
-        const StartupSettings loaded = READ_INIFILES(settings);
+        StartupSettings loaded;
+        ASSERT_TRUE(READ_INIFILES(settings, &loaded, nullptr));
         EXPECT_EQ(loaded.port, 3); // the port was found, so no defaults were written
-        ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0"));
+        ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0", nullptr));
         EXPECT_EQ(temp.bytes().count("[Option"), 1);
         EXPECT_EQ(settings.ReadIni("Option", "COM"), "3");
         EXPECT_EQ(settings.ReadIni("Option", "MODEL"), "0");
@@ -41,7 +45,7 @@ TEST_F(OddSettingsFileTest, ForeignLineEndsAndHeadersStillFindTheirKeys) {
 
 TEST_F(OddSettingsFileTest, AByteOrderMarkIsKept) {
     temp.write("\xEF\xBB\xBF[Option]\r\nCOM=3\r\n");
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2"));
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2", nullptr));
     EXPECT_EQ(temp.bytes(), QByteArray("\xEF\xBB\xBF[Option]\r\nCOM=2\r\n"));
 }
 
@@ -50,28 +54,30 @@ TEST_F(OddSettingsFileTest, EveryByteOfAValueSurvives) {
     temp.write("[0]\r\nBAND4=" + band + "\r\n");
     const QString read = settings.ReadIni("0", "BAND4");
     EXPECT_EQ(read.toLatin1(), band);
-    ASSERT_TRUE(settings.WriteIni("0", "BAND5", read));
+    ASSERT_TRUE(settings.WriteIni("0", "BAND5", read, nullptr));
     EXPECT_EQ(temp.bytes(), "[0]\r\nBAND4=" + band + "\r\nBAND5=" + band + "\r\n");
 }
 
 TEST_F(OddSettingsFileTest, ALineBreakInAValueNeverBreaksTheFile) {
     // A band text from a data file may hold a lone CR.
-    ASSERT_TRUE(settings.WriteIni("0", "BAND4", "350\r390MHz\n[Option]"));
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2"));
+    ASSERT_TRUE(settings.WriteIni("0", "BAND4", "350\r390MHz\n[Option]", nullptr));
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2", nullptr));
     EXPECT_EQ(temp.bytes(), "[0]\r\nBAND4=350 390MHz [Option]\r\n[Option]\r\nCOM=2\r\n");
     EXPECT_EQ(settings.ReadIni("0", "BAND4"), SettingsFile::storedForm("350\r390MHz\n[Option]"));
 }
 
-TEST_F(OddSettingsFileTest, APipeOrALinkToADeviceReadsEmptyAndIsNeverWritten) {
+TEST_F(OddSettingsFileTest, APipeOrALinkToADeviceCannotBeReadAndIsNeverWritten) {
     const QString fifo = temp.dir() + "/pipe";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& target : {fifo, QStringLiteral("/dev/null")}) {
         SCOPED_TRACE(target.toStdString());
         QFile::remove(temp.path());
         ASSERT_TRUE(QFile::link(target, temp.path()));
-        EXPECT_EQ(settings.ReadIni("Option", "COM"), QString());
-        EXPECT_FALSE(settings.WriteIni("Option", "COM", "1"));
-        EXPECT_EQ(settings.lastError(), "not a regular file");
+        SettingsFile fresh(temp.path());
+        EXPECT_EQ(fresh.ReadIni("Option", "COM"), QString());
+        QString error;
+        EXPECT_FALSE(fresh.WriteIni("Option", "COM", "1", &error));
+        EXPECT_EQ(error, SettingsMessages::cannotRead(temp.path(), "not a regular file"));
         EXPECT_EQ(QFile::symLinkTarget(temp.path()), target);
     }
     struct stat status {};
@@ -86,13 +92,96 @@ TEST_F(OddSettingsFileTest, AWriteOnAFullDiskLeavesTheFileWhole) {
     ASSERT_GT(file.size(), 8192);
     temp.write(file);
     bool written = true;
+    QString error;
     {
         const FileSizeLimit limit(4096);
-        written = settings.WriteIni("Option", "COM", "3");
+        written = settings.WriteIni("Option", "COM", "3", &error);
     }
     EXPECT_FALSE(written);
-    EXPECT_FALSE(settings.lastError().isEmpty());
+    // The system's reason, as the failing write gave it.
+    EXPECT_EQ(error, SettingsMessages::notSaved(temp.path(), "File too large"));
     EXPECT_EQ(temp.bytes(), file);
+}
+
+// The program's folder belongs to the user, the settings file to root. The user's copy of the
+// program must keep its hands off that file: a file it cannot read is not an empty one, and a
+// file it may not write (or that is not the user's) is never replaced.
+class OtherUsersSettingsTest : public OddSettingsFileTest {
+protected:
+    void SetUp() override {
+        if (!AsUser::canSwitch())
+            GTEST_SKIP() << "needs root to act as another user";
+        ASSERT_EQ(::chmod(QFile::encodeName(temp.dir()).constData(), 0755), 0);
+        ASSERT_TRUE(AsUser::give(temp.dir()));
+    }
+
+    // The root-owned settings file, with this mode.
+    void putRootsFile(mode_t mode) {
+        temp.write(RootsFile);
+        ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), mode), 0);
+    }
+
+    // The file and its folder are as root left them.
+    void expectUntouched() {
+        EXPECT_EQ(temp.bytes(), RootsFile);
+        EXPECT_EQ(AsUser::ownerOf(temp.path()), 0u);
+        EXPECT_EQ(
+            QDir(temp.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{SettingsFileName});
+    }
+
+    const QByteArray RootsFile = "[Ports]\r\nCOM1=/dev/ttyS4\r\n[Option]\r\nCOM=2\r\nMODEL=7\r\n"
+                                 "SN=1234\r\noption=1\r\n[0]\r\nlistcount=4\r\nlistlast=4\r\n"
+                                 "BAND4=350-390MHz\r\n; kept by hand\r\n";
+};
+
+TEST_F(OtherUsersSettingsTest, AFileTheUserCannotReadGivesDefaultsAndIsNeverWritten) {
+    putRootsFile(0600);
+    const QString note =
+        SettingsMessages::cannotRead(temp.path(), QStringLiteral("Permission denied"));
+    {
+        const AsUser nobody;
+        ASSERT_TRUE(nobody.switched());
+        StartupSettings loaded;
+        QString error;
+        EXPECT_FALSE(READ_INIFILES(settings, &loaded, &error));
+        EXPECT_EQ(error, note);
+        EXPECT_EQ(loaded.port, 1);
+        EXPECT_EQ(loaded.bandText, "400-470MHz");
+        error.clear();
+        EXPECT_FALSE(settings.WriteIni("Option", "COM", "3", &error));
+        EXPECT_EQ(error, note);
+    }
+    // Even once it could be read, this run leaves it alone.
+    QString error;
+    EXPECT_FALSE(settings.WriteIni("Option", "COM", "3", &error));
+    EXPECT_EQ(error, note);
+    expectUntouched();
+}
+
+TEST_F(OtherUsersSettingsTest, AFileTheUserMayNotWriteIsNeverReplaced) {
+    const struct {
+        mode_t mode;
+        const char* reason;
+    } cases[] = {
+        {0644, "Permission denied"},
+        {0666, "the file belongs to another user; replacing it would make it yours"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        putRootsFile(c.mode);
+        SettingsFile fresh(temp.path());
+        const AsUser nobody;
+        ASSERT_TRUE(nobody.switched());
+        StartupSettings loaded;
+        ASSERT_TRUE(READ_INIFILES(fresh, &loaded, nullptr));
+        EXPECT_EQ(loaded.port, 2);
+        EXPECT_EQ(loaded.bandText, "350-390MHz");
+        QString error;
+        EXPECT_FALSE(fresh.WriteIni("Option", "COM", "3", &error));
+        EXPECT_EQ(error, SettingsMessages::notSaved(temp.path(), c.reason));
+    }
+    expectUntouched();
 }
 
 } // namespace

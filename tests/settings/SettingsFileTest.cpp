@@ -1,7 +1,12 @@
 #include "settings/SettingsFile.h"
 #include "TempSettings.h"
 
+#include <QLockFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,21 +24,21 @@ TEST_F(SettingsFileTest, MissingFileSectionOrKeyReadsEmpty) {
 }
 
 TEST_F(SettingsFileTest, FirstWriteCreatesSectionAndKeyWithCrLf) {
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "1"));
-    ASSERT_TRUE(settings.WriteIni("0", "listcount", "3"));
-    ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0"));
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "1", nullptr));
+    ASSERT_TRUE(settings.WriteIni("0", "listcount", "3", nullptr));
+    ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0", nullptr));
     EXPECT_EQ(temp.bytes(), QByteArray("[Option]\r\nCOM=1\r\nMODEL=0\r\n[0]\r\nlistcount=3\r\n"));
 }
 
 TEST_F(SettingsFileTest, NamesMatchWithoutRegardToCase) {
     temp.write("[option]\r\ncom=4\r\n");
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "4");
-    ASSERT_TRUE(settings.WriteIni("OPTION", "Com", "2"));
+    ASSERT_TRUE(settings.WriteIni("OPTION", "Com", "2", nullptr));
     EXPECT_EQ(temp.bytes(), QByteArray("[option]\r\nCom=2\r\n"));
 }
 
 TEST_F(SettingsFileTest, ValuesReadBackWithoutSurroundingBlanks) {
-    ASSERT_TRUE(settings.WriteIni("Option", "SN", "  abc  "));
+    ASSERT_TRUE(settings.WriteIni("Option", "SN", "  abc  ", nullptr));
     EXPECT_EQ(settings.ReadIni("Option", "SN"), "abc");
     temp.write("[Option]\n  SN =\t x y \n");
     EXPECT_EQ(settings.ReadIni("Option", "SN"), "x y");
@@ -48,8 +53,8 @@ TEST_F(SettingsFileTest, AcceptsLfOnlyAndMissingFinalLineBreak) {
 TEST_F(SettingsFileTest, KeepsLinesItDoesNotOwn) {
     temp.write("; written by hand\r\n[Option]\r\nCOM = 1\r\nextra=\xff\xfe junk\r\n\r\n"
                "[Ports]\r\nCOM1=/dev/ttyS0\r\n");
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2"));
-    ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0"));
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2", nullptr));
+    ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0", nullptr));
     EXPECT_EQ(temp.bytes(),
               QByteArray("; written by hand\r\n[Option]\r\nCOM=2\r\nextra=\xff\xfe junk"
                          "\r\nMODEL=0\r\n\r\n[Ports]\r\nCOM1=/dev/ttyS0\r\n"));
@@ -57,7 +62,7 @@ TEST_F(SettingsFileTest, KeepsLinesItDoesNotOwn) {
 
 TEST_F(SettingsFileTest, ReadIsCutAt127AndWriteAt128Characters) {
     const QString longValue(300, QLatin1Char('a'));
-    ASSERT_TRUE(settings.WriteIni("Option", "SN", longValue));
+    ASSERT_TRUE(settings.WriteIni("Option", "SN", longValue, nullptr));
     EXPECT_TRUE(temp.bytes().contains("SN=" + QByteArray(128, 'a') + "\r\n"));
     EXPECT_EQ(settings.ReadIni("Option", "SN"), QString(127, QLatin1Char('a')));
 }
@@ -68,7 +73,7 @@ TEST_F(SettingsFileTest, BinaryJunkNeitherCrashesNorBlocksAWrite) {
         junk.append(char((i * 37) & 0xff));
     temp.write(junk);
     EXPECT_EQ(settings.ReadIni("Option", "COM"), QString());
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "1"));
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "1", nullptr));
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
 }
 
@@ -76,7 +81,7 @@ TEST_F(SettingsFileTest, OversizedFileIsReadButNeverCutByAWrite) {
     const QByteArray huge = "[Option]\r\nCOM=2\r\n;" + QByteArray(5 * 1024 * 1024, 'x') + "\r\n";
     temp.write(huge);
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "2");
-    EXPECT_FALSE(settings.WriteIni("Option", "COM", "3"));
+    EXPECT_FALSE(settings.WriteIni("Option", "COM", "3", nullptr));
     EXPECT_EQ(temp.bytes(), huge);
 }
 
@@ -84,15 +89,99 @@ TEST_F(SettingsFileTest, FailedWriteReportsFalseAndLeavesNoFile) {
     // A settings path inside a "folder" that is a plain file cannot be written, even by root.
     temp.write("not a folder");
     SettingsFile blocked(temp.path() + "/QELTA70.ini");
-    EXPECT_FALSE(blocked.WriteIni("Option", "COM", "1"));
+    EXPECT_FALSE(blocked.WriteIni("Option", "COM", "1", nullptr));
     EXPECT_EQ(temp.bytes(), QByteArray("not a folder"));
+}
+
+// Reads and writes find a key the same way: a key that is there twice is read and written at
+// its first line, and the second line stays as it is.
+TEST_F(SettingsFileTest, FirstKeyOfADuplicatedNameIsReadAndWritten) {
+    temp.write("[Option]\r\nCOM=2\r\ncom=3\r\n[0]\r\nBAND0=a\r\n");
+    EXPECT_EQ(settings.ReadIni("Option", "COM"), "2");
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "4", nullptr));
+    EXPECT_EQ(temp.bytes(), QByteArray("[Option]\r\nCOM=4\r\ncom=3\r\n[0]\r\nBAND0=a\r\n"));
+    EXPECT_EQ(settings.ReadIni("Option", "COM"), "4");
 }
 
 TEST_F(SettingsFileTest, FirstSectionOfADuplicatedNameIsUsed) {
     temp.write("[0]\r\nBAND0=a\r\n[0]\r\nBAND0=b\r\n");
     EXPECT_EQ(settings.ReadIni("0", "BAND0"), "a");
-    ASSERT_TRUE(settings.WriteIni("0", "BAND1", "c"));
+    ASSERT_TRUE(settings.WriteIni("0", "BAND1", "c", nullptr));
     EXPECT_EQ(temp.bytes(), QByteArray("[0]\r\nBAND0=a\r\nBAND1=c\r\n[0]\r\nBAND0=b\r\n"));
+}
+
+// A child process that takes the settings lock, as another copy of the program changing the
+// file, and either dies holding it or holds it until it is let go.
+class LockHolder {
+public:
+    enum Ending { DiesHoldingIt, HoldsItUntilLetGo };
+
+    LockHolder(const QString& lockPath, Ending ending) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]); // so that the parent's letting go ends the wait below
+            QLockFile lock(lockPath);
+            const char taken = lock.tryLock(0) ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &taken, 1);
+            char ignored = 0;
+            if (ending == HoldsItUntilLetGo) [[maybe_unused]]
+                const ssize_t waited = ::read(release[0], &ignored, 1);
+            ::_exit(0); // without unlocking: a copy that dies leaves its lock file behind
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char taken = 'n';
+        m_taken = ::read(ready[0], &taken, 1) == 1 && taken == 'y';
+        ::close(ready[0]);
+        if (ending == DiesHoldingIt)
+            letGo();
+    }
+    ~LockHolder() { letGo(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool taken() const { return m_taken; }
+
+    void letGo() {
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_release = -1;
+    bool m_taken = false;
+};
+
+TEST_F(SettingsFileTest, AChangeWaitsForAnotherCopysLockAndTakesOverAStaleOne) {
+    temp.write("[Option]\r\nCOM=1\r\n");
+    const QString lockPath = temp.path() + ".lock";
+    {
+        LockHolder other(lockPath, LockHolder::HoldsItUntilLetGo);
+        ASSERT_TRUE(other.taken());
+        QString error;
+        EXPECT_FALSE(settings.WriteIni("Option", "COM", "2", &error));
+        EXPECT_EQ(error, "Settings are not being saved: " + temp.path() +
+                             ": another copy of the program keeps the file locked");
+        EXPECT_EQ(temp.bytes(), QByteArray("[Option]\r\nCOM=1\r\n"));
+    }
+    LockHolder dead(lockPath, LockHolder::DiesHoldingIt);
+    ASSERT_TRUE(dead.taken());
+    ASSERT_TRUE(QFile::exists(lockPath));
+    QString error;
+    EXPECT_TRUE(settings.WriteIni("Option", "COM", "3", &error)) << error.toStdString();
+    EXPECT_EQ(settings.ReadIni("Option", "COM"), "3");
+    EXPECT_FALSE(QFile::exists(lockPath));
 }
 
 } // namespace

@@ -12,12 +12,20 @@ const QByteArray DefaultFile = "[Option]\r\nCOM=1\r\nMODEL=0\r\nSN=0\r\n"
 
 class StartupSettingsTest : public ::testing::Test {
 protected:
+    // READ_INIFILES on the file, which must be readable and, when it writes, writable.
+    StartupSettings load() {
+        StartupSettings loaded;
+        QString error;
+        EXPECT_TRUE(READ_INIFILES(settings, &loaded, &error)) << error.toStdString();
+        return loaded;
+    }
+
     TempSettings temp;
     SettingsFile settings{temp.path()};
 };
 
 TEST_F(StartupSettingsTest, FirstStartWritesExactlyTheNineDefaults) {
-    const StartupSettings loaded = READ_INIFILES(settings);
+    const StartupSettings loaded = load();
     EXPECT_EQ(loaded.port, 1);
     EXPECT_EQ(loaded.bandText, "400-470MHz");
     EXPECT_EQ(temp.bytes(), DefaultFile);
@@ -25,9 +33,9 @@ TEST_F(StartupSettingsTest, FirstStartWritesExactlyTheNineDefaults) {
 
 TEST_F(StartupSettingsTest, StoredPortAndBandAreTaken) {
     temp.write(DefaultFile);
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "3"));
-    ASSERT_TRUE(settings.WriteIni("0", "listlast", "3"));
-    const StartupSettings loaded = READ_INIFILES(settings);
+    ASSERT_TRUE(settings.WriteIni("Option", "COM", "3", nullptr));
+    ASSERT_TRUE(settings.WriteIni("0", "listlast", "3", nullptr));
+    const StartupSettings loaded = load();
     EXPECT_EQ(loaded.port, 3);
     EXPECT_EQ(loaded.bandText, "430-470MHz");
 }
@@ -41,7 +49,7 @@ TEST_F(StartupSettingsTest, AnyNumberForThePortKeepsTheFileAndChecksOnlyAPort) {
         const QByteArray file = QByteArray("[Option]\r\nCOM=") + c.com +
                                 "\r\n[0]\r\nlistlast=0\r\nBAND0=136-174MHz\r\n";
         temp.write(file);
-        const StartupSettings loaded = READ_INIFILES(settings);
+        const StartupSettings loaded = load();
         EXPECT_EQ(loaded.port, c.port) << c.com;
         EXPECT_EQ(loaded.bandText, "136-174MHz") << c.com;
         EXPECT_EQ(temp.bytes(), file) << c.com;
@@ -51,7 +59,7 @@ TEST_F(StartupSettingsTest, AnyNumberForThePortKeepsTheFileAndChecksOnlyAPort) {
 TEST_F(StartupSettingsTest, UnreadablePortRewritesDefaultsAndKeepsOtherKeys) {
     temp.write("[Option]\r\nCOM=x\r\noption=2\r\n[0]\r\nlistcount=4\r\nlistlast=4\r\n"
                "BAND4=350-390MHz\r\n");
-    const StartupSettings loaded = READ_INIFILES(settings);
+    const StartupSettings loaded = load();
     EXPECT_EQ(loaded.port, 1);
     EXPECT_EQ(loaded.bandText, "400-470MHz");
     EXPECT_EQ(settings.ReadIni("0", "listcount"), "3");
@@ -63,14 +71,14 @@ TEST_F(StartupSettingsTest, UnreadablePortRewritesDefaultsAndKeepsOtherKeys) {
 
 TEST_F(StartupSettingsTest, BandIndexNamingNoEntryGivesAnEmptyBand) {
     temp.write("[Option]\r\nCOM=2\r\n[0]\r\nlistlast=9\r\nBAND0=136-174MHz\r\n");
-    const StartupSettings loaded = READ_INIFILES(settings);
+    const StartupSettings loaded = load();
     EXPECT_EQ(loaded.port, 2);
     EXPECT_EQ(loaded.bandText, QString());
 }
 
 TEST_F(StartupSettingsTest, BinaryJunkFallsBackToDefaults) {
     temp.write(QByteArray("\x00\x01\xff[\x80=\n\n\x7f", 10));
-    const StartupSettings loaded = READ_INIFILES(settings);
+    const StartupSettings loaded = load();
     EXPECT_EQ(loaded.port, 1);
     EXPECT_EQ(loaded.bandText, "400-470MHz");
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
