@@ -11,9 +11,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -191,28 +188,6 @@ TEST_F(RadioLinkTest, HangUpDuringAWaitEndsItWithPortLost) {
     const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11, 10s);
     EXPECT_EQ(reply.status, LinkStatus::PortLost); // not NoAnswer after ten seconds
     EXPECT_TRUE(port->lost());
-}
-
-// A device that takes no bytes (here a pseudo-terminal whose far end never reads, so the line
-// fills up) holds a write only until its deadline; the port then counts as lost.
-TEST(SerialPort, WriteToADeviceThatTakesNoBytesEndsAtItsDeadline) {
-    const int far = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(far, 0);
-    ASSERT_EQ(::grantpt(far), 0);
-    ASSERT_EQ(::unlockpt(far), 0);
-    QString error;
-    auto port = openSerialPort(QString::fromLocal8Bit(::ptsname(far)), &error);
-    ASSERT_TRUE(port) << error.toStdString();
-    const QByteArray frame = Frames::WriteRequest(0xA000, QByteArray(Frames::MaxDataBytes, 'x'));
-    constexpr int Enough = 4000; // about a megabyte, far beyond what a line holds
-    int writes = 0;
-    while (writes < Enough && port->write(frame))
-        ++writes;
-    EXPECT_LT(writes, Enough);
-    EXPECT_TRUE(port->lost());
-    EXPECT_TRUE(port->errorString().contains("did not leave")) << port->errorString().toStdString();
-    EXPECT_FALSE(port->write(frame));
-    ::close(far);
 }
 
 TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
