@@ -81,16 +81,25 @@ TEST_F(RadioLinkTest, WriteRequestStoresTheData) {
     EXPECT_FALSE(radio.inProgrammingMode());
 }
 
-TEST_F(RadioLinkTest, FaultyRepliesFailTheRequestWithoutRetry) {
+// The shapes of a reply, with the radio sending each reply in one piece and byte by byte.
+class RadioLinkReplyTest : public OverBothPacings<RadioLinkTest> {};
+INSTANTIATE_TEST_SUITE_P(Pacing, RadioLinkReplyTest, BothPacings, pacingName);
+
+TEST_P(RadioLinkReplyTest, FaultyRepliesFailTheRequestWithoutRetry) {
+    const bool byteByByte = GetParam() == ReplyPacing::ByteByByte;
     const struct {
         const char* what;
         void (*inject)(SimFaults&);
+        LinkStatus status;
     } cases[] = {
-        {"short reply", [](SimFaults& f) { f.shortReply = true; }},
-        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; }},
-        {"no ACK", [](SimFaults& f) { f.badAck = true; }},
-        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }},
-        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }},
+        {"short reply", [](SimFaults& f) { f.shortReply = true; }, LinkStatus::NoAnswer},
+        // Byte by byte, the reply has its length before the stray byte comes; that byte then
+        // spoils the next request (as the read's tests show).
+        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; },
+         byteByByte ? LinkStatus::Ok : LinkStatus::NoAnswer},
+        {"no ACK", [](SimFaults& f) { f.badAck = true; }, LinkStatus::NoAnswer},
+        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }, LinkStatus::NoAnswer},
+        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }, LinkStatus::NoAnswer},
     };
     for (const auto& c : cases) {
         connectPort();
@@ -99,9 +108,39 @@ TEST_F(RadioLinkTest, FaultyRepliesFailTheRequestWithoutRetry) {
         radio.faults().faultyRequest = 2;
         c.inject(radio.faults());
         radio.clearReceivedFrames();
-        EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer)
-            << c.what;
+        EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, c.status) << c.what;
         EXPECT_EQ(radio.receivedFrames().size(), 1) << c.what;
+    }
+}
+
+// A request that takes a longer reply waits for its last byte, so that none is left to spill
+// into the next request's reply.
+TEST_P(RadioLinkReplyTest, ALongerReplyIsTakenWhole) {
+    radio.memory().replace(0xA000, 10, QByteArray(10, 'a'));
+    radio.memory().replace(0xA00A, 10, QByteArray(10, 'b'));
+    const struct {
+        const char* what;
+        ReplyCheck check;
+        int extraBytes;
+    } cases[] = {
+        {"one byte more", ReplyCheck::AtLeast, 1},
+        {"eight bytes more", ReplyCheck::AtLeast, 8},
+        {"eight more, any first byte", ReplyCheck::AtLeastAnyFirstByte, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        connectPort();
+        radio.faults() = SimFaults();
+        ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+        radio.faults().faultyRequest = 2;
+        radio.faults().extraBytes = c.extraBytes;
+        const RadioLink::Reply longer =
+            link->request(Frames::ReadRequest(10, 0xA000), 11, LinkTiming::Deadline, c.check);
+        ASSERT_TRUE(longer.ok());
+        EXPECT_EQ(longer.bytes, Frames::Ack + QByteArray(10, 'a') + QByteArray(c.extraBytes, '\0'));
+        const RadioLink::Reply next = link->request(Frames::ReadRequest(10, 0xA00A), 11);
+        EXPECT_TRUE(next.ok());
+        EXPECT_EQ(next.bytes, Frames::Ack + QByteArray(10, 'b'));
     }
 }
 

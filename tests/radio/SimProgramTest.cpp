@@ -79,6 +79,7 @@ TEST_F(SimProgram, HelpSaysHowToPointCom1AtIt) {
     EXPECT_TRUE(help.contains("QELTA70.ini"));
     // A reply past the deadline spoils more than its own request.
     EXPECT_TRUE(help.simplified().contains("also spoils the next request"));
+    EXPECT_TRUE(help.contains("--paced"));
 }
 
 TEST_F(SimProgram, ServesARadioUntilInterruptedAndKeepsItsImage) {
@@ -182,6 +183,7 @@ TEST_F(SimProgram, RefusesOptionsItCannotHonourBeforeStarting) {
         {"--answer-from-try", "0"}, {"--hang-up-after", "1.5"},
         {"--faulty-request", "x"},  {"--extra-bytes", "-1"},
         {"--late", "soon"},         {"--image", "/proc/qelta70-no-such-folder/radio.img"},
+        {"--baud", "0", "--paced"}, // no line to pace the bytes by
     };
     for (const QStringList& arguments : cases) {
         const std::string what = arguments.join(' ').toStdString();
