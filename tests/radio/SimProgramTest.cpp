@@ -172,6 +172,21 @@ TEST_F(SimProgram, SixteenChannelsHoldWithALoadedImage) {
     EXPECT_TRUE(MemoryImage::holdsOnly16(ident.bytes, probe.bytes));
 }
 
+// With --paced a reply arrives in many pieces, and a longer one still comes whole.
+TEST_F(SimProgram, PacedRepliesComeByteByByte) {
+    start({"--paced", "--faulty-request", "2", "--extra-bytes", "5"});
+    openPort();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    int arrivals = 0;
+    QObject::connect(port.get(), &RadioPort::bytesArrived, [&] { ++arrivals; });
+    const RadioLink::Reply longer = link->request(Frames::ReadRequest(10, 0xA000), 11,
+                                                  LinkTiming::Deadline, ReplyCheck::AtLeast);
+    ASSERT_TRUE(longer.ok());
+    EXPECT_EQ(longer.bytes.size(), 16);
+    EXPECT_GT(arrivals, 4); // 16 bytes over 33 ms: many pieces, even on a busy machine
+    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
+}
+
 TEST_F(SimProgram, RefusesOptionsItCannotHonourBeforeStarting) {
     const QStringList cases[] = {
         {"--stop-after", "abc"},    {"--stop-after", "-2"},
