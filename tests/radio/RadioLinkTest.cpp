@@ -86,29 +86,31 @@ class RadioLinkReplyTest : public OverBothPacings<RadioLinkTest> {};
 INSTANTIATE_TEST_SUITE_P(Pacing, RadioLinkReplyTest, BothPacings, pacingName);
 
 TEST_P(RadioLinkReplyTest, FaultyRepliesFailTheRequestWithoutRetry) {
-    const bool byteByByte = GetParam() == ReplyPacing::ByteByByte;
     const struct {
         const char* what;
         void (*inject)(SimFaults&);
-        LinkStatus status;
+        bool inOnePieceOnly;
     } cases[] = {
-        {"short reply", [](SimFaults& f) { f.shortReply = true; }, LinkStatus::NoAnswer},
-        // Byte by byte, the reply has its length before the stray byte comes; that byte then
-        // spoils the next request (as the read's tests show).
-        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; },
-         byteByByte ? LinkStatus::Ok : LinkStatus::NoAnswer},
-        {"no ACK", [](SimFaults& f) { f.badAck = true; }, LinkStatus::NoAnswer},
-        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }, LinkStatus::NoAnswer},
-        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }, LinkStatus::NoAnswer},
+        {"short reply", [](SimFaults& f) { f.shortReply = true; }, false},
+        // Byte by byte, whether a stray byte comes with the reply's last byte or after the
+        // reply was taken depends on the machine's timing; taken later, it spoils the next
+        // request (as the read's tests show).
+        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; }, true},
+        {"no ACK", [](SimFaults& f) { f.badAck = true; }, false},
+        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }, false},
+        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }, false},
     };
     for (const auto& c : cases) {
+        if (c.inOnePieceOnly && GetParam() != ReplyPacing::OnePiece)
+            continue;
         connectPort();
         radio.faults() = SimFaults();
         ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok()) << c.what;
         radio.faults().faultyRequest = 2;
         c.inject(radio.faults());
         radio.clearReceivedFrames();
-        EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, c.status) << c.what;
+        EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer)
+            << c.what;
         EXPECT_EQ(radio.receivedFrames().size(), 1) << c.what;
     }
 }

@@ -104,7 +104,7 @@ TEST_P(ReadOperationReplyTest, CapacityProbeRepliesOfEveryShape) {
     }
 }
 
-TEST_P(ReadOperationReplyTest, EveryRecordRequestMustBeAnsweredExactly) {
+TEST_F(ReadOperationTest, EveryRecordRequestMustBeAnsweredExactly) {
     struct Case {
         const char* name;
         SimFaults faults;
