@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, but only those that are missing.
-# The fallback font draws the write and test-mode dialogs' Chinese texts.
+# The fallback font draws the write and test-mode dialogs' Chinese texts. With --fuzz it also
+# installs clang and its runtime, which the fuzz targets need.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
           libgtest-dev libgmock-dev fonts-dejavu-core fonts-droid-fallback clang-format
           desktop-file-utils appstream)
+for option in "$@"; do
+    case "$option" in
+        --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        *) echo "usage: $0 [--fuzz]" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

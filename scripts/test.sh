@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds with warnings as errors, and runs the
-# whole test suite.
+# whole test suite. Also, on request (CI asks for both):
+#   --sanitizers  the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                 in ./build-asan (scripts/sanitize.sh)
+#   --fuzz        each fuzz target for a minute on its seed corpus, in ./build-fuzz
+#                 (scripts/fuzz.sh; installs clang when it is missing)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+sanitizers=false
+fuzz=false
+for option in "$@"; do
+    case "$option" in
+        --sanitizers) sanitizers=true ;;
+        --fuzz) fuzz=true ;;
+        *) echo "usage: $0 [--sanitizers] [--fuzz]" >&2; exit 2 ;;
+    esac
+done
+
+if $fuzz; then
+    "$root/scripts/setup.sh" --fuzz
+else
+    "$root/scripts/setup.sh"
+fi
 "$root/scripts/check-format.sh"
 "$root/scripts/build.sh" -DQELTA70_WARNINGS_AS_ERRORS=ON
-cd "$root/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+if $sanitizers; then
+    "$root/scripts/sanitize.sh"
+fi
+if $fuzz; then
+    "$root/scripts/fuzz.sh" 60
+fi

@@ -279,11 +279,19 @@ void RadioSimulator::queueReply(const QByteArray& frame, QByteArray reply) {
     // wire time, then the radio thinks, then its reply takes its own wire time.
     const qint64 now = m_clock.nsecsElapsed();
     const qint64 start = std::max(now, m_lineFreeNs);
-    const qint64 due = start + wireNanoseconds(frame.size()) +
-                       std::chrono::nanoseconds(m_settings.turnaround).count() +
-                       wireNanoseconds(reply.size()) + extraNs;
+    const qint64 replyStart = start + wireNanoseconds(frame.size()) +
+                              std::chrono::nanoseconds(m_settings.turnaround).count() + extraNs;
+    const qint64 due = replyStart + wireNanoseconds(reply.size());
     m_lineFreeNs = due;
-    m_pending.append({due, reply});
+    if (m_settings.pacedReplies) {
+        for (qsizetype i = 0; i < reply.size(); ++i) {
+            const bool last = i == reply.size() - 1;
+            m_pending.append({replyStart + wireNanoseconds(i + 1), reply.mid(i, 1), last,
+                              last ? reply : QByteArray()});
+        }
+    }
+    if (!m_settings.pacedReplies || reply.isEmpty())
+        m_pending.append({due, reply, true, reply});
     flushReplies();
 }
 
@@ -302,10 +310,12 @@ void RadioSimulator::flushReplies() {
             return;
         }
         const Pending p = m_pending.takeFirst();
-        m_latenessNs += std::max<qint64>(0, m_clock.nsecsElapsed() - p.dueNs);
+        if (p.endsReply)
+            m_latenessNs += std::max<qint64>(0, m_clock.nsecsElapsed() - p.dueNs);
         if (m_master >= 0) {
             writeAll(m_master, p.bytes);
-            emit replied(p.bytes);
+            if (p.endsReply)
+                emit replied(p.reply);
         }
     }
 }

@@ -26,6 +26,10 @@ struct SimSettings {
     // Wait for a reply's due time busily instead of sleeping: exact line timing at the cost of
     // a busy processor while a reply is on its way. Only for a radio on a thread of its own.
     bool preciseTiming = false;
+    // Send each reply byte by byte, every byte when its wire time has passed, as a radio's
+    // serial line delivers it; otherwise a reply goes out in one piece once its last byte is
+    // due. Needs a line speed (baudRate above 0) to mean anything.
+    bool pacedReplies = false;
 };
 
 // Faults the simulated radio injects on request. Requests are counted from 1 in the order
@@ -44,8 +48,9 @@ struct SimFaults {
 
 // A QELTA70 on a pseudo-terminal: it speaks the programming protocol (entry code, "R" and
 // "W" requests, "DONE", and the burn-in command "ssxb", which it records without answering)
-// over a 64 KiB memory image, emulates the line's speed, records every
-// frame it receives and injects faults on request. It runs on the thread that owns it.
+// over a 64 KiB memory image, emulates the line's speed (each reply in one piece, or byte by
+// byte), records every frame it receives and injects faults on request. It runs on the thread
+// that owns it.
 class RadioSimulator : public QObject {
     Q_OBJECT
 public:
@@ -76,8 +81,8 @@ public:
     const QList<QByteArray>& receivedFrames() const { return m_frames; }
     void clearReceivedFrames() { m_frames.clear(); }
     bool inProgrammingMode() const { return m_programming; }
-    // How much later than due the radio's replies went out, added up: time lost on this side
-    // of the line (a descheduled thread), not by the program.
+    // How much later than due the radio's replies went out (by their last bytes), added up:
+    // time lost on this side of the line (a descheduled thread), not by the program.
     qint64 latenessNs() const { return m_latenessNs; }
 
     // The IdentReply this radio sends.
@@ -113,9 +118,12 @@ private:
     QString m_devicePath;
     QSocketNotifier* m_notifier = nullptr;
 
+    // Bytes due on the line; the last piece of a reply also carries the whole reply.
     struct Pending {
         qint64 dueNs;
         QByteArray bytes;
+        bool endsReply;
+        QByteArray reply;
     };
     QList<Pending> m_pending;
     QElapsedTimer m_clock;

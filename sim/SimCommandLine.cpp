@@ -80,7 +80,6 @@ public:
 
     bool allValid() const { return m_valid; }
 
-private:
     void refuse(const QCommandLineOption& option, const QString& wanted) {
         m_err << "--" << option.names().constLast() << " wants " << wanted << ", not \""
               << m_parser.value(option) << "\"\n";
@@ -88,6 +87,7 @@ private:
         m_valid = false;
     }
 
+private:
     const QCommandLineParser& m_parser;
     QTextStream m_err;
     bool m_valid = true;
@@ -112,6 +112,10 @@ std::optional<SimCommandLine> readCommandLine(const QStringList& arguments) {
                                                  "(default %1).")
                                       .arg(defaultSpeed),
                                   "rate", defaultSpeed);
+    const QCommandLineOption paced("paced",
+                                   "Send replies one byte at a time at the line's pace, as a "
+                                   "radio's serial line does (default: each reply in one piece "
+                                   "once its last byte is due). Needs a --baud above 0.");
     const QCommandLineOption turnaround("turnaround", "The radio's delay before each reply.", "ms",
                                         "0");
     const QCommandLineOption band("band", "Band limits in MHz (default 400-470).", "low-high",
@@ -146,14 +150,17 @@ std::optional<SimCommandLine> readCommandLine(const QStringList& arguments) {
         "spoils the next request: it arrives while the program waits for that request's reply "
         "and is taken for it (or makes it fail), and every later reply waits behind it.",
         "ms");
-    parser.addOptions({link, image, baud, turnaround, band, channels, model, log, silent, fromTry,
-                       stopAfter, hangUpAfter, faulty, extra, shortReply, badAck, late});
+    parser.addOptions({link, image, baud, paced, turnaround, band, channels, model, log, silent,
+                       fromTry, stopAfter, hangUpAfter, faulty, extra, shortReply, badAck, late});
     parser.process(arguments);
 
     SimCommandLine line;
     Values values(parser);
     SimSettings& settings = line.settings;
     settings.baudRate = int(values.number(baud, 0, MaxBitsPerSecond));
+    settings.pacedReplies = parser.isSet(paced);
+    if (settings.pacedReplies && settings.baudRate == 0)
+        values.refuse(baud, QStringLiteral("a line speed above 0 with --paced"));
     settings.turnaround = std::chrono::milliseconds(values.number(turnaround, 0, MaxMilliseconds));
     values.band(band, settings);
     settings.only16Channels = values.oneOf(channels, {"80", "16"}) == QLatin1String("16");

@@ -27,6 +27,26 @@ constexpr uint8_t CompanderOff = bit(4); // b4
 constexpr uint8_t HighPower = bit(3);    // b9
 constexpr uint8_t UsedChannel = bit(4);  // b9, cleared on every used channel
 
+// The option block's bytes, counted from OptionBlockAddress, and the bits the six settings take
+// in them. Bits that no setting takes are written as 0.
+constexpr int OptionMarkByte = 0; // A0A0
+constexpr uint8_t OptionMark = 0x5A;
+constexpr int BatterySaveByte = 1;           // A0A1
+constexpr uint8_t BatterySaveFixed = bit(2); // always set
+constexpr int BatterySaveBit = 3;            // the index (off 0, on 1)
+constexpr int SquelchByte = 3;               // A0A3
+constexpr uint8_t SquelchMask = 0x0F;        // the index
+constexpr int TimerVoiceByte = 4;            // A0A4
+constexpr uint8_t TimeOutTimerMask = 0x07;   // bits 2..0: the index
+constexpr int VoiceShift = 4;                // bits 6..4: the voice code
+constexpr uint8_t VoiceCodeMask = 0x07;
+// The voice codes of the voice list's three items; code 2 is read as the third item too.
+constexpr std::array<uint8_t, 3> VoiceCodes = {0, 1, 4};
+constexpr int SideButton3Byte = 7;         // A0A7: all bits clear for item 0, all set for item 1
+constexpr uint8_t SideButton3Bit = bit(0); // what the reader looks at
+constexpr int VoiceLevelByte = 10;         // A0AA
+constexpr uint8_t VoiceLevelMask = 0x03;   // the index
+
 constexpr qint64 UnitsPer100kHz = 10000;
 
 uint8_t byteAt(const QByteArray& bytes, int i) { return uint8_t(bytes.at(i)); }
@@ -172,13 +192,14 @@ QStringList decodeChannelRecord(const QByteArray& record) {
 
 QByteArray OptionBlock(const FeatureSettings& f) {
     QByteArray bytes(OptionBlockSize, '\0');
-    const int voice = f.index(Feature::Voice);
-    bytes[0] = char(0x5A);
-    bytes[1] = char(0x04 + 8 * f.index(Feature::BatterySave));
-    bytes[3] = char(f.index(Feature::Squelch));
-    bytes[4] = char(f.index(Feature::TimeOutTimer) + (voice == 2 ? 0x40 : 16 * voice));
-    bytes[7] = char(f.index(Feature::SideButton3) == 0 ? 0x00 : 0xFF);
-    bytes[10] = char(f.index(Feature::VoiceLevel));
+    const uint8_t voiceCode = VoiceCodes.at(std::size_t(f.index(Feature::Voice)));
+    bytes[OptionMarkByte] = char(OptionMark);
+    bytes[BatterySaveByte] =
+        char(BatterySaveFixed | (f.index(Feature::BatterySave) << BatterySaveBit));
+    bytes[SquelchByte] = char(f.index(Feature::Squelch));
+    bytes[TimerVoiceByte] = char(f.index(Feature::TimeOutTimer) | (voiceCode << VoiceShift));
+    bytes[SideButton3Byte] = char(f.index(Feature::SideButton3) == 0 ? 0x00 : 0xFF);
+    bytes[VoiceLevelByte] = char(f.index(Feature::VoiceLevel));
     return bytes;
 }
 
@@ -186,21 +207,23 @@ FeatureSettings decodeOptionBlock(const QByteArray& bytes, const FeatureSettings
                                   QList<Feature>* notTaken) {
     if (bytes.size() < OptionReadSize)
         return current;
-    // bytes[i] holds address A0A1 + i.
-    const auto at = [&](uint16_t address) { return byteAt(bytes, address - OptionReadAddress); };
+    // The read starts one byte into the block.
+    const auto at = [&](int optionByte) {
+        return byteAt(bytes, OptionBlockAddress + optionByte - OptionReadAddress);
+    };
     // setIndex refuses a value that names no item, leaving that setting as it was.
     FeatureSettings s = current;
     const auto take = [&](Feature feature, int index) {
         if (!s.setIndex(feature, index) && notTaken)
             notTaken->append(feature);
     };
-    take(Feature::BatterySave, (at(0xA0A1) >> 3) & 1);
-    take(Feature::Squelch, at(0xA0A3) & 0x0F);
-    take(Feature::TimeOutTimer, at(0xA0A4) & 0x07);
-    const int v = (at(0xA0A4) >> 4) & 0x07;
-    take(Feature::Voice, v == 4 ? 2 : v);
-    take(Feature::SideButton3, at(0xA0A7) & 1);
-    take(Feature::VoiceLevel, at(0xA0AA) & 0x03);
+    take(Feature::BatterySave, (at(BatterySaveByte) >> BatterySaveBit) & 1);
+    take(Feature::Squelch, at(SquelchByte) & SquelchMask);
+    take(Feature::TimeOutTimer, at(TimerVoiceByte) & TimeOutTimerMask);
+    const int voiceCode = (at(TimerVoiceByte) >> VoiceShift) & VoiceCodeMask;
+    take(Feature::Voice, voiceCode == VoiceCodes[2] ? 2 : voiceCode);
+    take(Feature::SideButton3, (at(SideButton3Byte) & SideButton3Bit) ? 1 : 0);
+    take(Feature::VoiceLevel, at(VoiceLevelByte) & VoiceLevelMask);
     return s;
 }
 

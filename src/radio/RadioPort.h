@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The byte pipe to the radio. The serial port implements it; a test can put a device that
@@ -44,13 +45,20 @@ struct PortOpenError {
 // the device, then logging in again).
 QString describe(const PortOpenError& error);
 
+// How many written bytes the driver of the open serial device `fd` still holds for the wire,
+// or -1 with errno set when it cannot say. The serial port asks the driver (TIOCOUTQ); a
+// pseudo-terminal holds none, so a test puts a queue of its own here.
+using OutputQueueProbe = std::function<int(int fd)>;
+
 // The serial port at `devicePath`, opened at SerialLine::BitsPerSecond, 8 data bits, no
 // parity, 1 stop bit, no flow control. On failure returns nothing and sets `error` to the
 // system's reason. A write that cannot leave the machine within its deadline (the bytes' wire
-// time and a margin), or a line that hangs up, closes the port and makes it lost.
+// time and a margin), or a line that hangs up, closes the port and makes it lost; a port lost
+// on a line that has hung up says so, whatever failed first.
 std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error);
 
-std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenError* error);
+std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenError* error,
+                                          OutputQueueProbe outputQueue = {});
 
 // Serial port n (1..4) at the device path the settings give for it.
 std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, QString* error);

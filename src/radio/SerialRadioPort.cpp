@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,11 +30,26 @@ constexpr std::chrono::milliseconds WriteMargin = 1000ms;
 // The shortest pause before looking again at the driver's output queue.
 constexpr std::chrono::milliseconds DrainRecheck = 1ms;
 
+const QString HungUp = QStringLiteral("The serial line hung up (device unplugged or closed)");
+
 bool meansDeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
+// What the driver says it still holds for the wire.
+int driverOutputQueue(int fd) {
+    int queued = 0;
+    return ::ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
+// Whether the line of `fd` has hung up (or failed) under the port.
+bool hasHungUp(int fd) {
+    pollfd line{fd, POLLIN, 0};
+    return fd >= 0 && ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
 
 class SerialRadioPort : public RadioPort {
 public:
-    SerialRadioPort() {
+    explicit SerialRadioPort(OutputQueueProbe outputQueue)
+        : m_outputQueue(outputQueue ? std::move(outputQueue) : driverOutputQueue) {
         connect(&m_port, &QSerialPort::readyRead, this, &RadioPort::bytesArrived);
         connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
             // Errors that mean the device is gone end every operation on it.
@@ -112,7 +128,7 @@ private:
             // the driver's queue empties at line speed.
             std::chrono::milliseconds pause = deadline;
             if (m_port.bytesToWrite() == 0) {
-                const std::optional<int> queued = driverOutputQueue();
+                const std::optional<int> queued = outputQueue();
                 if (!queued)
                     return false;
                 if (*queued == 0)
@@ -133,9 +149,9 @@ private:
 
     // The bytes the driver still holds for the wire (0 where the driver cannot tell), or
     // nothing when the device has gone (the port is then lost).
-    std::optional<int> driverOutputQueue() {
-        int queued = 0;
-        if (::ioctl(m_port.handle(), TIOCOUTQ, &queued) == 0)
+    std::optional<int> outputQueue() {
+        const int queued = m_outputQueue(int(m_port.handle()));
+        if (queued >= 0)
             return queued;
         if (meansDeviceGone(errno)) {
             markLost(QStringLiteral("The serial device has gone"));
@@ -155,9 +171,8 @@ private:
             return false;
         m_watch = new QSocketNotifier(m_watchFd, QSocketNotifier::Read, this);
         connect(m_watch, &QSocketNotifier::activated, this, [this] {
-            pollfd fd{m_watchFd, POLLIN, 0};
-            if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
-                markLost(QStringLiteral("The serial line hung up (device unplugged or closed)"));
+            if (hasHungUp(m_watchFd))
+                markLost(HungUp);
         });
         return true;
     }
@@ -174,11 +189,14 @@ private:
         m_watchFd = -1;
     }
 
+    // A failed read or write, or a queue that stopped draining, may be how a hang-up shows
+    // first (EIO, or a stale EAGAIN, before the watcher's turn comes): the hang-up is then the
+    // reason.
     void markLost(const QString& reason) {
         if (m_lost)
             return;
         m_lost = true;
-        m_error = reason;
+        m_error = hasHungUp(m_watchFd) ? HungUp : reason;
         stopWatchingForHangUp();
         if (m_port.isOpen())
             m_port.close();
@@ -186,6 +204,7 @@ private:
     }
 
     QSerialPort m_port;
+    const OutputQueueProbe m_outputQueue;
     bool m_lost = false;
     QString m_error;
     int m_watchFd = -1;
@@ -194,8 +213,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenError* error) {
-    auto port = std::make_unique<SerialRadioPort>();
+std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenError* error,
+                                          OutputQueueProbe outputQueue) {
+    auto port = std::make_unique<SerialRadioPort>(std::move(outputQueue));
     if (!port->open(devicePath, error))
         return nullptr;
     return port;

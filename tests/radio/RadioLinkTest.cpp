@@ -11,9 +11,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -84,18 +81,28 @@ TEST_F(RadioLinkTest, WriteRequestStoresTheData) {
     EXPECT_FALSE(radio.inProgrammingMode());
 }
 
-TEST_F(RadioLinkTest, FaultyRepliesFailTheRequestWithoutRetry) {
+// The shapes of a reply, with the radio sending each reply in one piece and byte by byte.
+class RadioLinkReplyTest : public OverBothPacings<RadioLinkTest> {};
+INSTANTIATE_TEST_SUITE_P(Pacing, RadioLinkReplyTest, BothPacings, pacingName);
+
+TEST_P(RadioLinkReplyTest, FaultyRepliesFailTheRequestWithoutRetry) {
     const struct {
         const char* what;
         void (*inject)(SimFaults&);
+        bool inOnePieceOnly;
     } cases[] = {
-        {"short reply", [](SimFaults& f) { f.shortReply = true; }},
-        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; }},
-        {"no ACK", [](SimFaults& f) { f.badAck = true; }},
-        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }},
-        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }},
+        {"short reply", [](SimFaults& f) { f.shortReply = true; }, false},
+        // Byte by byte, whether a stray byte comes with the reply's last byte or after the
+        // reply was taken depends on the machine's timing; taken later, it spoils the next
+        // request (as the read's tests show).
+        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; }, true},
+        {"no ACK", [](SimFaults& f) { f.badAck = true; }, false},
+        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }, false},
+        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }, false},
     };
     for (const auto& c : cases) {
+        if (c.inOnePieceOnly && GetParam() != ReplyPacing::OnePiece)
+            continue;
         connectPort();
         radio.faults() = SimFaults();
         ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok()) << c.what;
@@ -105,6 +112,37 @@ TEST_F(RadioLinkTest, FaultyRepliesFailTheRequestWithoutRetry) {
         EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer)
             << c.what;
         EXPECT_EQ(radio.receivedFrames().size(), 1) << c.what;
+    }
+}
+
+// A request that takes a longer reply waits for its last byte, so that none is left to spill
+// into the next request's reply.
+TEST_P(RadioLinkReplyTest, ALongerReplyIsTakenWhole) {
+    radio.memory().replace(0xA000, 10, QByteArray(10, 'a'));
+    radio.memory().replace(0xA00A, 10, QByteArray(10, 'b'));
+    const struct {
+        const char* what;
+        ReplyCheck check;
+        int extraBytes;
+    } cases[] = {
+        {"one byte more", ReplyCheck::AtLeast, 1},
+        {"eight bytes more", ReplyCheck::AtLeast, 8},
+        {"eight more, any first byte", ReplyCheck::AtLeastAnyFirstByte, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        connectPort();
+        radio.faults() = SimFaults();
+        ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+        radio.faults().faultyRequest = 2;
+        radio.faults().extraBytes = c.extraBytes;
+        const RadioLink::Reply longer =
+            link->request(Frames::ReadRequest(10, 0xA000), 11, LinkTiming::Deadline, c.check);
+        ASSERT_TRUE(longer.ok());
+        EXPECT_EQ(longer.bytes, Frames::Ack + QByteArray(10, 'a') + QByteArray(c.extraBytes, '\0'));
+        const RadioLink::Reply next = link->request(Frames::ReadRequest(10, 0xA00A), 11);
+        EXPECT_TRUE(next.ok());
+        EXPECT_EQ(next.bytes, Frames::Ack + QByteArray(10, 'b'));
     }
 }
 
@@ -191,28 +229,6 @@ TEST_F(RadioLinkTest, HangUpDuringAWaitEndsItWithPortLost) {
     const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11, 10s);
     EXPECT_EQ(reply.status, LinkStatus::PortLost); // not NoAnswer after ten seconds
     EXPECT_TRUE(port->lost());
-}
-
-// A device that takes no bytes (here a pseudo-terminal whose far end never reads, so the line
-// fills up) holds a write only until its deadline; the port then counts as lost.
-TEST(SerialPort, WriteToADeviceThatTakesNoBytesEndsAtItsDeadline) {
-    const int far = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(far, 0);
-    ASSERT_EQ(::grantpt(far), 0);
-    ASSERT_EQ(::unlockpt(far), 0);
-    QString error;
-    auto port = openSerialPort(QString::fromLocal8Bit(::ptsname(far)), &error);
-    ASSERT_TRUE(port) << error.toStdString();
-    const QByteArray frame = Frames::WriteRequest(0xA000, QByteArray(Frames::MaxDataBytes, 'x'));
-    constexpr int Enough = 4000; // about a megabyte, far beyond what a line holds
-    int writes = 0;
-    while (writes < Enough && port->write(frame))
-        ++writes;
-    EXPECT_LT(writes, Enough);
-    EXPECT_TRUE(port->lost());
-    EXPECT_TRUE(port->errorString().contains("did not leave")) << port->errorString().toStdString();
-    EXPECT_FALSE(port->write(frame));
-    ::close(far);
 }
 
 TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {

@@ -69,8 +69,12 @@ TEST_F(ReadOperationTest, ProgressCountsEveryRecordAndTheOptionBlock) {
     }
 }
 
+// The shapes of replies, with the radio sending each reply in one piece and byte by byte.
+class ReadOperationReplyTest : public OverBothPacings<ReadOperationTest> {};
+INSTANTIATE_TEST_SUITE_P(Pacing, ReadOperationReplyTest, BothPacings, pacingName);
+
 // The capacity probe alone takes a longer reply and any first byte; a short one fails the read.
-TEST_F(ReadOperationTest, CapacityProbeRepliesOfEveryShape) {
+TEST_P(ReadOperationReplyTest, CapacityProbeRepliesOfEveryShape) {
     struct Case {
         const char* name;
         SimFaults faults;

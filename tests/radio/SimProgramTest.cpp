@@ -79,6 +79,7 @@ TEST_F(SimProgram, HelpSaysHowToPointCom1AtIt) {
     EXPECT_TRUE(help.contains("QELTA70.ini"));
     // A reply past the deadline spoils more than its own request.
     EXPECT_TRUE(help.simplified().contains("also spoils the next request"));
+    EXPECT_TRUE(help.contains("--paced"));
 }
 
 TEST_F(SimProgram, ServesARadioUntilInterruptedAndKeepsItsImage) {
@@ -171,6 +172,21 @@ TEST_F(SimProgram, SixteenChannelsHoldWithALoadedImage) {
     EXPECT_TRUE(MemoryImage::holdsOnly16(ident.bytes, probe.bytes));
 }
 
+// With --paced a reply arrives in many pieces, and a longer one still comes whole.
+TEST_F(SimProgram, PacedRepliesComeByteByByte) {
+    start({"--paced", "--faulty-request", "2", "--extra-bytes", "5"});
+    openPort();
+    ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
+    int arrivals = 0;
+    QObject::connect(port.get(), &RadioPort::bytesArrived, [&] { ++arrivals; });
+    const RadioLink::Reply longer = link->request(Frames::ReadRequest(10, 0xA000), 11,
+                                                  LinkTiming::Deadline, ReplyCheck::AtLeast);
+    ASSERT_TRUE(longer.ok());
+    EXPECT_EQ(longer.bytes.size(), 16);
+    EXPECT_GT(arrivals, 4); // 16 bytes over 33 ms: many pieces, even on a busy machine
+    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
+}
+
 TEST_F(SimProgram, RefusesOptionsItCannotHonourBeforeStarting) {
     const QStringList cases[] = {
         {"--stop-after", "abc"},    {"--stop-after", "-2"},
@@ -182,6 +198,7 @@ TEST_F(SimProgram, RefusesOptionsItCannotHonourBeforeStarting) {
         {"--answer-from-try", "0"}, {"--hang-up-after", "1.5"},
         {"--faulty-request", "x"},  {"--extra-bytes", "-1"},
         {"--late", "soon"},         {"--image", "/proc/qelta70-no-such-folder/radio.img"},
+        {"--baud", "0", "--paced"}, // no line to pace the bytes by
     };
     for (const QStringList& arguments : cases) {
         const std::string what = arguments.join(' ').toStdString();

@@ -68,18 +68,24 @@ TEST_F(TestModeTest, ReadOutDecodesBothBlocksAndLeavesProgrammingModeOpen) {
     EXPECT_TRUE(radio.inProgrammingMode());
 }
 
-TEST_F(TestModeTest, ReadOutTakesALongerReply) {
+// The read-out's replies, with the radio sending each reply in one piece and byte by byte.
+class TestModeReplyTest : public OverBothPacings<TestModeTest> {};
+INSTANTIATE_TEST_SUITE_P(Pacing, TestModeReplyTest, BothPacings, pacingName);
+
+TEST_P(TestModeReplyTest, ReadOutTakesALongerReply) {
     radio.faults().extraBytes = 3;
     radio.faults().faultyRequest = 2; // the first read
-    TestMode::ReadResult result = TestMode::readOut(*link);
+    const TestMode::ReadResult result = TestMode::readOut(*link);
     EXPECT_EQ(result.outcome, Outcome::Success);
     EXPECT_EQ(result.values.txt3, 110);
     EXPECT_EQ(result.values.txt15, 0x28);
-    // The handshake itself still wants exactly its 19 bytes.
-    connectPort();
-    radio.clearReceivedFrames();
-    radio.faults().faultyRequest = 0; // every reply
-    result = TestMode::readOut(*link);
+}
+
+// The handshake itself still wants exactly its 19 bytes. (Byte by byte, a longer ident reply
+// has its 19 bytes before the rest comes; the one-piece reply shows the check.)
+TEST_F(TestModeTest, HandshakeWantsExactlyItsReplyLength) {
+    radio.faults().extraBytes = 3; // on every reply
+    const TestMode::ReadResult result = TestMode::readOut(*link);
     EXPECT_EQ(result.outcome, Outcome::NoAnswer);
     EXPECT_EQ(framesSettled(), (QList<QByteArray>{Entry, Entry, Entry, Entry, End}));
 }
