@@ -1,6 +1,7 @@
 #include "CliReport.h"
 
 #include "CliTool.h"
+#include "settings/SettingsLocation.h"
 
 #include <QRegularExpression>
 #include <QTextStream>

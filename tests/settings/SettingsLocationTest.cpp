@@ -96,9 +96,10 @@ TEST_F(SettingsLocationTest, UserFolderThatCannotBeMadeGivesAFailingWrite) {
     const QString found = settingsPathFor(path(QStringLiteral("opt/bin")), configDir());
     EXPECT_EQ(found, QDir(configDir()).filePath(SettingsFileName));
     SettingsFile settings(found);
-    EXPECT_FALSE(
-        settings.WriteIni(QStringLiteral("Option"), QStringLiteral("COM"), QStringLiteral("1")));
-    EXPECT_FALSE(settings.lastError().isEmpty());
+    QString error;
+    EXPECT_FALSE(settings.WriteIni(QStringLiteral("Option"), QStringLiteral("COM"),
+                                   QStringLiteral("1"), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 // A folder the user cannot write sends the settings to the user's folder, even when it is a
