@@ -275,12 +275,13 @@ int verify(const QStringList& args, QTextStream& out, QTextStream& err) {
     const ChannelTable& radio = result->plan.channels;
     const ChannelTable& plan = file->channels;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        const ChannelRow inRadio = radio.row(row);
+        const ChannelRow inFile = plan.row(row);
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
-            if (radio.TextMatrix(row, c) == plan.TextMatrix(row, c))
+            if (inRadio.cell(c) == inFile.cell(c))
                 continue;
             out << "channel " << plan.TextMatrix(row, ColNumber) << " " << columnName(c)
-                << ": radio \"" << radio.TextMatrix(row, c) << "\", file \""
-                << plan.TextMatrix(row, c) << "\"\n";
+                << ": radio \"" << inRadio.cell(c) << "\", file \"" << inFile.cell(c) << "\"\n";
             ++differences;
         }
     }

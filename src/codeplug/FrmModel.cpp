@@ -46,9 +46,6 @@ void FrmModel::Command1_Click() {
     SettingsFile& settings = m_session.settings();
     const BandList::Selection selection = BandList::select(settings, m_bands->currentIndex());
     if (selection != BandList::Selection::Unchanged) {
-        // A value still being typed belongs to the old plan: it lands before the question, so
-        // that clearing the channels cannot be followed by a stale commit.
-        m_session.finishEdits();
         if (showMessage(this, CodeplugMessages::frequencyDataCleared()) == QMessageBox::Yes)
             m_session.codeplug().clearChannels();
         // The caption shows the stored selection; when settings cannot be stored (the status

@@ -229,7 +229,7 @@ private:
 
 // The seven data cells of a line, or why the radio cannot hold it.
 struct Cells {
-    QStringList cells;
+    ChannelRow cells;
     QString problem;
 };
 
@@ -324,9 +324,15 @@ Cells cellsOf(const Line& line) {
         : comment.contains(ChannelCells::Compand, Qt::CaseInsensitive) ? ChannelCells::Compand
                                                                        : ChannelCells::Off;
 
-    return {{FrequencyText::format(*rx), *decode, txOff ? QString() : FrequencyText::format(tx),
-             *encode, low ? ChannelCells::Low : ChannelCells::High, bandwidth, option},
-            {}};
+    ChannelRow cells;
+    cells.setCell(ColRxFrequency, FrequencyText::format(*rx));
+    cells.setCell(ColDecodeTone, *decode);
+    cells.setCell(ColTxFrequency, txOff ? QString() : FrequencyText::format(tx));
+    cells.setCell(ColEncodeTone, *encode);
+    cells.setCell(ColTxPower, low ? ChannelCells::Low : ChannelCells::High);
+    cells.setCell(ColBandwidth, bandwidth);
+    cells.setCell(ColOption, option);
+    return {cells, {}};
 }
 
 QString lineOf(const QStringList& fields) {
@@ -495,9 +501,7 @@ ImportResult read(const QByteArray& bytes) {
             result.skipped.append({location, cells.problem});
             continue;
         }
-        for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
-            result.channels.setTextMatrix(row, c,
-                                          cells.cells.at(c - ChannelTable::FirstDataColumn));
+        result.channels.setRow(row, cells.cells);
         ++result.imported;
     }
     result.ok = true;

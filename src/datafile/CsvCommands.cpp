@@ -28,7 +28,6 @@ CsvCommands::CsvCommands(QWidget* window, Session& session)
     : QObject(window), m_window(window), m_session(session) {}
 
 void CsvCommands::Import() {
-    m_session.finishEdits();
     const QString path = askFileName(m_window, csvFileRequest(FileRequest::Mode::Open, m_fileName));
     if (path.isEmpty())
         return;
@@ -57,7 +56,6 @@ void CsvCommands::Import() {
 }
 
 void CsvCommands::Export() {
-    m_session.finishEdits();
     const QString path = askFileName(m_window, csvFileRequest(FileRequest::Mode::Save, m_fileName));
     if (path.isEmpty())
         return;

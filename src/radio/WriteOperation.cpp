@@ -15,14 +15,6 @@ namespace {
 // The band block holds each limit in 100 kHz steps in two bytes.
 constexpr int HighestBandMHz = 0xFFFF / 10;
 
-QStringList rowCells(const ChannelTable& channels, int row) {
-    QStringList cells;
-    for (int column = ChannelTable::FirstDataColumn; column <= ChannelTable::LastDataColumn;
-         ++column)
-        cells << channels.TextMatrix(row, column);
-    return cells;
-}
-
 } // namespace
 
 std::optional<Mode> modeOfText(const QString& text) {
@@ -37,6 +29,7 @@ std::optional<Mode> modeOfText(const QString& text) {
 Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
                 const QDate& date) {
     Source source;
+    session.codeplug().settle();
     source.channels = session.codeplug().channels();
     source.features = session.codeplug().features();
     source.bandText = session.bandText();
@@ -73,12 +66,10 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
     for (const ChannelBlock& block : ChannelBlocks) {
         QByteArray records;
         for (int row = block.firstChannel; row <= block.lastChannel; ++row) {
-            const QStringList cells = rowCells(source.channels, row);
+            const ChannelRow cells = source.channels.row(row);
             const EncodedChannel encoded = encodeChannel(cells);
             if (!encoded.ok())
-                return Refusal{row, encoded.failedColumn,
-                               cells.value(encoded.failedColumn - ChannelTable::FirstDataColumn),
-                               false};
+                return Refusal{row, encoded.failedColumn, cells.cell(encoded.failedColumn), false};
             records += encoded.record;
         }
         for (const QByteArray& frame : channelGroupFrames(block.address, records))

@@ -275,7 +275,6 @@ void dlgWRITE1::closePort() { m_radio.close(); }
 void dlgWRITE1::CmdStart_Click() {
     if (Busy)
         return;
-    m_session.finishEdits();
     const Mode mode = m_mode.value_or(Mode::Write);
     std::optional<MemoryImage::AlignValues> align;
     if (mode == Mode::Initialise && !(align = alignValues()))

@@ -29,7 +29,7 @@ protected:
 
     void store(int channel, const QStringList& cells) {
         radio.memory().replace(*MemoryImage::channelAddress(channel), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(cells));
+                               MemoryImage::ChannelRecord(ChannelRow(cells)));
     }
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
