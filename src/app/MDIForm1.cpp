@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -78,6 +79,8 @@ MenuItem separator(const char* name, ItemState state = ItemState::Shown) {
 
 const char* const PortItemNames[] = {"mnuCOM1item", "mnuCOM2item", "mnuCOM3item", "mnuCOM4item"};
 const char* const PortItemCaptions[] = {"&COM1", "C&OM2", "CO&M3", "COM&4"};
+static_assert(std::size(PortItemNames) == PortCount && std::size(PortItemCaptions) == PortCount,
+              "one menu item per port");
 
 // A toolbar button: its key, its text, and the menu item whose command it runs (none for a
 // button that does nothing).

@@ -1,9 +1,14 @@
 #include "CliReport.h"
 
 #include "CliTool.h"
+#include "settings/SafeFile.h"
+
+#include <QFileInfo>
 
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <cerrno>
 
 namespace CliReport {
 
@@ -25,14 +30,28 @@ int usageError(QTextStream& err, const QString& problem) {
 }
 
 std::optional<DataFile::Contents> readPlan(const QString& path, QTextStream& err) {
-    const DataFile::ReadResult file = DataFile::read(path);
-    if (file.status == DataFile::ReadStatus::NotFound)
+    // Read here rather than by DataFile::read, so that a file that cannot be read is reported
+    // with the system's reason and only a readable file can be "not a plan".
+    const SafeFile::ReadResult file = SafeFile::read(path, DataFile::MaxFileSize);
+    switch (file.status) {
+    case SafeFile::ReadStatus::Missing:
         failure(err, path, QStringLiteral("no such file"));
-    else if (file.status != DataFile::ReadStatus::Ok)
+        return std::nullopt;
+    case SafeFile::ReadStatus::Special:
+        failure(err, path, QFileInfo(path).isDir() ? qt_error_string(EISDIR) : file.error);
+        return std::nullopt;
+    case SafeFile::ReadStatus::Failed:
+        failure(err, path, file.error);
+        return std::nullopt;
+    case SafeFile::ReadStatus::Ok:
+        break;
+    }
+    const DataFile::ReadResult plan = DataFile::parse(file.bytes);
+    if (!file.whole || plan.status != DataFile::ReadStatus::Ok) {
         failure(err, path, QStringLiteral("not a QELTA70 plan"));
-    else
-        return file.contents;
-    return std::nullopt;
+        return std::nullopt;
+    }
+    return plan.contents;
 }
 
 } // namespace CliReport

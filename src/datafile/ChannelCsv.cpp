@@ -3,8 +3,10 @@
 #include "codeplug/ChannelCells.h"
 #include "codeplug/FrequencyText.h"
 #include "codeplug/ToneList.h"
+#include "settings/SafeFile.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -158,56 +160,63 @@ QString quoted(const QString& field) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-// The records of a CSV text: fields split at commas outside quotes, records at line breaks
-// outside quotes; blank lines are no records.
-QList<QStringList> records(const QString& text) {
-    QList<QStringList> result;
-    QStringList record;
-    QString field;
-    bool inQuotes = false;
-    bool fieldStarted = false;
-    const auto endRecord = [&] {
-        if (fieldStarted || !record.isEmpty() || !field.isEmpty()) {
-            record << field;
-            result << record;
-        }
+// The records of a CSV text, one at a time: fields split at commas outside quotes, records at
+// line breaks outside quotes; blank lines are no records. Only the current record is held, so
+// a file of a million lines costs no more memory than one of ten.
+class Records {
+public:
+    explicit Records(const QString& text) : m_text(text) {}
+
+    // The next record into `record`; false at the end of the text.
+    bool next(QStringList& record) {
         record.clear();
-        field.clear();
-        fieldStarted = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
+        QString field;
+        bool inQuotes = false;
+        bool fieldStarted = false;
+        const qsizetype size = m_text.size();
+        while (m_at < size) {
+            const QChar c = m_text.at(m_at++);
+            if (inQuotes) {
+                if (c == QLatin1Char('"')) {
+                    if (m_at < size && m_text.at(m_at) == QLatin1Char('"')) {
+                        field += c;
+                        ++m_at;
+                    } else {
+                        inQuotes = false;
+                    }
                 } else {
-                    inQuotes = false;
+                    field += c;
+                }
+            } else if (c == QLatin1Char('"')) {
+                inQuotes = true;
+                fieldStarted = true;
+            } else if (c == QLatin1Char(',')) {
+                record << field;
+                field.clear();
+                fieldStarted = true;
+            } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                if (c == QLatin1Char('\r') && m_at < size && m_text.at(m_at) == QLatin1Char('\n'))
+                    ++m_at;
+                if (fieldStarted || !record.isEmpty() || !field.isEmpty()) {
+                    record << field;
+                    return true;
                 }
             } else {
                 field += c;
+                fieldStarted = true;
             }
-        } else if (c == QLatin1Char('"')) {
-            inQuotes = true;
-            fieldStarted = true;
-        } else if (c == QLatin1Char(',')) {
-            record << field;
-            field.clear();
-            fieldStarted = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            endRecord();
-        } else {
-            field += c;
-            fieldStarted = true;
         }
+        if (fieldStarted || !record.isEmpty() || !field.isEmpty()) {
+            record << field;
+            return true;
+        }
+        return false;
     }
-    endRecord();
-    return result;
-}
+
+private:
+    const QString& m_text;
+    qsizetype m_at = 0;
+};
 
 // One line of the file, its fields found by column name.
 class Line {
@@ -464,14 +473,15 @@ ImportResult read(const QByteArray& bytes) {
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const QList<QStringList> lines = records(text);
-    if (lines.isEmpty()) {
+    Records records(text);
+    QStringList fields;
+    if (!records.next(fields)) {
         result.error = QStringLiteral("the file is empty");
         return result;
     }
     QHash<QString, int> columns;
-    for (int i = 0; i < lines.first().size(); ++i) {
-        const QString name = lines.first().at(i).trimmed().toCaseFolded();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString name = fields.at(i).trimmed().toCaseFolded();
         if (!columns.contains(name))
             columns.insert(name, i);
     }
@@ -479,33 +489,64 @@ ImportResult read(const QByteArray& bytes) {
         result.error = QStringLiteral("no Location and Frequency columns: not a channel list");
         return result;
     }
-    if (lines.size() == 1) {
-        result.error = QStringLiteral("the file holds no channels");
-        return result;
-    }
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const Line line(columns, lines.at(i));
+    const auto skip = [&](const QString& location, const QString& reason) {
+        if (result.skipped.size() < ListedSkippedLines)
+            result.skipped.append({location, reason});
+        else
+            ++result.skippedMore;
+    };
+    bool anyLine = false;
+    while (records.next(fields)) {
+        anyLine = true;
+        const Line line(columns, fields);
         const QString location = line[Location];
         bool isNumber = false;
         const int row = location.toInt(&isNumber);
         if (!isNumber || row < 1 || row > ChannelTable::ChannelCount) {
-            result.skipped.append({location, QStringLiteral("location outside 1..80")});
+            skip(location, QStringLiteral("location outside 1..80"));
             continue;
         }
         if (result.channels.isInUse(row)) {
-            result.skipped.append({location, QStringLiteral("location given twice")});
+            skip(location, QStringLiteral("location given twice"));
             continue;
         }
         const Cells cells = cellsOf(line);
         if (!cells.problem.isEmpty()) {
-            result.skipped.append({location, cells.problem});
+            skip(location, cells.problem);
             continue;
         }
         result.channels.setRow(row, cells.cells);
         ++result.imported;
     }
+    if (!anyLine) {
+        result.error = QStringLiteral("the file holds no channels");
+        return result;
+    }
     result.ok = true;
     return result;
+}
+
+QString moreLeftOut(int count) {
+    return QStringLiteral("... and %1 more %2 left out")
+        .arg(QLocale(QLocale::English).toString(count),
+             count == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
+}
+
+FileImport readFile(const QString& path) {
+    FileImport file;
+    const SafeFile::ReadResult bytes = SafeFile::read(path, MaxFileSize);
+    if (bytes.status == SafeFile::ReadStatus::Missing) {
+        file.status = FileStatus::Missing;
+        file.error = bytes.error;
+    } else if (bytes.status != SafeFile::ReadStatus::Ok) {
+        file.error = bytes.error;
+    } else if (!bytes.whole) {
+        file.error = QStringLiteral("the file is too large");
+    } else {
+        file.status = FileStatus::Read;
+        file.import = read(bytes.bytes);
+    }
+    return file;
 }
 
 } // namespace ChannelCsv

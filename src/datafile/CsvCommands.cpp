@@ -6,10 +6,10 @@
 #include "codeplug/Session.h"
 #include "settings/SafeFile.h"
 
-namespace {
+#include <QApplication>
+#include <QScopeGuard>
 
-// No channel list of 80 channels comes near this.
-constexpr qint64 MaxCsvFileSize = 4 * 1024 * 1024;
+namespace {
 
 FileRequest csvFileRequest(FileRequest::Mode mode, const QString& initialPath) {
     FileRequest request;
@@ -32,27 +32,30 @@ void CsvCommands::Import() {
     if (path.isEmpty())
         return;
     m_fileName = path;
-    const SafeFile::ReadResult file = SafeFile::read(path, MaxCsvFileSize);
-    if (file.status == SafeFile::ReadStatus::Missing) {
+    ChannelCsv::FileImport file;
+    {
+        // A large file takes a moment: the pointer says so.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        file = ChannelCsv::readFile(path);
+    }
+    if (file.status == ChannelCsv::FileStatus::Missing) {
         showMessage(m_window, DataFileMessages::cannotOpenFile(path));
         return;
     }
-    ChannelCsv::ImportResult imported;
-    if (file.status == SafeFile::ReadStatus::Ok && file.whole)
-        imported = ChannelCsv::read(file.bytes);
-    else
-        imported.error = file.status == SafeFile::ReadStatus::Ok
-                             ? QStringLiteral("the file is too large")
-                             : file.error;
-    if (!imported.ok) {
-        showMessage(m_window, DataFileMessages::notAChannelList(path, imported.error));
+    const ChannelCsv::ImportResult& imported = file.import;
+    if (file.status != ChannelCsv::FileStatus::Read || !imported.ok) {
+        showMessage(m_window, DataFileMessages::notAChannelList(
+                                  path, file.status == ChannelCsv::FileStatus::Read ? imported.error
+                                                                                    : file.error));
         return;
     }
     if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
         return;
     m_session.codeplug().setChannels(imported.channels);
     if (!imported.skipped.isEmpty())
-        showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.skipped, true));
+        showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.skipped, true,
+                                                                imported.skippedMore));
 }
 
 void CsvCommands::Export() {

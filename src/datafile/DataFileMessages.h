@@ -39,10 +39,13 @@ inline MessageRequest notAChannelList(const QString& path, const QString& reason
 }
 
 // The channels a CSV import or export left out, one line each.
-inline MessageRequest csvLinesLeftOut(const QList<ChannelCsv::Skipped>& skipped, bool import) {
+inline MessageRequest csvLinesLeftOut(const QList<ChannelCsv::Skipped>& skipped, bool import,
+                                      int more = 0) {
     QStringList lines;
     for (const ChannelCsv::Skipped& s : skipped)
         lines << QStringLiteral("Location %1: %2").arg(s.location, s.reason);
+    if (more > 0)
+        lines << ChannelCsv::moreLeftOut(more);
     return {QMessageBox::Information,
             import ? QStringLiteral("Import CSV") : QStringLiteral("Export CSV"),
             (import ? QStringLiteral("These lines were not imported:\n")

@@ -26,18 +26,25 @@ std::optional<Mode> modeOfText(const QString& text) {
     return Mode(i);
 }
 
-Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
-                const QDate& date) {
+Source sourceOf(const ChannelTable& channels, const FeatureSettings& features,
+                const QString& bandText, const SettingsFile& settings, Mode mode,
+                const MemoryImage::AlignValues& align, const QDate& date) {
     Source source;
-    session.codeplug().settle();
-    source.channels = session.codeplug().channels();
-    source.features = session.codeplug().features();
-    source.bandText = session.bandText();
-    source.modelCode = session.settings().ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
+    source.channels = channels;
+    source.features = features;
+    source.bandText = bandText;
+    source.modelCode = settings.ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
     source.date = date;
     source.initialise = mode == Mode::Initialise;
     source.align = align;
     return source;
+}
+
+Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
+                const QDate& date) {
+    session.codeplug().settle();
+    return sourceOf(session.codeplug().channels(), session.codeplug().features(),
+                    session.bandText(), session.settings(), mode, align, date);
 }
 
 QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records) {

@@ -4,6 +4,7 @@
 #include "codeplug/frmCHEdit.h"
 #include "codeplug/frmOptions.h"
 #include "settings/SettingsFile.h"
+#include "settings/StartupSettings.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -39,7 +40,7 @@ TEST_F(MainWindowTest, FirstStartCreatesDefaultsAndShowsBandInCaption) {
 TEST_F(MainWindowTest, PortChosenFromToolbarIsCheckedStoredAndRemembered) {
     start();
     frame->Tlb1_ButtonClick("COM3");
-    for (int port = 1; port <= 4; ++port) {
+    for (int port = 1; port <= PortCount; ++port) {
         const QByteArray item = "mnuCOM" + QByteArray::number(port) + "item";
         const QByteArray button = "Tlb1_COM" + QByteArray::number(port);
         EXPECT_EQ(action(item.constData())->isChecked(), port == 3) << port;

@@ -52,6 +52,19 @@ TEST_F(CliToolTest, ImportMakesAPlanAndListsWhatItLeftOut) {
     EXPECT_TRUE(plan.contents.features == FeatureSettings());
 }
 
+TEST_F(CliToolTest, ImportListsTheFirstHundredLinesLeftOutAndCountsTheRest) {
+    QByteArray bytes = "Location,Frequency\n";
+    for (int i = 0; i < 1234; ++i)
+        bytes += "0,146.52\n";
+    put("many.csv", bytes + "5,146.52\n");
+    EXPECT_EQ(run({"import", path("many.csv"), path("out.QL7")}), CliTool::Success);
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + ChannelCsv::ListedSkippedLines + 1);
+    EXPECT_EQ(lines.first(), "imported 1 channel into " + path("out.QL7"));
+    EXPECT_EQ(lines.at(1), "location 0 left out: location outside 1..80");
+    EXPECT_EQ(lines.last(), "... and 1,134 more lines left out");
+}
+
 TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
     DataFile::Contents plan;
     plan.bandText = "400-470MHz";
@@ -103,10 +116,20 @@ TEST_F(CliToolTest, UsageErrorsExitWithTwo) {
         {"export"},
         {"import", "a.csv", "b.QL7", "--band"},
         {"import", "a.csv", "b.QL7", "--band", "VHF"},
+        {"import", "a.csv", "b.QL7", "--port", "COM1"},
+        {"export", "a.QL7", "b.csv", "--frobnicate"},
+        {"read", "--port", "COM1"},
+        {"read", "--port", "COM1", "--output", "x.QL7", "extra"},
+        {"write", "--port", "COM1"},
+        {"write", "--port", "COM1", "--output", "x.QL7", "plan.QL7"},
+        {"verify", "plan.QL7"},
     };
     for (const QStringList& arguments : cases) {
         EXPECT_EQ(run(arguments), CliTool::UsageError) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(err.contains("usage: qelta70-cli")) << err.toStdString();
+        // One line that says where the usage is, never the whole usage.
+        EXPECT_TRUE(err.startsWith("qelta70-cli: ")) << err.toStdString();
+        EXPECT_TRUE(err.endsWith(" (see qelta70-cli --help)\n")) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
     }
     EXPECT_EQ(run({"--help"}), CliTool::Success);
     EXPECT_TRUE(out.startsWith("usage: qelta70-cli read"));

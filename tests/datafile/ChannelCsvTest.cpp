@@ -131,6 +131,31 @@ TEST(ChannelCsv, ImportTakesFilesAsOtherProgramsWriteThem) {
         EXPECT_FALSE(imported.channels.isInUse(row)) << row;
 }
 
+TEST(ChannelCsv, LinesLeftOutBeyondTheFirstHundredAreOnlyCounted) {
+    const struct {
+        int badLines;
+        int listed;
+        int more;
+    } cases[] = {{0, 0, 0}, {100, 100, 0}, {101, 100, 1}, {5000, 100, 4900}};
+    for (const auto& c : cases) {
+        QByteArray bytes = "Location,Frequency\n";
+        for (int i = 0; i < c.badLines; ++i)
+            bytes += QByteArray::number(100 + i) + ",146.52\n";
+        bytes += "7,146.52\n";
+        const ChannelCsv::ImportResult result = ChannelCsv::read(bytes);
+        ASSERT_TRUE(result.ok) << c.badLines;
+        EXPECT_EQ(result.imported, 1) << c.badLines;
+        ASSERT_EQ(result.skipped.size(), c.listed) << c.badLines;
+        EXPECT_EQ(result.skippedMore, c.more) << c.badLines;
+        if (c.listed > 0) { // the first lines, in file order
+            EXPECT_EQ(result.skipped.first().location, "100");
+            EXPECT_EQ(result.skipped.last().location, QString::number(100 + c.listed - 1));
+        }
+    }
+    EXPECT_EQ(ChannelCsv::moreLeftOut(1'048'461), "... and 1,048,461 more lines left out");
+    EXPECT_EQ(ChannelCsv::moreLeftOut(1), "... and 1 more line left out");
+}
+
 TEST(ChannelCsv, BytesThatAreNoChannelListAreRefusedWithAReason) {
     const struct {
         const char* what;

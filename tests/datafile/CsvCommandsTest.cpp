@@ -1,6 +1,7 @@
 #include "ChannelWindowFixture.h"
 #include "datafile/ChannelCsv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -62,10 +63,27 @@ TEST_F(CsvCommandsTest, LinesTheRadioCannotHoldAreListedInOneMessage) {
     EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");
 }
 
+TEST_F(CsvCommandsTest, AFileOfManyUselessLinesListsTheFirstHundredAndCountsTheRest) {
+    QByteArray bytes = "Location,Frequency\n1,146.52\n";
+    for (int i = 0; i < 2500; ++i)
+        bytes += "99,146.52\n";
+    put(file("many.csv"), bytes);
+    prompts.answer(QMessageBox::Ok);
+    run("MDIFileImportCsv", file("many.csv"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the busy pointer is gone again
+    ASSERT_EQ(prompts.messages().size(), 2);
+    const QStringList lines = prompts.messages().last().text.split('\n');
+    ASSERT_EQ(lines.size(), 1 + ChannelCsv::ListedSkippedLines + 1);
+    EXPECT_EQ(lines.at(1), "Location 99: location outside 1..80");
+    EXPECT_EQ(lines.last(), "... and 2,400 more lines left out");
+    EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");
+}
+
 TEST_F(CsvCommandsTest, AFileThatIsNoChannelListChangesNothing) {
     fillChannel(3, "435.00000");
     put(file("notes.csv"), "just,some,notes\n1,2,3\n");
-    for (const QString& path : {file("notes.csv"), file("missing.csv")}) {
+    put(file("huge.csv"), "Location,Frequency\n" + QByteArray(ChannelCsv::MaxFileSize, '\n'));
+    for (const QString& path : {file("notes.csv"), file("missing.csv"), file("huge.csv")}) {
         const qsizetype seen = prompts.messages().size();
         run("MDIFileImportCsv", path);
         ASSERT_EQ(prompts.messages().size(), seen + 1); // no question, only the error
