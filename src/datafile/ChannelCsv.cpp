@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace ChannelCsv {
@@ -86,16 +87,24 @@ Tone toneOf(const QString& cell) {
 
 // The CTCSS item whose value a text such as "88.5" or "88.50" names.
 std::optional<QString> ctcssCell(const QString& text) {
+    // The CTCSS items by their value in tenths of a hertz.
+    static const QHash<int, QString> items = [] {
+        QHash<int, QString> byTenths;
+        for (int i = ToneList::FirstCtcss; i < ToneList::FirstDcsNormal; ++i)
+            byTenths.insert(qRound(ToneList::text(i).toDouble() * 10), ToneList::text(i));
+        return byTenths;
+    }();
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !(value > 0 && value < 1000)) // a tone in Hz; also no NaN
         return std::nullopt;
-    for (int i = ToneList::FirstCtcss; i < ToneList::FirstDcsNormal; ++i) {
-        if (qRound(ToneList::text(i).toDouble() * 10) == qRound(value * 10) &&
-            qAbs(value * 10 - qRound(value * 10)) < 1e-6)
-            return ToneList::text(i);
-    }
-    return std::nullopt;
+    const int tenths = qRound(value * 10);
+    if (qAbs(value * 10 - tenths) >= 1e-6)
+        return std::nullopt;
+    const auto item = items.constFind(tenths);
+    if (item == items.constEnd())
+        return std::nullopt;
+    return *item;
 }
 
 // The DCS item of a code such as "23" or "023" and a polarity letter.
@@ -127,17 +136,22 @@ QString mhzText(qint64 units) {
 // A frequency in MHz with at most six decimals, in units of 10 Hz; nothing when it is no such
 // number or not a whole number of units.
 std::optional<qint64> unitsOf(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([0-9]{1,4})(?:\\.([0-9]*))?\\s*$"));
-    const QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch())
+    // One to four digits, a point and any digits, blanks around; read by hand, as this runs
+    // for every line of a file.
+    const QStringView trimmed = QStringView(text).trimmed();
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const qsizetype point = trimmed.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? trimmed : trimmed.left(point);
+    const QStringView fractionText = point < 0 ? QStringView() : trimmed.mid(point + 1);
+    if (whole.isEmpty() || whole.size() > 4 || !std::all_of(whole.begin(), whole.end(), isDigit) ||
+        !std::all_of(fractionText.begin(), fractionText.end(), isDigit))
         return std::nullopt;
-    QString fraction = m.captured(2);
+    QString fraction = fractionText.toString();
     while (fraction.size() > CsvDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (fraction.size() > CsvDecimals)
         return std::nullopt;
-    const qint64 hz = m.captured(1).toLongLong() * 1'000'000 +
+    const qint64 hz = whole.toLongLong() * 1'000'000 +
                       fraction.leftJustified(CsvDecimals, QLatin1Char('0')).toLongLong();
     if (hz % HzPerUnit != 0)
         return std::nullopt;
@@ -224,8 +238,9 @@ public:
     Line(const QHash<QString, int>& columns, QStringList fields)
         : m_columns(columns), m_fields(std::move(fields)) {}
 
+    // `column` is one of the column-name constants above.
     QString operator[](const QString& column) const {
-        const int at = m_columns.value(column.toCaseFolded(), -1);
+        const int at = m_columns.value(column, -1);
         if (at < 0 || at >= m_fields.size())
             return defaults().value(column);
         return m_fields.at(at).trimmed();
@@ -322,8 +337,8 @@ Cells cellsOf(const Line& line) {
 
     const QString power = line[Power];
     bool isWatts = false;
-    const double watts =
-        QString(power).remove(QRegularExpression(QStringLiteral("[Ww]$"))).toDouble(&isWatts);
+    static const QRegularExpression unit(QStringLiteral("[Ww]$"));
+    const double watts = QString(power).remove(unit).toDouble(&isWatts);
     const bool low = power.compare(QLatin1String("Low"), Qt::CaseInsensitive) == 0 ||
                      (isWatts && watts < LowPowerBelowWatts);
 
@@ -479,13 +494,20 @@ ImportResult read(const QByteArray& bytes) {
         result.error = QStringLiteral("the file is empty");
         return result;
     }
+    // Each known column by its own name, found in the header regardless of case; the first
+    // of two fields with the same name counts.
     QHash<QString, int> columns;
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString name = fields.at(i).trimmed().toCaseFolded();
-        if (!columns.contains(name))
-            columns.insert(name, i);
+    for (const QString& name :
+         {Location, Name, Frequency, Duplex, Offset, ToneMode, RToneFreq, CToneFreq, DtcsCode,
+          DtcsPolarity, RxDtcsCode, CrossMode, Mode, TStep, Power, Comment}) {
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                columns.insert(name, i);
+                break;
+            }
+        }
     }
-    if (!columns.contains(Location.toCaseFolded()) || !columns.contains(Frequency.toCaseFolded())) {
+    if (!columns.contains(Location) || !columns.contains(Frequency)) {
         result.error = QStringLiteral("no Location and Frequency columns: not a channel list");
         return result;
     }
