@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace ChannelCsv {
@@ -238,6 +239,12 @@ public:
     Line(const QHash<QString, int>& columns, QStringList fields)
         : m_columns(columns), m_fields(std::move(fields)) {}
 
+    // Whether the line has a field for the column (one of the constants above).
+    bool has(const QString& column) const {
+        const int at = m_columns.value(column, -1);
+        return at >= 0 && at < m_fields.size();
+    }
+
     // `column` is one of the column-name constants above.
     QString operator[](const QString& column) const {
         const int at = m_columns.value(column, -1);
@@ -258,6 +265,8 @@ struct Cells {
 };
 
 Cells cellsOf(const Line& line) {
+    if (line[Frequency].isEmpty())
+        return {{}, QStringLiteral("the frequency is missing")};
     const std::optional<qint64> rx = unitsOf(line[Frequency]);
     if (!rx || !holdable(*rx))
         return {
@@ -296,8 +305,14 @@ Cells cellsOf(const Line& line) {
     const QString polarity = line[DtcsPolarity].toUpper();
     const QChar txPolarity = polarity.size() > 0 ? polarity.at(0) : QLatin1Char('N');
     const QChar rxPolarity = polarity.size() > 1 ? polarity.at(1) : QLatin1Char('N');
-    const auto rTone = [&] { return ctcssCell(line[RToneFreq]); };
-    const auto cTone = [&] { return ctcssCell(line[CToneFreq]); };
+    // A tone column the file leaves out takes its partner's value, as the common programmer
+    // reads such files: TSQL with only rToneFreq, Tone with only cToneFreq, either side of a
+    // cross mode.
+    const auto toneColumn = [&](const QString& column, const QString& partner) {
+        return ctcssCell(line[!line.has(column) && line.has(partner) ? partner : column]);
+    };
+    const auto rTone = [&] { return toneColumn(RToneFreq, CToneFreq); };
+    const auto cTone = [&] { return toneColumn(CToneFreq, RToneFreq); };
     const auto txDcs = [&] { return dcsCell(line[DtcsCode], txPolarity); };
     const auto rxDcs = [&](const QString& column) { return dcsCell(line[column], rxPolarity); };
     const std::optional<QString> none = ChannelCells::NoTone;
@@ -342,11 +357,12 @@ Cells cellsOf(const Line& line) {
     const bool low = power.compare(QLatin1String("Low"), Qt::CaseInsensitive) == 0 ||
                      (isWatts && watts < LowPowerBelowWatts);
 
+    // Only the comment the export writes sets the option; any other comment is free text.
     const QString comment = line[Comment];
     const QString option =
-        comment.contains(ChannelCells::Scramble, Qt::CaseInsensitive)  ? ChannelCells::Scramble
-        : comment.contains(ChannelCells::Compand, Qt::CaseInsensitive) ? ChannelCells::Compand
-                                                                       : ChannelCells::Off;
+        comment.compare(ChannelCells::Scramble, Qt::CaseInsensitive) == 0  ? ChannelCells::Scramble
+        : comment.compare(ChannelCells::Compand, Qt::CaseInsensitive) == 0 ? ChannelCells::Compand
+                                                                           : ChannelCells::Off;
 
     ChannelRow cells;
     cells.setCell(ColRxFrequency, FrequencyText::format(*rx));
@@ -488,9 +504,17 @@ ImportResult read(const QByteArray& bytes) {
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // A line whose first field starts with "#" is a comment, wherever it stands.
     Records records(text);
     QStringList fields;
-    if (!records.next(fields)) {
+    const auto nextLine = [&] {
+        while (records.next(fields)) {
+            if (!fields.first().trimmed().startsWith(QLatin1Char('#')))
+                return true;
+        }
+        return false;
+    };
+    if (!nextLine()) {
         result.error = QStringLiteral("the file is empty");
         return result;
     }
@@ -517,8 +541,10 @@ ImportResult read(const QByteArray& bytes) {
         else
             ++result.skippedMore;
     };
+    // The line that filled each location, for when a later line replaces it.
+    std::array<QString, ChannelTable::ChannelCount + 1> filledBy;
     bool anyLine = false;
-    while (records.next(fields)) {
+    while (nextLine()) {
         anyLine = true;
         const Line line(columns, fields);
         const QString location = line[Location];
@@ -528,17 +554,18 @@ ImportResult read(const QByteArray& bytes) {
             skip(location, QStringLiteral("location outside 1..80"));
             continue;
         }
-        if (result.channels.isInUse(row)) {
-            skip(location, QStringLiteral("location given twice"));
-            continue;
-        }
         const Cells cells = cellsOf(line);
         if (!cells.problem.isEmpty()) {
             skip(location, cells.problem);
             continue;
         }
+        // A later line for the same location wins, as in the common programmer.
+        if (result.channels.isInUse(row))
+            skip(filledBy[row], QStringLiteral("replaced by a later line for the same location"));
+        else
+            ++result.imported;
         result.channels.setRow(row, cells.cells);
-        ++result.imported;
+        filledBy[row] = location;
     }
     if (!anyLine) {
         result.error = QStringLiteral("the file holds no channels");
