@@ -63,9 +63,12 @@ QString usage() {
         .arg(ChannelCsv::ListedSkippedLines);
 }
 
-void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, const char* what) {
+void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, int more = 0) {
     for (const ChannelCsv::Skipped& s : skipped)
-        out << "location " << s.location << " " << what << ": " << s.reason << "\n";
+        out << "location " << s.location << " left out: " << s.reason << "\n";
+    if (more > 0)
+        out << ChannelCsv::moreLeftOut(more) << "\n";
+    out.flush();
 }
 
 int importCsv(const QString& in, const QString& outFile, const QString& band, QTextStream& out,
@@ -76,6 +79,10 @@ int importCsv(const QString& in, const QString& outFile, const QString& band, QT
     const ChannelCsv::ImportResult& imported = file.import;
     if (!imported.ok)
         return failure(err, in, QStringLiteral("not a channel list: ") + imported.error);
+    if (imported.imported == 0) {
+        listSkipped(out, imported.skipped, imported.skippedMore);
+        return failure(err, in, QStringLiteral("nothing imported: ") + ChannelCsv::NothingToImport);
+    }
 
     DataFile::Contents plan;
     plan.bandText = band;
@@ -85,9 +92,7 @@ int importCsv(const QString& in, const QString& outFile, const QString& band, QT
         return failure(err, outFile, error);
     out << "imported " << imported.imported << (imported.imported == 1 ? " channel" : " channels")
         << " into " << outFile << "\n";
-    listSkipped(out, imported.skipped, "left out");
-    if (imported.skippedMore > 0)
-        out << ChannelCsv::moreLeftOut(imported.skippedMore) << "\n";
+    listSkipped(out, imported.skipped, imported.skippedMore);
     return Success;
 }
 
@@ -96,11 +101,15 @@ int exportCsv(const QString& in, const QString& outFile, QTextStream& out, QText
     if (!plan)
         return Failed;
     const ChannelCsv::ExportResult exported = ChannelCsv::write(plan->channels);
+    if (exported.exported == 0) {
+        listSkipped(out, exported.skipped);
+        return failure(err, in, QStringLiteral("nothing exported: ") + ChannelCsv::NothingToExport);
+    }
     const QString error = SafeFile::save(outFile, exported.bytes);
     if (!error.isEmpty())
         return failure(err, outFile, error);
     out << "channels exported to " << outFile << "\n";
-    listSkipped(out, exported.skipped, "left out");
+    listSkipped(out, exported.skipped);
     return Success;
 }
 

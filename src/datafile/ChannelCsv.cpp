@@ -485,6 +485,7 @@ ExportResult write(const ChannelTable& channels) {
         for (const QString& column : header())
             fields << f.value(column);
         text += lineOf(fields);
+        ++result.exported;
     }
     result.bytes = text.toUtf8();
     return result;

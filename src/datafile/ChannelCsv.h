@@ -21,8 +21,16 @@ struct Skipped {
     QString reason;
 };
 
+// Why a file or a plan gives nothing: the program and the tool then change and write nothing,
+// since a file of no channels is no channel list to the common programmer.
+inline const QString NothingToImport =
+    QStringLiteral("no line of the file holds a channel this radio can hold");
+inline const QString NothingToExport =
+    QStringLiteral("the plan holds no channel the file could take");
+
 struct ExportResult {
     QByteArray bytes;
+    int exported = 0;       // lines of channels written
     QList<Skipped> skipped; // used channels whose cells hold no frequency the format can take
 };
 

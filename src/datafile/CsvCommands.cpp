@@ -50,7 +50,14 @@ void CsvCommands::Import() {
                                                                                     : file.error));
         return;
     }
-    if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
+    if (imported.imported == 0) {
+        showMessage(m_window, DataFileMessages::nothingImported(path));
+        if (!imported.skipped.isEmpty())
+            showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.skipped, true,
+                                                                    imported.skippedMore));
+        return;
+    }
+    if (showMessage(m_window, DataFileMessages::channelsReplaced()) != QMessageBox::Ok)
         return;
     m_session.codeplug().setChannels(imported.channels);
     if (!imported.skipped.isEmpty())
@@ -64,6 +71,12 @@ void CsvCommands::Export() {
         return;
     m_fileName = path;
     const ChannelCsv::ExportResult exported = ChannelCsv::write(m_session.codeplug().channels());
+    if (exported.exported == 0) {
+        showMessage(m_window, DataFileMessages::nothingExported(path));
+        if (!exported.skipped.isEmpty())
+            showMessage(m_window, DataFileMessages::csvLinesLeftOut(exported.skipped, false));
+        return;
+    }
     const QString error = SafeFile::save(path, exported.bytes);
     if (!error.isEmpty()) {
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));

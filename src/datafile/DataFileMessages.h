@@ -15,6 +15,12 @@ inline MessageRequest allDataCleared() {
             QMessageBox::Cancel};
 }
 
+inline MessageRequest channelsReplaced() {
+    return {QMessageBox::Warning, QStringLiteral("Warning"),
+            QStringLiteral("All channels will be replaced by the file's channels."),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+}
+
 inline MessageRequest fileError(const QString& path, const QString& what) {
     return {QMessageBox::Warning, QStringLiteral("Error"), path + QStringLiteral("，") + what,
             QMessageBox::Ok, QMessageBox::Ok};
@@ -36,6 +42,15 @@ inline const QString CsvFilter = QStringLiteral("CSV File(*.csv)");
 
 inline MessageRequest notAChannelList(const QString& path, const QString& reason) {
     return fileError(path, QStringLiteral("Not a channel list: ") + reason);
+}
+
+// A CSV file that gives no channel, or a plan that gives no line: nothing changes.
+inline MessageRequest nothingImported(const QString& path) {
+    return fileError(path, QStringLiteral("Nothing imported: ") + ChannelCsv::NothingToImport);
+}
+
+inline MessageRequest nothingExported(const QString& path) {
+    return fileError(path, QStringLiteral("Nothing exported: ") + ChannelCsv::NothingToExport);
 }
 
 // The channels a CSV import or export left out, one line each.

@@ -65,6 +65,24 @@ TEST_F(CliToolTest, ImportListsTheFirstHundredLinesLeftOutAndCountsTheRest) {
     EXPECT_EQ(lines.last(), "... and 1,134 more lines left out");
 }
 
+TEST_F(CliToolTest, NothingToImportOrExportFailsAndWritesNothing) {
+    put("useless.csv", "Location,Frequency\n99,146.52\n");
+    EXPECT_EQ(run({"import", path("useless.csv"), path("out.QL7")}), CliTool::Failed);
+    EXPECT_EQ(err, "qelta70-cli: " + path("useless.csv") +
+                       ": nothing imported: no line of the file holds a channel this radio can "
+                       "hold\n");
+    EXPECT_EQ(out, "location 99 left out: location outside 1..80\n");
+    EXPECT_FALSE(QFile::exists(path("out.QL7")));
+
+    DataFile::Contents empty;
+    empty.bandText = "400-470MHz";
+    ASSERT_EQ(DataFile::write(path("empty.QL7"), empty), QString());
+    EXPECT_EQ(run({"export", path("empty.QL7"), path("out.csv")}), CliTool::Failed);
+    EXPECT_EQ(err, "qelta70-cli: " + path("empty.QL7") +
+                       ": nothing exported: the plan holds no channel the file could take\n");
+    EXPECT_FALSE(QFile::exists(path("out.csv")));
+}
+
 TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
     DataFile::Contents plan;
     plan.bandText = "400-470MHz";

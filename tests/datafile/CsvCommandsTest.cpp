@@ -42,7 +42,8 @@ TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions)
     prompts.answer(QMessageBox::Ok);
     run("MDIFileImportCsv", file("plan.csv"));
     ASSERT_EQ(prompts.messages().size(), 2);
-    EXPECT_EQ(prompts.messages().last().text, "All data will be cleared.");
+    EXPECT_EQ(prompts.messages().last().text,
+              "All channels will be replaced by the file's channels.");
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
             ASSERT_EQ(cell(row, c), before.TextMatrix(row, c)) << row << "," << c;
@@ -91,6 +92,31 @@ TEST_F(CsvCommandsTest, AFileThatIsNoChannelListChangesNothing) {
         EXPECT_TRUE(prompts.messages().last().text.startsWith(path + "，"));
     }
     EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
+}
+
+TEST_F(CsvCommandsTest, AFileOrAPlanThatGivesNothingChangesAndWritesNothing) {
+    // A file of which no line fits: no question, the plan stays.
+    fillChannel(3, "435.00000");
+    put(file("useless.csv"), "Location,Frequency\n99,146.52\n");
+    run("MDIFileImportCsv", file("useless.csv"));
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages().first().caption, "Error");
+    EXPECT_EQ(prompts.messages().first().text,
+              file("useless.csv") + "，Nothing imported: no line of the file holds a channel "
+                                    "this radio can hold");
+    EXPECT_EQ(prompts.messages().last().text,
+              "These lines were not imported:\nLocation 99: location outside 1..80");
+    EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
+
+    // A plan without channels writes no file.
+    prompts.answer(QMessageBox::Ok);
+    action("MDIFileNew")->trigger();
+    run("MDIFileExportCsv", file("empty.csv"));
+    ASSERT_EQ(prompts.messages().size(), 4);
+    EXPECT_EQ(prompts.messages().last().text,
+              file("empty.csv") + "，Nothing exported: the plan holds no channel the file could "
+                                  "take");
+    EXPECT_FALSE(QFile::exists(file("empty.csv")));
 }
 
 TEST_F(CsvCommandsTest, CancellingTheQuestionKeepsThePlan) {
