@@ -93,6 +93,10 @@ int importCsv(const QString& in, const QString& outFile, const QString& band, QT
     out << "imported " << imported.imported << (imported.imported == 1 ? " channel" : " channels")
         << " into " << outFile << "\n";
     listSkipped(out, imported.skipped, imported.skippedMore);
+    for (const ChannelCsv::Skipped& s : imported.assumedOffset)
+        out << "location " << s.location << ": " << s.reason << "\n";
+    for (int row : ChannelCsv::outsideBand(imported.channels, band))
+        out << "location " << row << ": " << ChannelCsv::outsideBandReason(band) << "\n";
     return Success;
 }
 

@@ -262,7 +262,11 @@ private:
 struct Cells {
     ChannelRow cells;
     QString problem;
+    bool assumedOffset = false; // a duplex without an Offset column took the default offset
 };
+
+// The common programmer's offset for a duplex of + or - when the file gives none.
+constexpr qint64 DefaultOffsetUnits = 60'000;
 
 Cells cellsOf(const Line& line) {
     if (line[Frequency].isEmpty())
@@ -274,11 +278,15 @@ Cells cellsOf(const Line& line) {
             QStringLiteral("frequency %1 MHz is not one this radio can hold").arg(line[Frequency])};
     qint64 tx = *rx;
     bool txOff = false;
+    bool assumedOffset = false;
     const QString duplex = line[Duplex].toLower();
     if (duplex == QLatin1String("off")) {
         txOff = true;
     } else if (!duplex.isEmpty()) {
-        const std::optional<qint64> offset = unitsOf(line[Offset]);
+        const bool assumed = !line.has(Offset) && duplex != QLatin1String("split");
+        const std::optional<qint64> offset =
+            assumed ? std::optional<qint64>(DefaultOffsetUnits) : unitsOf(line[Offset]);
+        assumedOffset = assumed;
         if (!offset)
             return {{}, QStringLiteral("offset %1 MHz is not a frequency").arg(line[Offset])};
         if (duplex == QLatin1String("split"))
@@ -352,8 +360,10 @@ Cells cellsOf(const Line& line) {
 
     const QString power = line[Power];
     bool isWatts = false;
-    static const QRegularExpression unit(QStringLiteral("[Ww]$"));
-    const double watts = QString(power).remove(unit).toDouble(&isWatts);
+    QStringView number(power);
+    if (number.endsWith(QLatin1Char('W'), Qt::CaseInsensitive))
+        number.chop(1);
+    const double watts = number.toDouble(&isWatts);
     const bool low = power.compare(QLatin1String("Low"), Qt::CaseInsensitive) == 0 ||
                      (isWatts && watts < LowPowerBelowWatts);
 
@@ -372,7 +382,7 @@ Cells cellsOf(const Line& line) {
     cells.setCell(ColTxPower, low ? ChannelCells::Low : ChannelCells::High);
     cells.setCell(ColBandwidth, bandwidth);
     cells.setCell(ColOption, option);
-    return {cells, {}};
+    return {cells, {}, assumedOffset};
 }
 
 QString lineOf(const QStringList& fields) {
@@ -544,6 +554,7 @@ ImportResult read(const QByteArray& bytes) {
     };
     // The line that filled each location, for when a later line replaces it.
     std::array<QString, ChannelTable::ChannelCount + 1> filledBy;
+    std::array<bool, ChannelTable::ChannelCount + 1> assumedOffset{};
     bool anyLine = false;
     while (nextLine()) {
         anyLine = true;
@@ -567,13 +578,39 @@ ImportResult read(const QByteArray& bytes) {
             ++result.imported;
         result.channels.setRow(row, cells.cells);
         filledBy[row] = location;
+        assumedOffset[row] = cells.assumedOffset;
     }
     if (!anyLine) {
         result.error = QStringLiteral("the file holds no channels");
         return result;
     }
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        if (assumedOffset[row])
+            result.assumedOffset.append(
+                {filledBy[row], QStringLiteral("imported with an assumed offset of %1 MHz")
+                                    .arg(double(DefaultOffsetUnits) / FrequencyText::UnitsPerMHz)});
+    }
     result.ok = true;
     return result;
+}
+
+QList<int> outsideBand(const ChannelTable& channels, const QString& bandText) {
+    QList<int> rows;
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        for (int column : {ColRxFrequency, ColTxFrequency}) {
+            const std::optional<qint64> units =
+                FrequencyText::parseUnits(channels.TextMatrix(row, column));
+            if (units && FrequencyText::outsideBand(*units, bandText)) {
+                rows << row;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+QString outsideBandReason(const QString& bandText) {
+    return QStringLiteral("outside the band %1").arg(bandText);
 }
 
 QString moreLeftOut(int count) {

@@ -47,7 +47,16 @@ struct ImportResult {
     int imported = 0;
     QList<Skipped> skipped; // the first lines the radio cannot hold, left out whole
     int skippedMore = 0;    // further lines left out, beyond ListedSkippedLines
+    // Imported lines with a duplex of + or - and no Offset column: they take the common
+    // programmer's default offset, which the reason names.
+    QList<Skipped> assumedOffset;
 };
+
+// The imported channels (by location) whose receive or transmit frequency lies outside the
+// band; they stay in the plan, as typed ones do.
+QList<int> outsideBand(const ChannelTable& channels, const QString& bandText);
+// What an imported channel outside the band is listed with.
+QString outsideBandReason(const QString& bandText);
 
 // "... and 1,048,461 more lines left out": the line that closes a list of skipped lines.
 QString moreLeftOut(int count);

@@ -60,9 +60,12 @@ void CsvCommands::Import() {
     if (showMessage(m_window, DataFileMessages::channelsReplaced()) != QMessageBox::Ok)
         return;
     m_session.codeplug().setChannels(imported.channels);
-    if (!imported.skipped.isEmpty())
+    QList<ChannelCsv::Skipped> notes = imported.assumedOffset;
+    for (int row : ChannelCsv::outsideBand(imported.channels, m_session.bandText()))
+        notes.append({QString::number(row), ChannelCsv::outsideBandReason(m_session.bandText())});
+    if (!imported.skipped.isEmpty() || !notes.isEmpty())
         showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.skipped, true,
-                                                                imported.skippedMore));
+                                                                imported.skippedMore, notes));
 }
 
 void CsvCommands::Export() {

@@ -53,20 +53,31 @@ inline MessageRequest nothingExported(const QString& path) {
     return fileError(path, QStringLiteral("Nothing exported: ") + ChannelCsv::NothingToExport);
 }
 
-// The channels a CSV import or export left out, one line each.
+// The channels a CSV import or export left out, one line each; after an import also the
+// channels it took with a note (an assumed offset, outside the band).
 inline MessageRequest csvLinesLeftOut(const QList<ChannelCsv::Skipped>& skipped, bool import,
-                                      int more = 0) {
-    QStringList lines;
-    for (const ChannelCsv::Skipped& s : skipped)
-        lines << QStringLiteral("Location %1: %2").arg(s.location, s.reason);
-    if (more > 0)
-        lines << ChannelCsv::moreLeftOut(more);
+                                      int more = 0, const QList<ChannelCsv::Skipped>& notes = {}) {
+    const auto listOf = [](const QList<ChannelCsv::Skipped>& items) {
+        QStringList lines;
+        for (const ChannelCsv::Skipped& s : items)
+            lines << QStringLiteral("Location %1: %2").arg(s.location, s.reason);
+        return lines;
+    };
+    QStringList parts;
+    if (!skipped.isEmpty()) {
+        QStringList lines = listOf(skipped);
+        if (more > 0)
+            lines << ChannelCsv::moreLeftOut(more);
+        parts << (import ? QStringLiteral("These lines were not imported:\n")
+                         : QStringLiteral("These channels were not exported:\n")) +
+                     lines.join(QLatin1Char('\n'));
+    }
+    if (!notes.isEmpty())
+        parts << QStringLiteral("These channels were imported with a note:\n") +
+                     listOf(notes).join(QLatin1Char('\n'));
     return {QMessageBox::Information,
             import ? QStringLiteral("Import CSV") : QStringLiteral("Export CSV"),
-            (import ? QStringLiteral("These lines were not imported:\n")
-                    : QStringLiteral("These channels were not exported:\n")) +
-                lines.join(QLatin1Char('\n')),
-            QMessageBox::Ok, QMessageBox::Ok};
+            parts.join(QStringLiteral("\n\n")), QMessageBox::Ok, QMessageBox::Ok};
 }
 
 } // namespace DataFileMessages

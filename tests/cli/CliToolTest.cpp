@@ -56,13 +56,27 @@ TEST_F(CliToolTest, ImportListsTheFirstHundredLinesLeftOutAndCountsTheRest) {
     QByteArray bytes = "Location,Frequency\n";
     for (int i = 0; i < 1234; ++i)
         bytes += "0,146.52\n";
-    put("many.csv", bytes + "5,146.52\n");
+    put("many.csv", bytes + "5,446.52\n");
     EXPECT_EQ(run({"import", path("many.csv"), path("out.QL7")}), CliTool::Success);
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + ChannelCsv::ListedSkippedLines + 1);
     EXPECT_EQ(lines.first(), "imported 1 channel into " + path("out.QL7"));
     EXPECT_EQ(lines.at(1), "location 0 left out: location outside 1..80");
     EXPECT_EQ(lines.last(), "... and 1,134 more lines left out");
+}
+
+TEST_F(CliToolTest, ImportNamesAssumedOffsetsAndChannelsOutsideTheBand) {
+    put("notes.csv", "Location,Frequency,Duplex\n1,146.52,-\n2,446.00,+\n3,146.00,split\n");
+    EXPECT_EQ(run({"import", path("notes.csv"), path("out.QL7"), "--band", "136-174MHz"}),
+              CliTool::Success);
+    EXPECT_EQ(out, "imported 2 channels into " + path("out.QL7") +
+                       "\nlocation 3 left out: transmit frequency is not one this radio can hold"
+                       "\nlocation 1: imported with an assumed offset of 0.6 MHz"
+                       "\nlocation 2: imported with an assumed offset of 0.6 MHz"
+                       "\nlocation 2: outside the band 136-174MHz\n");
+    const DataFile::ReadResult plan = DataFile::read(path("out.QL7"));
+    ASSERT_EQ(plan.status, DataFile::ReadStatus::Ok);
+    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColTxFrequency), "145.92000");
 }
 
 TEST_F(CliToolTest, NothingToImportOrExportFailsAndWritesNothing) {

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions) {
-    fillChannel(1, "146.52000");
+    fillChannel(1, "446.52000");
     codeplug().setTextMatrix(1, ColEncodeTone, "88.5");
     fillChannel(12, "446.00625");
     codeplug().setTextMatrix(12, ColOption, "Scramble");
@@ -52,7 +52,7 @@ TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions)
 }
 
 TEST_F(CsvCommandsTest, LinesTheRadioCannotHoldAreListedInOneMessage) {
-    put(file("mixed.csv"), "Location,Frequency,Mode\n1,146.52,FM\n81,146.52,FM\n2,118.1,AM\n");
+    put(file("mixed.csv"), "Location,Frequency,Mode\n1,446.52,FM\n81,146.52,FM\n2,118.1,AM\n");
     prompts.answer(QMessageBox::Ok);
     run("MDIFileImportCsv", file("mixed.csv"));
     ASSERT_EQ(prompts.messages().size(), 2);
@@ -61,11 +61,11 @@ TEST_F(CsvCommandsTest, LinesTheRadioCannotHoldAreListedInOneMessage) {
     EXPECT_EQ(list.text, "These lines were not imported:\n"
                          "Location 81: location outside 1..80\n"
                          "Location 2: mode AM is not FM or NFM");
-    EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");
+    EXPECT_EQ(cell(1, ColRxFrequency), "446.52000");
 }
 
 TEST_F(CsvCommandsTest, AFileOfManyUselessLinesListsTheFirstHundredAndCountsTheRest) {
-    QByteArray bytes = "Location,Frequency\n1,146.52\n";
+    QByteArray bytes = "Location,Frequency\n1,446.52\n";
     for (int i = 0; i < 2500; ++i)
         bytes += "99,146.52\n";
     put(file("many.csv"), bytes);
@@ -77,7 +77,25 @@ TEST_F(CsvCommandsTest, AFileOfManyUselessLinesListsTheFirstHundredAndCountsTheR
     ASSERT_EQ(lines.size(), 1 + ChannelCsv::ListedSkippedLines + 1);
     EXPECT_EQ(lines.at(1), "Location 99: location outside 1..80");
     EXPECT_EQ(lines.last(), "... and 2,400 more lines left out");
-    EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");
+    EXPECT_EQ(cell(1, ColRxFrequency), "446.52000");
+}
+
+TEST_F(CsvCommandsTest, ChannelsWithAnAssumedOffsetOrOutsideTheBandAreListedAndKept) {
+    put(file("notes.csv"), "Location,Frequency,Duplex\n"
+                           "1,446.00,+\n"
+                           "2,146.52,\n"
+                           "3,435.00,\n");
+    prompts.answer(QMessageBox::Ok);
+    run("MDIFileImportCsv", file("notes.csv"));
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages().last().caption, "Import CSV");
+    EXPECT_EQ(prompts.messages().last().text,
+              "These channels were imported with a note:\n"
+              "Location 1: imported with an assumed offset of 0.6 MHz\n"
+              "Location 2: outside the band 400-470MHz");
+    EXPECT_EQ(cell(1, ColTxFrequency), "446.60000");
+    EXPECT_EQ(cell(2, ColRxFrequency), "146.52000");
+    EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
 }
 
 TEST_F(CsvCommandsTest, AFileThatIsNoChannelListChangesNothing) {
