@@ -2,6 +2,7 @@
 
 #include "Caption.h"
 #include "Pictures.h"
+#include "codeplug/Codeplug.h"
 #include "codeplug/FrmModel.h"
 #include "codeplug/Session.h"
 #include "codeplug/frmCHEdit.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -82,6 +84,8 @@ MenuItem separator(const char* name, ItemState state = ItemState::Shown) {
 
 const char* const PortItemNames[] = {"mnuCOM1item", "mnuCOM2item", "mnuCOM3item", "mnuCOM4item"};
 const char* const PortItemCaptions[] = {"&COM1", "C&OM2", "CO&M3", "COM&4"};
+static_assert(std::size(PortItemNames) == PortCount && std::size(PortItemCaptions) == PortCount,
+              "one menu item per port");
 
 // A toolbar button: its key, its text, and the menu item whose command it runs (none for a
 // button that does nothing).
@@ -151,15 +155,26 @@ void MDIForm1::createMenus() {
     const auto files = m_files;
     const auto csv = m_csv;
     const auto radio = m_radio;
+    // A command that takes or replaces the whole plan: a cell still being edited lands in the
+    // plan before the command asks anything.
+    Codeplug& plan = m_session.codeplug();
+    const auto withPlan = [&plan](Command command) {
+        return [&plan, command] {
+            plan.settle();
+            command();
+        };
+    };
     const std::vector<Menu> menus = {
         {"MDIFile",
          "&File",
-         {{"MDIFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), [files] { files->New(); }},
+         {{"MDIFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N),
+           withPlan([files] { files->New(); })},
           {"MDIFielOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
-           [files] { files->Open(); }},
-          {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), [files] { files->Save(); }},
-          {"MDIFileImportCsv", "&Import CSV...", {}, [csv] { csv->Import(); }},
-          {"MDIFileExportCsv", "&Export CSV...", {}, [csv] { csv->Export(); }},
+           withPlan([files] { files->Open(); })},
+          {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S),
+           withPlan([files] { files->Save(); })},
+          {"MDIFileImportCsv", "&Import CSV...", {}, withPlan([csv] { csv->Import(); })},
+          {"MDIFileExportCsv", "&Export CSV...", {}, withPlan([csv] { csv->Export(); })},
           separator("MDIFielDiv1", ItemState::Hidden),
           {"MDIFielPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), {}, ItemState::Hidden},
           separator("MDIFileDiv2"),

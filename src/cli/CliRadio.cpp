@@ -8,15 +8,19 @@
 #include "radio/RadioPort.h"
 #include "radio/ReadOperation.h"
 #include "radio/WriteOperation.h"
+#include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StartupSettings.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cerrno>
 #include <memory>
 
 #include <unistd.h>
@@ -25,51 +29,43 @@ namespace CliRadio {
 
 using CliReport::failure;
 using CliReport::readPlan;
-using CliReport::usageError;
 
 namespace {
 
 constexpr int BarWidth = 40;
 
-// PORT is a device path, or COM1..COM4 as the program's settings file names them (the file is
-// only read).
+// PORT is COM1..COMn as the program's settings file names them (the file is only
+// read), a device path, or a bare name: a file in the current folder when there is one, else
+// the serial port finds the name under /dev.
 QString devicePathOf(const QString& port, const SettingsFile& settings) {
-    static const QRegularExpression com(QStringLiteral("^COM([1-4])$"),
+    static const QRegularExpression com(QStringLiteral("^COM([0-9]+)$"),
                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = com.match(port);
-    if (!m.hasMatch())
-        return port;
-    return portDevicePath(settings, m.captured(1).toInt());
+    const int number = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (number >= 1 && number <= PortCount)
+        return portDevicePath(settings, number);
+    const QFileInfo here(port);
+    if (!port.contains(QLatin1Char('/')) && (here.exists() || here.isSymLink()))
+        return QStringLiteral("./") + port;
+    return port;
 }
 
-// The options of a radio command: --port PORT, --output FILE, and the rest in order.
-struct Options {
-    QString port;
-    QString output;
-    QStringList positional;
-    QString problem;
-};
-
-Options parse(const QStringList& args) {
-    Options options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--port") || a == QLatin1String("--output")) {
-            if (i + 1 >= args.size()) {
-                options.problem = a + QStringLiteral(" needs a value");
-                return options;
-            }
-            (a == QLatin1String("--port") ? options.port : options.output) = args[++i];
-        } else if (a.startsWith(QLatin1String("--"))) {
-            options.problem = QStringLiteral("unknown option ") + a;
-            return options;
-        } else {
-            options.positional << a;
-        }
-    }
-    if (options.port.isEmpty())
-        options.problem = QStringLiteral("--port PORT is needed");
-    return options;
+// Why a new plan file cannot be made at `path`; empty when it can. Checked before the radio
+// is read, so that a transfer is never wasted on an output that cannot be written.
+QString outputProblem(const QString& path) {
+    const QFileInfo file(path);
+    if (file.isDir())
+        return qt_error_string(EISDIR);
+    if (file.exists() && !file.isFile())
+        return SafeFile::notRegularReason();
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists())
+        return qt_error_string(ENOENT);
+    if (!folder.isDir())
+        return qt_error_string(ENOTDIR);
+    if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
+        return qt_error_string(errno);
+    return {};
 }
 
 // A bar on standard error while a transfer runs, when standard error is a terminal.
@@ -179,13 +175,11 @@ QString columnName(int column) { return ChannelTable::headerTexts().value(column
 
 } // namespace
 
-int read(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const Options options = parse(args);
-    if (!options.problem.isEmpty())
-        return usageError(err, options.problem);
-    if (options.output.isEmpty() || !options.positional.isEmpty())
-        return usageError(err, QStringLiteral("read takes --port PORT --output FILE.QL7"));
-    const std::optional<ReadOperation::Result> result = readRadio(options.port, err);
+int read(const Arguments& args, QTextStream& out, QTextStream& err) {
+    const QString problem = outputProblem(args.output);
+    if (!problem.isEmpty())
+        return failure(err, args.output, problem);
+    const std::optional<ReadOperation::Result> result = readRadio(args.port, err);
     if (!result)
         return CliTool::Failed;
     DataFile::Contents plan;
@@ -193,10 +187,10 @@ int read(const QStringList& args, QTextStream& out, QTextStream& err) {
     plan.channels = result->plan.channels;
     plan.features = result->plan.features;
     QString error;
-    if (!DataFile::write(options.output, plan, &error))
-        return failure(err, options.output, error);
+    if (!DataFile::write(args.output, plan, &error))
+        return failure(err, args.output, error);
     out << "read " << (result->only16 ? 16 : ChannelTable::ChannelCount) << " channels of band "
-        << plan.bandText << " into " << options.output << "\n";
+        << plan.bandText << " into " << args.output << "\n";
     if (!result->bandText)
         out << "the radio named no band; the file holds " << plan.bandText << "\n";
     for (Feature f : result->plan.notTaken)
@@ -204,28 +198,17 @@ int read(const QStringList& args, QTextStream& out, QTextStream& err) {
     return CliTool::Success;
 }
 
-int write(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QStringList rest = args;
-    const bool initialise = rest.removeAll(QStringLiteral("--init")) > 0;
-    const Options options = parse(rest);
-    if (!options.problem.isEmpty())
-        return usageError(err, options.problem);
-    if (!options.output.isEmpty() || options.positional.size() != 1)
-        return usageError(err, QStringLiteral("write takes --port PORT [--init] FILE.QL7"));
-    const QString& path = options.positional.first();
+int write(const Arguments& args, QTextStream& out, QTextStream& err) {
+    const QString& path = args.plan;
     const std::optional<DataFile::Contents> plan = readPlan(path, err);
     if (!plan)
         return CliTool::Failed;
 
-    WriteOperation::Source source;
-    source.channels = plan->channels;
-    source.features = plan->features;
-    source.bandText = plan->bandText;
     const SettingsFile settings = CliReport::readSettings(err);
-    source.modelCode = settings.ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
-    source.date = QDate::currentDate();
-    source.initialise = initialise;
-    source.align = AlignFields::designValues();
+    const WriteOperation::Source source = WriteOperation::sourceOf(
+        plan->channels, plan->features, plan->bandText, settings,
+        args.initialise ? WriteOperation::Mode::Initialise : WriteOperation::Mode::Write,
+        AlignFields::designValues(), QDate::currentDate());
     // Every frame is built, and every used channel checked, before anything is sent.
     const auto requests = WriteOperation::requests(source);
     if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&requests)) {
@@ -242,7 +225,7 @@ int write(const QStringList& args, QTextStream& out, QTextStream& err) {
         return CliTool::Failed;
     }
 
-    const QString device = devicePathOf(options.port, settings);
+    const QString device = devicePathOf(args.port, settings);
     const std::unique_ptr<RadioPort> serial = openRadio(device, err);
     if (!serial)
         return CliTool::Failed;
@@ -257,35 +240,31 @@ int write(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (result.outcome != RadioOutcome::Success)
         return failure(err, device, outcomeText(result.outcome, result.reason));
-    out << (initialise ? "initialised " : "wrote ") << path << " into the radio on " << device
+    out << (args.initialise ? "initialised " : "wrote ") << path << " into the radio on " << device
         << "\n";
     return CliTool::Success;
 }
 
-int verify(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const Options options = parse(args);
-    if (!options.problem.isEmpty())
-        return usageError(err, options.problem);
-    if (!options.output.isEmpty() || options.positional.size() != 1)
-        return usageError(err, QStringLiteral("verify takes --port PORT FILE.QL7"));
-    const QString& path = options.positional.first();
+int verify(const Arguments& args, QTextStream& out, QTextStream& err) {
+    const QString& path = args.plan;
     const std::optional<DataFile::Contents> file = readPlan(path, err);
     if (!file)
-        return CliTool::Failed;
-    const std::optional<ReadOperation::Result> result = readRadio(options.port, err);
+        return CliTool::Trouble;
+    const std::optional<ReadOperation::Result> result = readRadio(args.port, err);
     if (!result)
-        return CliTool::Failed;
+        return CliTool::Trouble;
 
     int differences = 0;
     const ChannelTable& radio = result->plan.channels;
     const ChannelTable& plan = file->channels;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        const ChannelRow inRadio = radio.row(row);
+        const ChannelRow inFile = plan.row(row);
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
-            if (radio.TextMatrix(row, c) == plan.TextMatrix(row, c))
+            if (inRadio.cell(c) == inFile.cell(c))
                 continue;
             out << "channel " << plan.TextMatrix(row, ColNumber) << " " << columnName(c)
-                << ": radio \"" << radio.TextMatrix(row, c) << "\", file \""
-                << plan.TextMatrix(row, c) << "\"\n";
+                << ": radio \"" << inRadio.cell(c) << "\", file \"" << inFile.cell(c) << "\"\n";
             ++differences;
         }
     }
@@ -300,7 +279,7 @@ int verify(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << "the radio holds the plan of " << path << "\n";
         return CliTool::Success;
     }
-    return CliTool::Failed;
+    return CliTool::Differs;
 }
 
 } // namespace CliRadio

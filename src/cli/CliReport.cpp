@@ -2,9 +2,14 @@
 
 #include "CliTool.h"
 #include "settings/SettingsLocation.h"
+#include "settings/SafeFile.h"
+
+#include <QFileInfo>
 
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <cerrno>
 
 namespace CliReport {
 
@@ -26,14 +31,32 @@ int usageError(QTextStream& err, const QString& problem) {
 }
 
 std::optional<DataFile::Contents> readPlan(const QString& path, QTextStream& err) {
+    // Read here rather than by DataFile::read, so that a file that cannot be read is reported
+    // with the system's reason and only a readable file can be "not a plan".
+    QByteArray bytes;
+    QString error;
+    SafeFile::ReadFailure why = SafeFile::ReadFailure::None;
+    const bool read = SafeFile::read(path, DataFile::MaxFileSize, &bytes, &error, &why);
+    switch (why) {
+    case SafeFile::ReadFailure::Missing:
+        failure(err, path, QStringLiteral("no such file"));
+        return std::nullopt;
+    case SafeFile::ReadFailure::NotRegular:
+        failure(err, path, QFileInfo(path).isDir() ? qt_error_string(EISDIR) : error);
+        return std::nullopt;
+    case SafeFile::ReadFailure::Unreadable:
+        failure(err, path, error);
+        return std::nullopt;
+    case SafeFile::ReadFailure::TooLarge:
+    case SafeFile::ReadFailure::None:
+        break;
+    }
     DataFile::Contents plan;
-    DataFile::ReadStatus status = DataFile::ReadStatus::Ok;
-    if (DataFile::read(path, &plan, nullptr, &status))
-        return plan;
-    failure(err, path,
-            status == DataFile::ReadStatus::NotFound ? QStringLiteral("no such file")
-                                                     : DataFile::notADataFileReason());
-    return std::nullopt;
+    if (!read || !DataFile::parse(bytes, &plan)) {
+        failure(err, path, DataFile::notADataFileReason());
+        return std::nullopt;
+    }
+    return plan;
 }
 
 SettingsFile readSettings(QTextStream& err) {

@@ -9,86 +9,80 @@
 #include "settings/SafeFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsLocation.h"
+#include "settings/StartupSettings.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
+
+#include <vector>
 
 namespace CliTool {
 
 using CliReport::failure;
+using CliReport::usageError;
 
 namespace {
 
-// No plan or channel list comes near this.
-constexpr qint64 MaxInputSize = 4 * 1024 * 1024;
+QString usage() {
+    return QStringLiteral(R"(usage: qelta70-cli read   --port PORT --output FILE.QL7
+       qelta70-cli write  --port PORT [--init] FILE.QL7
+       qelta70-cli verify --port PORT FILE.QL7
+       qelta70-cli import IN.csv OUT.QL7 [--band BAND]
+       qelta70-cli export FILE.QL7 OUT.csv
+       qelta70-cli --help | --version
 
-const QString Usage = QStringLiteral(
-    "usage: qelta70-cli read   --port PORT --output FILE.QL7\n"
-    "       qelta70-cli write  --port PORT [--init] FILE.QL7\n"
-    "       qelta70-cli verify --port PORT FILE.QL7\n"
-    "       qelta70-cli import IN.csv OUT.QL7 [--band BAND]\n"
-    "       qelta70-cli export FILE.QL7 OUT.csv\n"
-    "       qelta70-cli --help | --version\n"
-    "\n"
-    "read    reads the radio on PORT into a new plan file\n"
-    "write   writes the plan file into the radio on PORT; --init is the initialising write,\n"
-    "        which also puts in the design alignment values\n"
-    "verify  reads the radio on PORT and lists every channel and setting that differs from\n"
-    "        the plan file; exit status 0 when there is none\n"
-    "        PORT is a device path such as /dev/ttyUSB0, or COM1..COM4 as the settings file\n"
-    "        names them\n"
-    "import  reads a CSV channel list in the common radio-programming layout into a new plan\n"
-    "        with the default optional features and the band BAND (default %1); lines the\n"
-    "        radio cannot hold are listed and left out\n"
-    "export  writes the used channels of a plan as such a CSV channel list\n"
-    "\n"
-    "The settings file, which this tool only reads, is the program's: QELTA70.ini beside the\n"
-    "programs when they run from their build folder or from a writable folder that holds one,\n"
-    "and else QELTA70.ini in the folder QELTA70 of the user's configuration folder\n"
-    "($XDG_CONFIG_HOME, else ~/.config).\n"
-    "This copy reads %2\n"
-    "\n"
-    "Exit status: 0 success, 1 the operation failed, 2 a usage error.\n");
+read    reads the radio on PORT into a new plan file; the file's folder is checked
+        before the radio is read
+write   writes the plan file into the radio on PORT; --init is the initialising write,
+        which also puts in the design alignment values
+verify  reads the radio on PORT and lists every channel and setting that differs from
+        the plan file
+        PORT is a device path such as /dev/ttyUSB0, COM1..COM%2 as the settings file
+        names them, or a bare name: a file in the current folder, else the device of
+        that name under /dev
+import  reads a CSV channel list in the common radio-programming layout into a new plan
+        with the default optional features and the band BAND (default %1); lines the
+        radio cannot hold are listed (the first %3) and left out
+export  writes the used channels of a plan as such a CSV channel list
 
-// The help text, with the default band and the settings file this copy uses.
-QString usage() { return Usage.arg(SettingsKeys::DefaultBandText, defaultSettingsPath()); }
+The settings file, which this tool only reads, is the program's: QELTA70.ini beside the
+programs when they run from their build folder or from a writable folder that holds one,
+and else QELTA70.ini in the folder QELTA70 of the user's configuration folder
+($XDG_CONFIG_HOME, else ~/.config).
+This copy reads %4
 
-int usageError(QTextStream& err, const QString& problem) {
-    err << "qelta70-cli: " << problem << "\n" << usage();
-    return UsageError;
+Exit status: 0 success, 1 the operation failed, 2 a usage error.
+verify exits, as cmp and diff do, with 0 when the radio holds the plan, 1 when it
+differs, and 2 when the radio could not be read, the plan file could not be used,
+or on a usage error.
+)")
+        .arg(SettingsKeys::DefaultBandText)
+        .arg(PortCount)
+        .arg(ChannelCsv::ListedSkippedLines)
+        .arg(defaultSettingsPath());
+}
 }
 
-void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, const char* what) {
+void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, int more = 0) {
     for (const ChannelCsv::Skipped& s : skipped)
-        out << "location " << s.location << " " << what << ": " << s.reason << "\n";
+        out << "location " << s.location << " left out: " << s.reason << "\n";
+    if (more > 0)
+        out << ChannelCsv::moreLeftOut(more) << "\n";
+    out.flush();
 }
 
-int importCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QStringList positional;
-    QString band = SettingsKeys::DefaultBandText;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--band")) {
-            if (i + 1 >= args.size())
-                return usageError(err, QStringLiteral("--band needs a band such as 400-470MHz"));
-            band = args[++i];
-            if (!bandLimits(band))
-                return usageError(err,
-                                  QStringLiteral("%1 is no band such as 400-470MHz").arg(band));
-        } else {
-            positional << args[i];
-        }
-    }
-    if (positional.size() != 2)
-        return usageError(err, QStringLiteral("import takes a CSV file and a plan file"));
-    const QString& in = positional[0];
-    const QString& outFile = positional[1];
-
-    QByteArray bytes;
-    QString error;
-    if (!SafeFile::read(in, MaxInputSize, &bytes, &error))
-        return failure(err, in, error);
-    const ChannelCsv::ImportResult imported = ChannelCsv::read(bytes);
+int importCsv(const QString& in, const QString& outFile, const QString& band, QTextStream& out,
+              QTextStream& err) {
+    const ChannelCsv::FileImport file = ChannelCsv::readFile(in);
+    if (file.status != ChannelCsv::FileStatus::Read)
+        return failure(err, in, file.error);
+    const ChannelCsv::ImportResult& imported = file.import;
     if (!imported.ok)
         return failure(err, in, QStringLiteral("not a channel list: ") + imported.error);
+    if (imported.imported == 0) {
+        listSkipped(out, imported.skipped, imported.skippedMore);
+        return failure(err, in, QStringLiteral("nothing imported: ") + ChannelCsv::NothingToImport);
+    }
 
     DataFile::Contents plan;
     plan.bandText = band;
@@ -97,53 +91,128 @@ int importCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
         return failure(err, outFile, error);
     out << "imported " << imported.imported << (imported.imported == 1 ? " channel" : " channels")
         << " into " << outFile << "\n";
-    listSkipped(out, imported.skipped, "left out");
+    listSkipped(out, imported.skipped, imported.skippedMore);
+    for (const ChannelCsv::Skipped& s : imported.assumedOffset)
+        out << "location " << s.location << ": " << s.reason << "\n";
+    for (int row : ChannelCsv::outsideBand(imported.channels, band))
+        out << "location " << row << ": " << ChannelCsv::outsideBandReason(band) << "\n";
     return Success;
 }
 
-int exportCsv(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.size() != 2)
-        return usageError(err, QStringLiteral("export takes a plan file and a CSV file"));
-    const QString& in = args[0];
-    const QString& outFile = args[1];
+int exportCsv(const QString& in, const QString& outFile, QTextStream& out, QTextStream& err) {
     const std::optional<DataFile::Contents> plan = CliReport::readPlan(in, err);
     if (!plan)
         return Failed;
     const ChannelCsv::ExportResult exported = ChannelCsv::write(plan->channels);
+    if (exported.exported == 0) {
+        listSkipped(out, exported.skipped);
+        return failure(err, in, QStringLiteral("nothing exported: ") + ChannelCsv::NothingToExport);
+    }
     QString error;
     if (!SafeFile::save(outFile, exported.bytes, &error))
         return failure(err, outFile, error);
     out << "channels exported to " << outFile << "\n";
-    listSkipped(out, exported.skipped, "left out");
+    listSkipped(out, exported.skipped);
     return Success;
+}
+
+// The parser's own error text as the tool words a problem: "unknown option 'x'".
+QString problemOf(QString text) {
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text.at(0).toLower();
+    return text;
 }
 
 } // namespace
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    const QStringList args = arguments.mid(1); // without the program's name
-    if (args.isEmpty())
-        return usageError(err, QStringLiteral("no command given"));
-    const QString& command = args.first();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("PORT"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption init(QStringLiteral("init"), QString());
+    const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("BAND"));
+    parser.addOptions({help, version, port, output, init, band});
+    if (!parser.parse(arguments))
+        return usageError(err, problemOf(parser.errorText()));
+    if (parser.isSet(help)) {
         out << usage();
         return Success;
     }
-    if (command == QLatin1String("--version")) {
+    if (parser.isSet(version)) {
         out << "qelta70-cli " << QELTA70_VERSION << "\n";
         return Success;
     }
-    if (command == QLatin1String("read"))
-        return CliRadio::read(args.mid(1), out, err);
-    if (command == QLatin1String("write"))
-        return CliRadio::write(args.mid(1), out, err);
-    if (command == QLatin1String("verify"))
-        return CliRadio::verify(args.mid(1), out, err);
-    if (command == QLatin1String("import"))
-        return importCsv(args.mid(1), out, err);
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty())
+        return usageError(err, QStringLiteral("no command given"));
+    const QString& command = words.first();
+    const QStringList files = words.mid(1);
+
+    // What each command takes: its options, which of them it needs, and how many files.
+    struct Shape {
+        const char* name;
+        const char* synopsis;
+        std::vector<const QCommandLineOption*> takes;
+        std::vector<const QCommandLineOption*> needs;
+        int fileCount;
+    };
+    const Shape shapes[] = {
+        {"read", "read takes --port PORT --output FILE.QL7", {&port, &output}, {&port, &output}, 0},
+        {"write", "write takes --port PORT [--init] FILE.QL7", {&port, &init}, {&port}, 1},
+        {"verify", "verify takes --port PORT FILE.QL7", {&port}, {&port}, 1},
+        {"import", "import takes a CSV file and a plan file [--band BAND]", {&band}, {}, 2},
+        {"export", "export takes a plan file and a CSV file", {}, {}, 2},
+    };
+    const Shape* shape = nullptr;
+    for (const Shape& s : shapes) {
+        if (command == QLatin1String(s.name))
+            shape = &s;
+    }
+    if (!shape)
+        return usageError(err, QStringLiteral("unknown command %1").arg(command));
+    const QString synopsis = QString::fromLatin1(shape->synopsis);
+    for (const QCommandLineOption* option : {&port, &output, &init, &band}) {
+        const bool taken =
+            std::find(shape->takes.begin(), shape->takes.end(), option) != shape->takes.end();
+        if (parser.isSet(*option) && !taken)
+            return usageError(err, synopsis);
+    }
+    if (std::find(shape->needs.begin(), shape->needs.end(), &port) != shape->needs.end() &&
+        !parser.isSet(port))
+        return usageError(err, QStringLiteral("--port PORT is needed"));
+    for (const QCommandLineOption* option : shape->needs) {
+        if (parser.value(*option).isEmpty())
+            return usageError(err, synopsis);
+    }
+    if (files.size() != shape->fileCount)
+        return usageError(err, synopsis);
+
+    if (command == QLatin1String("import")) {
+        const QString bandText =
+            parser.isSet(band) ? parser.value(band) : SettingsKeys::DefaultBandText;
+        if (!bandLimits(bandText))
+            return usageError(err,
+                              QStringLiteral("%1 is no band such as 400-470MHz").arg(bandText));
+        return importCsv(files[0], files[1], bandText, out, err);
+    }
     if (command == QLatin1String("export"))
-        return exportCsv(args.mid(1), out, err);
-    return usageError(err, QStringLiteral("unknown command %1").arg(command));
+        return exportCsv(files[0], files[1], out, err);
+
+    CliRadio::Arguments radio;
+    radio.port = parser.value(port);
+    radio.output = parser.value(output);
+    radio.plan = files.value(0);
+    radio.initialise = parser.isSet(init);
+    if (command == QLatin1String("read"))
+        return CliRadio::read(radio, out, err);
+    if (command == QLatin1String("write"))
+        return CliRadio::write(radio, out, err);
+    return CliRadio::verify(radio, out, err);
 }
 
 } // namespace CliTool

@@ -12,6 +12,22 @@ bool validCell(int row, int column) {
 }
 } // namespace
 
+ChannelRow::ChannelRow(const QStringList& texts) {
+    for (int column = ColRxFrequency; column <= ColOption; ++column)
+        setCell(column, texts.value(column - ColRxFrequency));
+}
+
+QString ChannelRow::cell(int column) const {
+    return isDataColumn(column) ? m_cells[column - ColRxFrequency] : QString();
+}
+
+void ChannelRow::setCell(int column, const QString& text) {
+    if (isDataColumn(column))
+        m_cells[column - ColRxFrequency] = text;
+}
+
+QStringList ChannelRow::texts() const { return QStringList(m_cells.begin(), m_cells.end()); }
+
 QStringList ChannelTable::headerTexts() {
     QStringList texts = FormatString.split(QLatin1Char('|'));
     for (QString& text : texts) {
@@ -40,14 +56,25 @@ bool ChannelTable::setTextMatrix(int row, int column, const QString& text) {
     return true;
 }
 
-bool ChannelTable::clearRow(int row) {
+ChannelRow ChannelTable::row(int row) const {
+    ChannelRow cells;
+    if (isChannelRow(row)) {
+        for (int c = FirstDataColumn; c <= LastDataColumn; ++c)
+            cells.setCell(c, m_cells[row][c]);
+    }
+    return cells;
+}
+
+bool ChannelTable::setRow(int row, const ChannelRow& cells) {
     if (!isChannelRow(row))
         return false;
     bool changed = false;
     for (int c = FirstDataColumn; c <= LastDataColumn; ++c)
-        changed |= setTextMatrix(row, c, QString());
+        changed |= setTextMatrix(row, c, cells.cell(c));
     return changed;
 }
+
+bool ChannelTable::clearRow(int row) { return setRow(row, ChannelRow()); }
 
 bool ChannelTable::clear() {
     bool changed = false;

@@ -17,6 +17,29 @@ enum ChannelColumn : int {
     ColOption = 7,
 };
 
+// The seven data cells of one channel (columns ColRxFrequency..ColOption), reached by column.
+class ChannelRow {
+public:
+    static constexpr int CellCount = ColOption;
+
+    ChannelRow() = default;
+    // The texts of columns 1..7 in order; missing texts are empty, extra ones ignored.
+    explicit ChannelRow(const QStringList& texts);
+
+    // Columns outside 1..7 read as the empty text and ignore writes.
+    QString cell(int column) const;
+    void setCell(int column, const QString& text);
+
+    QStringList texts() const;
+
+    bool operator==(const ChannelRow& other) const { return m_cells == other.m_cells; }
+    bool operator!=(const ChannelRow& other) const { return !(*this == other); }
+
+private:
+    static bool isDataColumn(int column) { return column >= ColRxFrequency && column <= ColOption; }
+    std::array<QString, CellCount> m_cells;
+};
+
 // The channel plan as text cells: 81 rows by 8 columns. Row 0 is the header, column 0 the
 // channel number "01".."80"; rows 1..80 are channels 1..80. A channel is in use when its
 // RX Frequency cell is not empty. The table does not validate what is put into it.
@@ -38,6 +61,11 @@ public:
     // whether any cell changed.
     QString TextMatrix(int row, int column) const;
     bool setTextMatrix(int row, int column, const QString& text);
+
+    // The data cells of a channel row; an empty row for any other row. setRow returns whether
+    // any cell changed.
+    ChannelRow row(int row) const;
+    bool setRow(int row, const ChannelRow& cells);
 
     bool isInUse(int row) const { return !TextMatrix(row, ColRxFrequency).isEmpty(); }
 

@@ -14,13 +14,15 @@ void Codeplug::setTextMatrix(int row, int column, const QString& text) {
 void Codeplug::fillNewChannel(int row, const QString& frequencyText) {
     if (!ChannelTable::isChannelRow(row))
         return;
-    const QString texts[] = {frequencyText,        ChannelCells::NoTone, frequencyText,
-                             ChannelCells::NoTone, ChannelCells::High,   ChannelCells::Wide,
-                             ChannelCells::Off};
-    bool changed = false;
-    for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
-        changed |= m_channels.setTextMatrix(row, c, texts[c - ChannelTable::FirstDataColumn]);
-    if (changed)
+    ChannelRow cells;
+    cells.setCell(ColRxFrequency, frequencyText);
+    cells.setCell(ColDecodeTone, ChannelCells::NoTone);
+    cells.setCell(ColTxFrequency, frequencyText);
+    cells.setCell(ColEncodeTone, ChannelCells::NoTone);
+    cells.setCell(ColTxPower, ChannelCells::High);
+    cells.setCell(ColBandwidth, ChannelCells::Wide);
+    cells.setCell(ColOption, ChannelCells::Off);
+    if (m_channels.setRow(row, cells))
         emit channelsChanged(row, row);
 }
 
@@ -30,6 +32,7 @@ void Codeplug::clearChannel(int row) {
 }
 
 void Codeplug::clearChannels() {
+    emit editsDue();
     if (m_channels.clear())
         emit channelsChanged(1, ChannelTable::ChannelCount);
 }
@@ -40,9 +43,12 @@ void Codeplug::swapChannels(int a, int b) {
 }
 
 void Codeplug::setChannels(const ChannelTable& table) {
+    emit editsDue();
     m_channels = table;
     emit channelsChanged(1, ChannelTable::ChannelCount);
 }
+
+void Codeplug::settle() { emit editsDue(); }
 
 bool Codeplug::setFeature(Feature feature, int index) {
     if (m_features.index(feature) == index)

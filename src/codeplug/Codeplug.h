@@ -23,9 +23,14 @@ public:
     void fillNewChannel(int row, const QString& frequencyText);
 
     void clearChannel(int row);
+    // Both replace every row; editsDue() is emitted first.
     void clearChannels();
     void swapChannels(int a, int b);
     void setChannels(const ChannelTable& table);
+
+    // The plan is about to be taken or replaced as a whole (saved, exported, written, or
+    // replaced by a file): announces editsDue().
+    void settle();
 
     bool setFeature(Feature feature, int index);
     void resetFeatures();
@@ -36,6 +41,10 @@ signals:
     // for a call that changed nothing.
     void channelsChanged(int firstRow, int lastRow);
     void featuresChanged();
+    // The rows are about to be replaced, or the plan is about to be taken as a whole: an
+    // editor still open over a cell commits now, so that its text lands in the plan it was
+    // typed into and never in the one that replaces it.
+    void editsDue();
 
 private:
     ChannelTable m_channels;

@@ -52,7 +52,7 @@ void FrmModel::Command1_Click() {
     if (changed) {
         // A value still being typed belongs to the old plan: it lands before the question, so
         // that clearing the channels cannot be followed by a stale commit.
-        m_session.finishEdits();
+        m_session.codeplug().settle();
         if (showMessage(this, CodeplugMessages::frequencyDataCleared()) == QMessageBox::Yes)
             m_session.codeplug().clearChannels();
         // The caption shows the stored selection; when settings cannot be stored (the status

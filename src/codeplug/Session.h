@@ -33,9 +33,6 @@ public:
     bool IsClosing() const { return m_closing; }
     void setClosing(bool closing) { m_closing = closing; }
 
-    // Asks every open editor to commit or drop its text before a command replaces the plan.
-    void finishEdits() { emit finishEditsRequested(); }
-
     // A plan was read from a radio and now is the codeplug.
     void tellPlanRead() { emit planRead(); }
 
@@ -49,7 +46,6 @@ public:
 
 signals:
     void bandChanged();
-    void finishEditsRequested();
     void planRead();
     // The first settings problem of the run; later ones are not repeated.
     void settingsNotSaved(const QString& note);

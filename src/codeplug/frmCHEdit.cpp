@@ -116,7 +116,7 @@ frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
     connect(m_down, &QPushButton::clicked, this, &frmCHEdit::Cmd1Down_Click);
     connect(m_delete, &QPushButton::clicked, this, &frmCHEdit::Cmd1Canel_Click);
 
-    connect(&m_session, &Session::finishEditsRequested, this, &frmCHEdit::hideEditors);
+    connect(&m_codeplug, &Codeplug::editsDue, this, &frmCHEdit::hideEditors);
 
     layOut();
     setCurrentCell(1, ColRxFrequency);

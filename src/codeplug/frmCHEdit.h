@@ -36,7 +36,7 @@ public:
     // Opens the current cell as a click on it does.
     void openCurrentCell();
 
-    // Commits and hides an open editor; the file commands call this before they act.
+    // Commits and hides an open editor; runs whenever the codeplug says edits are due.
     void hideEditors();
     bool isEditing() const;
 

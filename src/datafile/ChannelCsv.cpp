@@ -3,11 +3,15 @@
 #include "codeplug/ChannelCells.h"
 #include "codeplug/FrequencyText.h"
 #include "codeplug/ToneList.h"
+#include "settings/SafeFile.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace ChannelCsv {
@@ -84,16 +88,24 @@ Tone toneOf(const QString& cell) {
 
 // The CTCSS item whose value a text such as "88.5" or "88.50" names.
 std::optional<QString> ctcssCell(const QString& text) {
+    // The CTCSS items by their value in tenths of a hertz.
+    static const QHash<int, QString> items = [] {
+        QHash<int, QString> byTenths;
+        for (int i = ToneList::FirstCtcss; i < ToneList::FirstDcsNormal; ++i)
+            byTenths.insert(qRound(ToneList::text(i).toDouble() * 10), ToneList::text(i));
+        return byTenths;
+    }();
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !(value > 0 && value < 1000)) // a tone in Hz; also no NaN
         return std::nullopt;
-    for (int i = ToneList::FirstCtcss; i < ToneList::FirstDcsNormal; ++i) {
-        if (qRound(ToneList::text(i).toDouble() * 10) == qRound(value * 10) &&
-            qAbs(value * 10 - qRound(value * 10)) < 1e-6)
-            return ToneList::text(i);
-    }
-    return std::nullopt;
+    const int tenths = qRound(value * 10);
+    if (qAbs(value * 10 - tenths) >= 1e-6)
+        return std::nullopt;
+    const auto item = items.constFind(tenths);
+    if (item == items.constEnd())
+        return std::nullopt;
+    return *item;
 }
 
 // The DCS item of a code such as "23" or "023" and a polarity letter.
@@ -125,17 +137,22 @@ QString mhzText(qint64 units) {
 // A frequency in MHz with at most six decimals, in units of 10 Hz; nothing when it is no such
 // number or not a whole number of units.
 std::optional<qint64> unitsOf(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([0-9]{1,4})(?:\\.([0-9]*))?\\s*$"));
-    const QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch())
+    // One to four digits, a point and any digits, blanks around; read by hand, as this runs
+    // for every line of a file.
+    const QStringView trimmed = QStringView(text).trimmed();
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const qsizetype point = trimmed.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? trimmed : trimmed.left(point);
+    const QStringView fractionText = point < 0 ? QStringView() : trimmed.mid(point + 1);
+    if (whole.isEmpty() || whole.size() > 4 || !std::all_of(whole.begin(), whole.end(), isDigit) ||
+        !std::all_of(fractionText.begin(), fractionText.end(), isDigit))
         return std::nullopt;
-    QString fraction = m.captured(2);
+    QString fraction = fractionText.toString();
     while (fraction.size() > CsvDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (fraction.size() > CsvDecimals)
         return std::nullopt;
-    const qint64 hz = m.captured(1).toLongLong() * 1'000'000 +
+    const qint64 hz = whole.toLongLong() * 1'000'000 +
                       fraction.leftJustified(CsvDecimals, QLatin1Char('0')).toLongLong();
     if (hz % HzPerUnit != 0)
         return std::nullopt;
@@ -158,56 +175,63 @@ QString quoted(const QString& field) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-// The records of a CSV text: fields split at commas outside quotes, records at line breaks
-// outside quotes; blank lines are no records.
-QList<QStringList> records(const QString& text) {
-    QList<QStringList> result;
-    QStringList record;
-    QString field;
-    bool inQuotes = false;
-    bool fieldStarted = false;
-    const auto endRecord = [&] {
-        if (fieldStarted || !record.isEmpty() || !field.isEmpty()) {
-            record << field;
-            result << record;
-        }
+// The records of a CSV text, one at a time: fields split at commas outside quotes, records at
+// line breaks outside quotes; blank lines are no records. Only the current record is held, so
+// a file of a million lines costs no more memory than one of ten.
+class Records {
+public:
+    explicit Records(const QString& text) : m_text(text) {}
+
+    // The next record into `record`; false at the end of the text.
+    bool next(QStringList& record) {
         record.clear();
-        field.clear();
-        fieldStarted = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
+        QString field;
+        bool inQuotes = false;
+        bool fieldStarted = false;
+        const qsizetype size = m_text.size();
+        while (m_at < size) {
+            const QChar c = m_text.at(m_at++);
+            if (inQuotes) {
+                if (c == QLatin1Char('"')) {
+                    if (m_at < size && m_text.at(m_at) == QLatin1Char('"')) {
+                        field += c;
+                        ++m_at;
+                    } else {
+                        inQuotes = false;
+                    }
                 } else {
-                    inQuotes = false;
+                    field += c;
+                }
+            } else if (c == QLatin1Char('"')) {
+                inQuotes = true;
+                fieldStarted = true;
+            } else if (c == QLatin1Char(',')) {
+                record << field;
+                field.clear();
+                fieldStarted = true;
+            } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                if (c == QLatin1Char('\r') && m_at < size && m_text.at(m_at) == QLatin1Char('\n'))
+                    ++m_at;
+                if (fieldStarted || !record.isEmpty() || !field.isEmpty()) {
+                    record << field;
+                    return true;
                 }
             } else {
                 field += c;
+                fieldStarted = true;
             }
-        } else if (c == QLatin1Char('"')) {
-            inQuotes = true;
-            fieldStarted = true;
-        } else if (c == QLatin1Char(',')) {
-            record << field;
-            field.clear();
-            fieldStarted = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            endRecord();
-        } else {
-            field += c;
-            fieldStarted = true;
         }
+        if (fieldStarted || !record.isEmpty() || !field.isEmpty()) {
+            record << field;
+            return true;
+        }
+        return false;
     }
-    endRecord();
-    return result;
-}
+
+private:
+    const QString& m_text;
+    qsizetype m_at = 0;
+};
 
 // One line of the file, its fields found by column name.
 class Line {
@@ -215,8 +239,15 @@ public:
     Line(const QHash<QString, int>& columns, QStringList fields)
         : m_columns(columns), m_fields(std::move(fields)) {}
 
+    // Whether the line has a field for the column (one of the constants above).
+    bool has(const QString& column) const {
+        const int at = m_columns.value(column, -1);
+        return at >= 0 && at < m_fields.size();
+    }
+
+    // `column` is one of the column-name constants above.
     QString operator[](const QString& column) const {
-        const int at = m_columns.value(column.toCaseFolded(), -1);
+        const int at = m_columns.value(column, -1);
         if (at < 0 || at >= m_fields.size())
             return defaults().value(column);
         return m_fields.at(at).trimmed();
@@ -229,11 +260,17 @@ private:
 
 // The seven data cells of a line, or why the radio cannot hold it.
 struct Cells {
-    QStringList cells;
+    ChannelRow cells;
     QString problem;
+    bool assumedOffset = false; // a duplex without an Offset column took the default offset
 };
 
+// The common programmer's offset for a duplex of + or - when the file gives none.
+constexpr qint64 DefaultOffsetUnits = 60'000;
+
 Cells cellsOf(const Line& line) {
+    if (line[Frequency].isEmpty())
+        return {{}, QStringLiteral("the frequency is missing")};
     const std::optional<qint64> rx = unitsOf(line[Frequency]);
     if (!rx || !holdable(*rx))
         return {
@@ -241,11 +278,15 @@ Cells cellsOf(const Line& line) {
             QStringLiteral("frequency %1 MHz is not one this radio can hold").arg(line[Frequency])};
     qint64 tx = *rx;
     bool txOff = false;
+    bool assumedOffset = false;
     const QString duplex = line[Duplex].toLower();
     if (duplex == QLatin1String("off")) {
         txOff = true;
     } else if (!duplex.isEmpty()) {
-        const std::optional<qint64> offset = unitsOf(line[Offset]);
+        const bool assumed = !line.has(Offset) && duplex != QLatin1String("split");
+        const std::optional<qint64> offset =
+            assumed ? std::optional<qint64>(DefaultOffsetUnits) : unitsOf(line[Offset]);
+        assumedOffset = assumed;
         if (!offset)
             return {{}, QStringLiteral("offset %1 MHz is not a frequency").arg(line[Offset])};
         if (duplex == QLatin1String("split"))
@@ -272,8 +313,14 @@ Cells cellsOf(const Line& line) {
     const QString polarity = line[DtcsPolarity].toUpper();
     const QChar txPolarity = polarity.size() > 0 ? polarity.at(0) : QLatin1Char('N');
     const QChar rxPolarity = polarity.size() > 1 ? polarity.at(1) : QLatin1Char('N');
-    const auto rTone = [&] { return ctcssCell(line[RToneFreq]); };
-    const auto cTone = [&] { return ctcssCell(line[CToneFreq]); };
+    // A tone column the file leaves out takes its partner's value, as the common programmer
+    // reads such files: TSQL with only rToneFreq, Tone with only cToneFreq, either side of a
+    // cross mode.
+    const auto toneColumn = [&](const QString& column, const QString& partner) {
+        return ctcssCell(line[!line.has(column) && line.has(partner) ? partner : column]);
+    };
+    const auto rTone = [&] { return toneColumn(RToneFreq, CToneFreq); };
+    const auto cTone = [&] { return toneColumn(CToneFreq, RToneFreq); };
     const auto txDcs = [&] { return dcsCell(line[DtcsCode], txPolarity); };
     const auto rxDcs = [&](const QString& column) { return dcsCell(line[column], rxPolarity); };
     const std::optional<QString> none = ChannelCells::NoTone;
@@ -313,20 +360,29 @@ Cells cellsOf(const Line& line) {
 
     const QString power = line[Power];
     bool isWatts = false;
-    const double watts =
-        QString(power).remove(QRegularExpression(QStringLiteral("[Ww]$"))).toDouble(&isWatts);
+    QStringView number(power);
+    if (number.endsWith(QLatin1Char('W'), Qt::CaseInsensitive))
+        number.chop(1);
+    const double watts = number.toDouble(&isWatts);
     const bool low = power.compare(QLatin1String("Low"), Qt::CaseInsensitive) == 0 ||
                      (isWatts && watts < LowPowerBelowWatts);
 
+    // Only the comment the export writes sets the option; any other comment is free text.
     const QString comment = line[Comment];
     const QString option =
-        comment.contains(ChannelCells::Scramble, Qt::CaseInsensitive)  ? ChannelCells::Scramble
-        : comment.contains(ChannelCells::Compand, Qt::CaseInsensitive) ? ChannelCells::Compand
-                                                                       : ChannelCells::Off;
+        comment.compare(ChannelCells::Scramble, Qt::CaseInsensitive) == 0  ? ChannelCells::Scramble
+        : comment.compare(ChannelCells::Compand, Qt::CaseInsensitive) == 0 ? ChannelCells::Compand
+                                                                           : ChannelCells::Off;
 
-    return {{FrequencyText::format(*rx), *decode, txOff ? QString() : FrequencyText::format(tx),
-             *encode, low ? ChannelCells::Low : ChannelCells::High, bandwidth, option},
-            {}};
+    ChannelRow cells;
+    cells.setCell(ColRxFrequency, FrequencyText::format(*rx));
+    cells.setCell(ColDecodeTone, *decode);
+    cells.setCell(ColTxFrequency, txOff ? QString() : FrequencyText::format(tx));
+    cells.setCell(ColEncodeTone, *encode);
+    cells.setCell(ColTxPower, low ? ChannelCells::Low : ChannelCells::High);
+    cells.setCell(ColBandwidth, bandwidth);
+    cells.setCell(ColOption, option);
+    return {cells, {}, assumedOffset};
 }
 
 QString lineOf(const QStringList& fields) {
@@ -439,6 +495,7 @@ ExportResult write(const ChannelTable& channels) {
         for (const QString& column : header())
             fields << f.value(column);
         text += lineOf(fields);
+        ++result.exported;
     }
     result.bytes = text.toUtf8();
     return result;
@@ -458,50 +515,125 @@ ImportResult read(const QByteArray& bytes) {
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const QList<QStringList> lines = records(text);
-    if (lines.isEmpty()) {
+    // A line whose first field starts with "#" is a comment, wherever it stands.
+    Records records(text);
+    QStringList fields;
+    const auto nextLine = [&] {
+        while (records.next(fields)) {
+            if (!fields.first().trimmed().startsWith(QLatin1Char('#')))
+                return true;
+        }
+        return false;
+    };
+    if (!nextLine()) {
         result.error = QStringLiteral("the file is empty");
         return result;
     }
+    // Each known column by its own name, found in the header regardless of case; the first
+    // of two fields with the same name counts.
     QHash<QString, int> columns;
-    for (int i = 0; i < lines.first().size(); ++i) {
-        const QString name = lines.first().at(i).trimmed().toCaseFolded();
-        if (!columns.contains(name))
-            columns.insert(name, i);
+    for (const QString& name :
+         {Location, Name, Frequency, Duplex, Offset, ToneMode, RToneFreq, CToneFreq, DtcsCode,
+          DtcsPolarity, RxDtcsCode, CrossMode, Mode, TStep, Power, Comment}) {
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                columns.insert(name, i);
+                break;
+            }
+        }
     }
-    if (!columns.contains(Location.toCaseFolded()) || !columns.contains(Frequency.toCaseFolded())) {
+    if (!columns.contains(Location) || !columns.contains(Frequency)) {
         result.error = QStringLiteral("no Location and Frequency columns: not a channel list");
         return result;
     }
-    if (lines.size() == 1) {
-        result.error = QStringLiteral("the file holds no channels");
-        return result;
-    }
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const Line line(columns, lines.at(i));
+    const auto skip = [&](const QString& location, const QString& reason) {
+        if (result.skipped.size() < ListedSkippedLines)
+            result.skipped.append({location, reason});
+        else
+            ++result.skippedMore;
+    };
+    // The line that filled each location, for when a later line replaces it.
+    std::array<QString, ChannelTable::ChannelCount + 1> filledBy;
+    std::array<bool, ChannelTable::ChannelCount + 1> assumedOffset{};
+    bool anyLine = false;
+    while (nextLine()) {
+        anyLine = true;
+        const Line line(columns, fields);
         const QString location = line[Location];
         bool isNumber = false;
         const int row = location.toInt(&isNumber);
         if (!isNumber || row < 1 || row > ChannelTable::ChannelCount) {
-            result.skipped.append({location, QStringLiteral("location outside 1..80")});
-            continue;
-        }
-        if (result.channels.isInUse(row)) {
-            result.skipped.append({location, QStringLiteral("location given twice")});
+            skip(location, QStringLiteral("location outside 1..80"));
             continue;
         }
         const Cells cells = cellsOf(line);
         if (!cells.problem.isEmpty()) {
-            result.skipped.append({location, cells.problem});
+            skip(location, cells.problem);
             continue;
         }
-        for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
-            result.channels.setTextMatrix(row, c,
-                                          cells.cells.at(c - ChannelTable::FirstDataColumn));
-        ++result.imported;
+        // A later line for the same location wins, as in the common programmer.
+        if (result.channels.isInUse(row))
+            skip(filledBy[row], QStringLiteral("replaced by a later line for the same location"));
+        else
+            ++result.imported;
+        result.channels.setRow(row, cells.cells);
+        filledBy[row] = location;
+        assumedOffset[row] = cells.assumedOffset;
+    }
+    if (!anyLine) {
+        result.error = QStringLiteral("the file holds no channels");
+        return result;
+    }
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        if (assumedOffset[row])
+            result.assumedOffset.append(
+                {filledBy[row], QStringLiteral("imported with an assumed offset of %1 MHz")
+                                    .arg(double(DefaultOffsetUnits) / FrequencyText::UnitsPerMHz)});
     }
     result.ok = true;
     return result;
+}
+
+QList<int> outsideBand(const ChannelTable& channels, const QString& bandText) {
+    QList<int> rows;
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        for (int column : {ColRxFrequency, ColTxFrequency}) {
+            const std::optional<qint64> units =
+                FrequencyText::parseUnits(channels.TextMatrix(row, column));
+            if (units && FrequencyText::outsideBand(*units, bandText)) {
+                rows << row;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+QString outsideBandReason(const QString& bandText) {
+    return QStringLiteral("outside the band %1").arg(bandText);
+}
+
+QString moreLeftOut(int count) {
+    return QStringLiteral("... and %1 more %2 left out")
+        .arg(QLocale(QLocale::English).toString(count),
+             count == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
+}
+
+FileImport readFile(const QString& path) {
+    FileImport file;
+    const SafeFile::ReadResult bytes = SafeFile::read(path, MaxFileSize);
+    if (bytes.status == SafeFile::ReadStatus::Missing) {
+        file.status = FileStatus::Missing;
+        file.error = bytes.error;
+    } else if (bytes.status != SafeFile::ReadStatus::Ok) {
+        file.error = bytes.error;
+    } else if (!bytes.whole) {
+        file.error = QStringLiteral("the file is too large");
+    } else {
+        file.status = FileStatus::Read;
+        file.import = read(bytes.bytes);
+    }
+    return file;
 }
 
 } // namespace ChannelCsv

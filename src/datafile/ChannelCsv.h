@@ -21,21 +21,45 @@ struct Skipped {
     QString reason;
 };
 
+// Why a file or a plan gives nothing: the program and the tool then change and write nothing,
+// since a file of no channels is no channel list to the common programmer.
+inline const QString NothingToImport =
+    QStringLiteral("no line of the file holds a channel this radio can hold");
+inline const QString NothingToExport =
+    QStringLiteral("the plan holds no channel the file could take");
+
 struct ExportResult {
     QByteArray bytes;
+    int exported = 0;       // lines of channels written
     QList<Skipped> skipped; // used channels whose cells hold no frequency the format can take
 };
 
 // One line per used channel, CR LF line ends.
 ExportResult write(const ChannelTable& channels);
 
+// The lines left out that an import lists with their reasons; the rest are only counted.
+constexpr int ListedSkippedLines = 100;
+
 struct ImportResult {
     bool ok = false;
     QString error;         // why the bytes are no channel list, when not ok
     ChannelTable channels; // the channels read; every other row empty
     int imported = 0;
-    QList<Skipped> skipped; // lines the radio cannot hold, left out whole
+    QList<Skipped> skipped; // the first lines the radio cannot hold, left out whole
+    int skippedMore = 0;    // further lines left out, beyond ListedSkippedLines
+    // Imported lines with a duplex of + or - and no Offset column: they take the common
+    // programmer's default offset, which the reason names.
+    QList<Skipped> assumedOffset;
 };
+
+// The imported channels (by location) whose receive or transmit frequency lies outside the
+// band; they stay in the plan, as typed ones do.
+QList<int> outsideBand(const ChannelTable& channels, const QString& bandText);
+// What an imported channel outside the band is listed with.
+QString outsideBandReason(const QString& bandText);
+
+// "... and 1,048,461 more lines left out": the line that closes a list of skipped lines.
+QString moreLeftOut(int count);
 
 // Reads a channel list, tolerant of what real files hold: columns found by their header name
 // in any order, missing columns taking the usual defaults, extra columns and fields ignored,
@@ -43,5 +67,23 @@ struct ImportResult {
 // hold is skipped, never altered. Bytes that are no channel list (binary, empty, a header
 // without lines) are not ok.
 ImportResult read(const QByteArray& bytes);
+
+// No channel list of 80 channels comes near this; a larger file is refused unread.
+constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
+enum class FileStatus {
+    Read,       // the file was read; `import` says what it held
+    Missing,    // nothing at the path
+    Unreadable, // the file could not be read or is too large; `error` says why
+};
+
+struct FileImport {
+    FileStatus status = FileStatus::Unreadable;
+    QString error;
+    ImportResult import;
+};
+
+// Reads the channel list in the file at `path`.
+FileImport readFile(const QString& path);
 
 } // namespace ChannelCsv

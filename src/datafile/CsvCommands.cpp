@@ -6,10 +6,10 @@
 #include "codeplug/Session.h"
 #include "settings/SafeFile.h"
 
-namespace {
+#include <QApplication>
+#include <QScopeGuard>
 
-// No channel list of 80 channels comes near this.
-constexpr qint64 MaxCsvFileSize = 4 * 1024 * 1024;
+namespace {
 
 FileRequest csvFileRequest(FileRequest::Mode mode, const QString& initialPath) {
     FileRequest request;
@@ -28,45 +28,58 @@ CsvCommands::CsvCommands(QWidget* window, Session& session)
     : QObject(window), m_window(window), m_session(session) {}
 
 void CsvCommands::Import() {
-    m_session.finishEdits();
     const QString path = askFileName(m_window, csvFileRequest(FileRequest::Mode::Open, m_fileName));
     if (path.isEmpty())
         return;
     m_fileName = path;
-    QByteArray bytes;
-    QString error;
-    SafeFile::ReadFailure failure = SafeFile::ReadFailure::None;
-    if (!SafeFile::read(path, MaxCsvFileSize, &bytes, &error, &failure) &&
-        failure == SafeFile::ReadFailure::Missing) {
+    ChannelCsv::FileImport file;
+    {
+        // A large file takes a moment: the pointer says so.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        file = ChannelCsv::readFile(path);
+    }
+    if (file.status == ChannelCsv::FileStatus::Missing) {
         showMessage(m_window, DataFileMessages::cannotOpenFile(path));
         return;
     }
-    ChannelCsv::ImportResult imported;
-    if (failure == SafeFile::ReadFailure::None)
-        imported = ChannelCsv::read(bytes);
-    else
-        imported.error = error;
-    if (!imported.ok) {
-        showMessage(m_window, DataFileMessages::notAChannelList(path, imported.error));
+    const ChannelCsv::ImportResult& imported = file.import;
+    if (file.status != ChannelCsv::FileStatus::Read || !imported.ok) {
+        showMessage(m_window, DataFileMessages::notAChannelList(
+                                  path, file.status == ChannelCsv::FileStatus::Read ? imported.error
+                                                                                    : file.error));
         return;
     }
-    if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
+    if (imported.imported == 0) {
+        showMessage(m_window, DataFileMessages::nothingImported(path));
+        if (!imported.skipped.isEmpty())
+            showMessage(m_window, DataFileMessages::csvLinesLeftOut(0, imported.skipped,
+                                                                    imported.skippedMore, true));
+        return;
+    }
+    if (showMessage(m_window, DataFileMessages::channelsReplaced()) != QMessageBox::Ok)
         return;
     m_session.codeplug().setChannels(imported.channels);
-    if (!imported.skipped.isEmpty())
-        showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.imported,
-                                                                int(imported.skipped.size()),
-                                                                imported.skipped, true));
+    QList<ChannelCsv::Skipped> notes = imported.assumedOffset;
+    for (int row : ChannelCsv::outsideBand(imported.channels, m_session.bandText()))
+        notes.append({QString::number(row), ChannelCsv::outsideBandReason(m_session.bandText())});
+    if (!imported.skipped.isEmpty() || !notes.isEmpty())
+        showMessage(m_window, DataFileMessages::csvLinesLeftOut(imported.imported, imported.skipped,
+                                                                imported.skippedMore, true, notes));
 }
 
 void CsvCommands::Export() {
-    m_session.finishEdits();
     const QString path = askFileName(m_window, csvFileRequest(FileRequest::Mode::Save, m_fileName));
     if (path.isEmpty())
         return;
     m_fileName = path;
-    const ChannelTable& channels = m_session.codeplug().channels();
-    const ChannelCsv::ExportResult exported = ChannelCsv::write(channels);
+    const ChannelCsv::ExportResult exported = ChannelCsv::write(m_session.codeplug().channels());
+    if (exported.exported == 0) {
+        showMessage(m_window, DataFileMessages::nothingExported(path));
+        if (!exported.skipped.isEmpty())
+            showMessage(m_window, DataFileMessages::csvLinesLeftOut(0, exported.skipped, 0, false));
+        return;
+    }
     QString error;
     if (!SafeFile::save(path, exported.bytes, &error)) {
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
@@ -74,10 +87,6 @@ void CsvCommands::Export() {
     }
     if (exported.skipped.isEmpty())
         return;
-    int used = 0;
-    for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
-        used += channels.isInUse(row) ? 1 : 0;
-    const int leftOut = int(exported.skipped.size());
-    showMessage(m_window, DataFileMessages::csvLinesLeftOut(used - leftOut, leftOut,
-                                                            exported.skipped, false));
+    showMessage(m_window,
+                DataFileMessages::csvLinesLeftOut(exported.exported, exported.skipped, 0, false));
 }

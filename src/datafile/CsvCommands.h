@@ -14,10 +14,11 @@ public:
     // Messages and file dialogs are shown over `window`.
     CsvCommands(QWidget* window, Session& session);
 
-    // Reads a file and, after the question New asks, replaces the channel rows with its
-    // channels; the lines left out are listed in one message.
+    // Reads a file and, after a question, replaces the channel rows with its channels; the
+    // lines left out are listed in one message. A file that gives no channel changes nothing.
     void Import();
-    // Writes every used channel; channels whose cells the format cannot hold are listed.
+    // Writes every used channel; channels whose cells the format cannot hold are listed. A plan
+    // that gives no line writes no file.
     void Export();
 
 private:

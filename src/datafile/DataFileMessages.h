@@ -3,6 +3,7 @@
 #include "ChannelCsv.h"
 #include "ui/Prompts.h"
 
+#include <QLocale>
 #include <QStringList>
 
 // The messages of the File commands. A file's name is followed directly by the full-width
@@ -13,6 +14,12 @@ inline MessageRequest allDataCleared() {
     return {QMessageBox::Warning, QStringLiteral("Warning"),
             QStringLiteral("All data will be cleared."), QMessageBox::Ok | QMessageBox::Cancel,
             QMessageBox::Cancel};
+}
+
+inline MessageRequest channelsReplaced() {
+    return {QMessageBox::Warning, QStringLiteral("Warning"),
+            QStringLiteral("All channels will be replaced by the file's channels."),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
 }
 
 inline MessageRequest fileError(const QString& path, const QString& what) {
@@ -38,30 +45,58 @@ inline MessageRequest notAChannelList(const QString& path, const QString& reason
     return fileError(path, QStringLiteral("Not a channel list: ") + reason);
 }
 
+// A CSV file that gives no channel, or a plan that gives no line: nothing changes.
+inline MessageRequest nothingImported(const QString& path) {
+    return fileError(path, QStringLiteral("Nothing imported: ") + ChannelCsv::NothingToImport);
+}
+
+inline MessageRequest nothingExported(const QString& path) {
+    return fileError(path, QStringLiteral("Nothing exported: ") + ChannelCsv::NothingToExport);
+}
+
 // What a CSV import or export did, in one summary line ("12 channels imported; 500 lines left
-// out"); the lines or channels left out are listed in the message's details, which scroll, so
-// that the message fits the screen however many there are. `leftOut` counts all of them,
-// `listed` may hold only the first ones.
-inline MessageRequest csvLinesLeftOut(int done, int leftOut,
-                                      const QList<ChannelCsv::Skipped>& listed, bool import) {
-    const auto count = [](int n, const char* one, const char* many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+// out"). The lines or channels left out, and after an import the channels taken with a note
+// (an assumed offset, outside the band), are listed in the message's details, which scroll, so
+// that the message fits the screen however many there are. `listed` holds the first lines left
+// out, `more` counts the rest.
+inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>& listed,
+                                      int more, bool import,
+                                      const QList<ChannelCsv::Skipped>& notes = {}) {
+    const auto count = [](qsizetype n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(QLocale(QLocale::English).toString(n),
+                                            QLatin1String(n == 1 ? one : many));
     };
-    const QString summary =
-        import ? count(done, "channel imported", "channels imported") + QStringLiteral("; ") +
-                     count(leftOut, "line left out", "lines left out")
-               : count(done, "channel exported", "channels exported") + QStringLiteral("; ") +
-                     count(leftOut, "channel left out", "channels left out");
-    QStringList lines{import ? QStringLiteral("These lines were not imported:")
-                             : QStringLiteral("These channels were not exported:")};
-    for (const ChannelCsv::Skipped& s : listed)
-        lines << QStringLiteral("Location %1: %2").arg(s.location, s.reason);
-    if (leftOut > listed.size())
-        lines << QStringLiteral("... and %1 more").arg(leftOut - listed.size());
+    const qsizetype leftOut = listed.size() + more;
+    QStringList summary{import ? count(done, "channel imported", "channels imported")
+                               : count(done, "channel exported", "channels exported")};
+    if (leftOut > 0)
+        summary << (import ? count(leftOut, "line left out", "lines left out")
+                           : count(leftOut, "channel left out", "channels left out"));
+    if (!notes.isEmpty())
+        summary << count(notes.size(), "channel with a note", "channels with a note");
+
+    const auto listOf = [](const QList<ChannelCsv::Skipped>& items) {
+        QStringList lines;
+        for (const ChannelCsv::Skipped& s : items)
+            lines << QStringLiteral("Location %1: %2").arg(s.location, s.reason);
+        return lines;
+    };
+    QStringList parts;
+    if (leftOut > 0) {
+        QStringList lines = listOf(listed);
+        if (more > 0)
+            lines << ChannelCsv::moreLeftOut(more);
+        parts << (import ? QStringLiteral("These lines were not imported:\n")
+                         : QStringLiteral("These channels were not exported:\n")) +
+                     lines.join(QLatin1Char('\n'));
+    }
+    if (!notes.isEmpty())
+        parts << QStringLiteral("These channels were imported with a note:\n") +
+                     listOf(notes).join(QLatin1Char('\n'));
     MessageRequest request{QMessageBox::Information,
                            import ? QStringLiteral("Import CSV") : QStringLiteral("Export CSV"),
-                           summary, QMessageBox::Ok, QMessageBox::Ok};
-    request.detailedText = lines.join(QLatin1Char('\n'));
+                           summary.join(QStringLiteral("; ")), QMessageBox::Ok, QMessageBox::Ok};
+    request.detailedText = parts.join(QStringLiteral("\n\n"));
     return request;
 }
 

@@ -12,7 +12,6 @@ FileCommands::FileCommands(QWidget* window, Session& session)
     : QObject(window), m_window(window), m_session(session) {}
 
 void FileCommands::New() {
-    m_session.finishEdits();
     if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
         return;
     m_session.codeplug().clearChannels();
@@ -31,7 +30,6 @@ FileRequest dataFileRequest(FileRequest::Mode mode) {
 } // namespace
 
 void FileCommands::Open() {
-    m_session.finishEdits();
     FileRequest request = dataFileRequest(FileRequest::Mode::Open);
     request.initialPath = m_fileName;
     const QString path = askFileName(m_window, request);
@@ -55,7 +53,6 @@ void FileCommands::Open() {
 }
 
 void FileCommands::Save() {
-    m_session.finishEdits();
     FileRequest request = dataFileRequest(FileRequest::Mode::Save);
     request.defaultSuffix = DataFile::Extension;
     const QString folder = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).path();

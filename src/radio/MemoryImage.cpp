@@ -121,26 +121,25 @@ int decodeToneCode(uint8_t code, uint8_t type) {
     }
 }
 
-QByteArray ChannelRecord(const QStringList& cells) {
+QByteArray ChannelRecord(const ChannelRow& cells) {
     QByteArray record(RecordSize, char(0xFF));
-    const auto cellText = [&](int column) { return cells.value(column - 1); };
-    const std::optional<QByteArray> rx = FreqCode(cellText(ColRxFrequency));
+    const std::optional<QByteArray> rx = FreqCode(cells.cell(ColRxFrequency));
     if (!rx)
         return record;
     record.replace(RxFrequencyByte, FreqCodeSize, *rx);
-    const auto rxTone = ToneCode(cellText(ColDecodeTone));
+    const auto rxTone = ToneCode(cells.cell(ColDecodeTone));
     uint8_t b4 = rxTone[1];
-    if (const std::optional<QByteArray> tx = FreqCode(cellText(ColTxFrequency)))
+    if (const std::optional<QByteArray> tx = FreqCode(cells.cell(ColTxFrequency)))
         record.replace(TxFrequencyByte, FreqCodeSize, *tx);
-    const auto txTone = ToneCode(cellText(ColEncodeTone));
+    const auto txTone = ToneCode(cells.cell(ColEncodeTone));
     uint8_t b9 = txTone[1] & ~UsedChannel;
-    if (cellText(ColTxPower) == ChannelCells::Low)
+    if (cells.cell(ColTxPower) == ChannelCells::Low)
         b9 &= ~HighPower;
-    if (cellText(ColBandwidth) == ChannelCells::Narrow)
+    if (cells.cell(ColBandwidth) == ChannelCells::Narrow)
         b4 &= ~Wide;
-    if (cellText(ColOption) == ChannelCells::Compand)
+    if (cells.cell(ColOption) == ChannelCells::Compand)
         b4 &= ~CompanderOff;
-    else if (cellText(ColOption) == ChannelCells::Scramble)
+    else if (cells.cell(ColOption) == ChannelCells::Scramble)
         b4 &= ~ScramblerOff;
     record[RxToneCodeByte] = char(rxTone[0]);
     record[RxTypeByte] = char(b4);
@@ -149,10 +148,10 @@ QByteArray ChannelRecord(const QStringList& cells) {
     return record;
 }
 
-EncodedChannel encodeChannel(const QStringList& cells) {
+EncodedChannel encodeChannel(const ChannelRow& cells) {
     // A frequency is storable when it has a code the reader does not take for an empty slot.
     const auto storable = [&](int column) {
-        const QString text = cells.value(column - 1);
+        const QString text = cells.cell(column);
         if (text.isEmpty())
             return true;
         const std::optional<QByteArray> code = FreqCode(text);
@@ -160,7 +159,7 @@ EncodedChannel encodeChannel(const QStringList& cells) {
     };
     // A row without an RX frequency is an empty channel; nothing else of it is read.
     for (int column : {ColRxFrequency, ColTxFrequency}) {
-        if (cells.value(ColRxFrequency - 1).isEmpty())
+        if (cells.cell(ColRxFrequency).isEmpty())
             break;
         if (!storable(column))
             return {QByteArray(), column};
@@ -168,25 +167,27 @@ EncodedChannel encodeChannel(const QStringList& cells) {
     return {ChannelRecord(cells), 0};
 }
 
-QStringList decodeChannelRecord(const QByteArray& record) {
-    QStringList cells(ChannelTable::LastDataColumn, QString());
+ChannelRow decodeChannelRecord(const QByteArray& record) {
+    ChannelRow cells;
     if (record.size() < RecordSize || byteAt(record, RxFrequencyByte) >= EmptyMark)
         return cells;
     const uint8_t b4 = byteAt(record, RxTypeByte);
     const uint8_t b9 = byteAt(record, TxTypeByte);
-    cells[ColRxFrequency - 1] = decodeFreqCode(record.mid(RxFrequencyByte, FreqCodeSize));
-    cells[ColDecodeTone - 1] = ToneList::text(decodeToneCode(byteAt(record, RxToneCodeByte), b4));
+    cells.setCell(ColRxFrequency, decodeFreqCode(record.mid(RxFrequencyByte, FreqCodeSize)));
+    cells.setCell(ColDecodeTone,
+                  ToneList::text(decodeToneCode(byteAt(record, RxToneCodeByte), b4)));
     if (byteAt(record, TxFrequencyByte) < EmptyMark)
-        cells[ColTxFrequency - 1] = decodeFreqCode(record.mid(TxFrequencyByte, FreqCodeSize));
-    cells[ColEncodeTone - 1] = ToneList::text(decodeToneCode(byteAt(record, TxToneCodeByte), b9));
-    cells[ColTxPower - 1] = (b9 & HighPower) ? ChannelCells::High : ChannelCells::Low;
-    cells[ColBandwidth - 1] = (b4 & Wide) ? ChannelCells::Wide : ChannelCells::Narrow;
+        cells.setCell(ColTxFrequency, decodeFreqCode(record.mid(TxFrequencyByte, FreqCodeSize)));
+    cells.setCell(ColEncodeTone,
+                  ToneList::text(decodeToneCode(byteAt(record, TxToneCodeByte), b9)));
+    cells.setCell(ColTxPower, (b9 & HighPower) ? ChannelCells::High : ChannelCells::Low);
+    cells.setCell(ColBandwidth, (b4 & Wide) ? ChannelCells::Wide : ChannelCells::Narrow);
     QString option = ChannelCells::Off;
     if (!(b4 & CompanderOff))
         option = ChannelCells::Compand;
     if (!(b4 & ScramblerOff))
         option = ChannelCells::Scramble;
-    cells[ColOption - 1] = option;
+    cells.setCell(ColOption, option);
     return cells;
 }
 

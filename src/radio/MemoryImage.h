@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/ChannelTable.h"
 #include "codeplug/OptionalFeatures.h"
 
 #include <QByteArray>
@@ -73,7 +74,7 @@ int decodeToneCode(uint8_t code, uint8_t type);
 
 // ChannelRecord: 10 bytes for the seven data cells of a row (columns 1..7). An empty channel
 // (empty RX Frequency) is ten 0xFF bytes.
-QByteArray ChannelRecord(const QStringList& cells);
+QByteArray ChannelRecord(const ChannelRow& cells);
 // A row as the writer stores it: its record, or the column (ColRxFrequency or ColTxFrequency)
 // whose text is not a frequency a record can hold. An empty frequency cell is stored as
 // empty; tones that are not in the tone list are stored as "None".
@@ -82,9 +83,9 @@ struct EncodedChannel {
     int failedColumn = 0; // 0 when encoded
     bool ok() const { return failedColumn == 0; }
 };
-EncodedChannel encodeChannel(const QStringList& cells);
-// The seven cell texts of a record; seven empty texts for an empty record.
-QStringList decodeChannelRecord(const QByteArray& record);
+EncodedChannel encodeChannel(const ChannelRow& cells);
+// The seven cells of a record; an empty row for an empty record.
+ChannelRow decodeChannelRecord(const QByteArray& record);
 
 // OptionBlock: the 11 bytes A0A0..A0AA for the six settings.
 QByteArray OptionBlock(const FeatureSettings& features);

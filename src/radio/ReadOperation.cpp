@@ -52,11 +52,7 @@ Result read(RadioLink& link, const FeatureSettings& current, const Progress& pro
                 MemoryImage::RecordSize + 1);
             if (!record.ok())
                 return failed(record);
-            const QStringList cells = MemoryImage::decodeChannelRecord(record.bytes.mid(1));
-            for (int column = ChannelTable::FirstDataColumn; column <= ChannelTable::LastDataColumn;
-                 ++column)
-                plan.channels.setTextMatrix(channel, column,
-                                            cells.value(column - ChannelTable::FirstDataColumn));
+            plan.channels.setRow(channel, MemoryImage::decodeChannelRecord(record.bytes.mid(1)));
             tell(progress.step);
         }
     }
@@ -92,7 +88,6 @@ SessionResult readInto(Session& session, RadioLink& link, const Progress& progre
     result.read = read(link, session.codeplug().features(), withBand);
     if (!result.read.ok())
         return result;
-    session.finishEdits();
     session.codeplug().setChannels(result.read.plan.channels);
     session.codeplug().setFeatures(result.read.plan.features);
     session.tellPlanRead();

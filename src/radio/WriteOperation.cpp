@@ -15,14 +15,6 @@ namespace {
 // The band block holds each limit in 100 kHz steps in two bytes.
 constexpr int HighestBandMHz = 0xFFFF / 10;
 
-QStringList rowCells(const ChannelTable& channels, int row) {
-    QStringList cells;
-    for (int column = ChannelTable::FirstDataColumn; column <= ChannelTable::LastDataColumn;
-         ++column)
-        cells << channels.TextMatrix(row, column);
-    return cells;
-}
-
 } // namespace
 
 std::optional<Mode> modeOfText(const QString& text) {
@@ -34,17 +26,25 @@ std::optional<Mode> modeOfText(const QString& text) {
     return Mode(i);
 }
 
-Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
-                const QDate& date) {
+Source sourceOf(const ChannelTable& channels, const FeatureSettings& features,
+                const QString& bandText, const SettingsFile& settings, Mode mode,
+                const MemoryImage::AlignValues& align, const QDate& date) {
     Source source;
-    source.channels = session.codeplug().channels();
-    source.features = session.codeplug().features();
-    source.bandText = session.bandText();
-    source.modelCode = session.settings().ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
+    source.channels = channels;
+    source.features = features;
+    source.bandText = bandText;
+    source.modelCode = settings.ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
     source.date = date;
     source.initialise = mode == Mode::Initialise;
     source.align = align;
     return source;
+}
+
+Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
+                const QDate& date) {
+    session.codeplug().settle();
+    return sourceOf(session.codeplug().channels(), session.codeplug().features(),
+                    session.bandText(), session.settings(), mode, align, date);
 }
 
 QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records) {
@@ -70,12 +70,12 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
     for (const ChannelBlock& block : ChannelBlocks) {
         QByteArray records;
         for (int row = block.firstChannel; row <= block.lastChannel; ++row) {
-            const QStringList cells = rowCells(source.channels, row);
+            const ChannelRow cells = source.channels.row(row);
             const EncodedChannel encoded = encodeChannel(cells);
             if (!encoded.ok())
                 refusal.cells.append(
                     {row, encoded.failedColumn,
-                     cells.value(encoded.failedColumn - ChannelTable::FirstDataColumn)});
+                     cells.cell(encoded.failedColumn)});
             records += encoded.record;
         }
         for (const QByteArray& frame : channelGroupFrames(block.address, records))

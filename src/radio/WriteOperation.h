@@ -16,6 +16,7 @@
 
 class RadioLink;
 class Session;
+class SettingsFile;
 
 // Writing a radio: the handshake, the four channel groups as whole 16-byte frames, the option
 // block, the write date, in the initialising mode the first-use date and the alignment values,
@@ -44,9 +45,14 @@ struct Source {
     MemoryImage::AlignValues align; // written only when initialising
 };
 
-// The source of a write from the program's plan, band and settings.
+// The source of a write of a plan (its channels, options and band) with the model code the
+// settings hold: how the program and the tool both make one.
+[[nodiscard]] Source sourceOf(const ChannelTable& channels, const FeatureSettings& features,
+                const QString& bandText, const SettingsFile& settings, Mode mode,
+                const MemoryImage::AlignValues& align, const QDate& date);
+// The same for the program's plan and band, once every open edit has landed in the plan.
 [[nodiscard]] Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
-                              const QDate& date);
+                const QDate& date);
 
 // A used row whose cell cannot be stored: the row, that cell's column and its text.
 struct BadCell {

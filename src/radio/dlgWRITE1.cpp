@@ -213,7 +213,6 @@ std::optional<MemoryImage::AlignValues> dlgWRITE1::alignValues() {
 void dlgWRITE1::CmdStart_Click() {
     if (isBusy())
         return;
-    m_session.finishEdits();
     const Mode mode = m_mode.value_or(Mode::Write);
     std::optional<MemoryImage::AlignValues> align;
     if (mode == Mode::Initialise && !(align = alignValues()))

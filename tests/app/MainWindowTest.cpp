@@ -7,6 +7,7 @@
 #include "settings/SettingsFile.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Twips.h"
+#include "settings/StartupSettings.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -44,7 +45,7 @@ TEST_F(MainWindowTest, FirstStartCreatesDefaultsAndShowsBandInCaption) {
 TEST_F(MainWindowTest, PortChosenFromToolbarIsCheckedStoredAndRemembered) {
     start();
     frame->Tlb1_ButtonClick("COM3");
-    for (int port = 1; port <= 4; ++port) {
+    for (int port = 1; port <= PortCount; ++port) {
         const QByteArray item = "mnuCOM" + QByteArray::number(port) + "item";
         const QByteArray button = "Tlb1_COM" + QByteArray::number(port);
         EXPECT_EQ(action(item.constData())->isChecked(), port == 3) << port;

@@ -3,6 +3,7 @@
 #include "datafile/DataFile.h"
 #include "radio/MemoryImage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,6 +11,9 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +33,7 @@ protected:
 
     void store(int channel, const QStringList& cells) {
         radio.memory().replace(*MemoryImage::channelAddress(channel), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(cells));
+                               MemoryImage::ChannelRecord(ChannelRow(cells)));
     }
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -83,7 +87,7 @@ TEST_F(CliRadioTest, VerifyAgreesThenNamesEachDifference) {
     QStringList changed = Channel2;
     changed[4] = "Low";
     store(2, changed);
-    EXPECT_EQ(run({"verify", "--port", radio.devicePath(), plan}), CliTool::Failed);
+    EXPECT_EQ(run({"verify", "--port", radio.devicePath(), plan}), CliTool::Differs);
     EXPECT_EQ(out, "channel 02 TX Power: radio \"Low\", file \"High\"\n");
 }
 
@@ -95,13 +99,74 @@ TEST_F(CliRadioTest, ARadioThatCannotBeReachedIsOneLineOnStandardError) {
                        ": no answer from the radio; check the cable and that it is on\n");
     EXPECT_FALSE(QFile::exists(path("x.QL7")));
 
-    EXPECT_EQ(run({"verify", "--port", "/nonexistent/ttyUSB9", planFile()}), CliTool::Failed);
+    EXPECT_EQ(run({"verify", "--port", "/nonexistent/ttyUSB9", planFile()}), CliTool::Trouble);
     EXPECT_TRUE(err.startsWith("qelta70-cli: /nonexistent/ttyUSB9: ")) << err.toStdString();
     EXPECT_EQ(err.count('\n'), 1);
 
-    EXPECT_EQ(run({"verify", "--port", radio.devicePath(), path("missing.QL7")}), CliTool::Failed);
+    EXPECT_EQ(run({"verify", "--port", radio.devicePath(), path("missing.QL7")}), CliTool::Trouble);
     EXPECT_EQ(err, "qelta70-cli: " + path("missing.QL7") + ": no such file\n");
     EXPECT_EQ(run({"read", "--output", path("x.QL7")}), CliTool::UsageError);
+}
+
+TEST_F(CliRadioTest, ReadRefusesAnOutputItCannotWriteBeforeItTalksToTheRadio) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const struct {
+        QString output;
+        QString reason;
+    } cases[] = {
+        {path("no-such-folder/x.QL7"), "No such file or directory"},
+        {path("folder"), "Is a directory"},
+        {path("plan.QL7/x.QL7"), "Not a directory"},
+    };
+    planFile();
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({"read", "--port", radio.devicePath(), "--output", c.output}),
+                  CliTool::Failed)
+            << c.output.toStdString();
+        EXPECT_EQ(err, "qelta70-cli: " + c.output + ": " + c.reason + "\n");
+    }
+    QTest::qWait(50); // anything sent would have reached the radio by now
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+}
+
+TEST_F(CliRadioTest, ABareNameOfAFileHereIsThatFile) {
+    // A link to the radio, made in the current folder.
+    ASSERT_TRUE(QFile::link(radio.devicePath(), path("simlink")));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const int status = run({"read", "--port", "simlink", "--output", path("read.QL7")});
+    QDir::setCurrent(before);
+    EXPECT_EQ(status, CliTool::Success) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("read.QL7")));
+}
+
+TEST_F(CliRadioTest, APlanThatCannotBeReadIsReportedWithTheReason) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.QL7"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.QL7")).constData(), 0600), 0);
+    const struct {
+        QString plan;
+        QString reason;
+    } cases[] = {
+        {path("folder.QL7"), "Is a directory"},
+        {path("fifo.QL7"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({"verify", "--port", radio.devicePath(), c.plan}), CliTool::Trouble);
+        EXPECT_EQ(err, "qelta70-cli: " + c.plan + ": " + c.reason + "\n");
+        EXPECT_EQ(run({"write", "--port", radio.devicePath(), c.plan}), CliTool::Failed);
+        EXPECT_EQ(err, "qelta70-cli: " + c.plan + ": " + c.reason + "\n");
+        EXPECT_EQ(run({"export", c.plan, path("out.csv")}), CliTool::Failed);
+        EXPECT_EQ(err, "qelta70-cli: " + c.plan + ": " + c.reason + "\n");
+    }
+    // A file no one may read: the system's reason (root reads it all the same).
+    const QString locked = planFile();
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    if (::geteuid() != 0) {
+        EXPECT_EQ(run({"verify", "--port", radio.devicePath(), locked}), CliTool::Trouble);
+        EXPECT_EQ(err, "qelta70-cli: " + locked + ": Permission denied\n");
+    }
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
 }
 
 TEST_F(CliRadioTest, WriteChecksEveryChannelFirstThenWritesWhatVerifyFinds) {
@@ -196,7 +261,7 @@ TEST_F(CliWithSimulatorProgram, WriteVerifyAndReadBackThenFindAChangedByte) {
     image.write(memory);
     image.close();
     startSimulator();
-    EXPECT_EQ(tool({"verify", "--port", link(), file}), CliTool::Failed);
+    EXPECT_EQ(tool({"verify", "--port", link(), file}), CliTool::Differs);
     EXPECT_TRUE(out.startsWith("channel 80 RX Frequency: radio \"")) << out.toStdString();
     EXPECT_EQ(out.count('\n'), 1) << out.toStdString();
 }

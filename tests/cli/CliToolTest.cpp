@@ -56,6 +56,51 @@ TEST_F(CliToolTest, ImportMakesAPlanAndListsWhatItLeftOut) {
     EXPECT_TRUE(plan.features == FeatureSettings());
 }
 
+TEST_F(CliToolTest, ImportListsTheFirstHundredLinesLeftOutAndCountsTheRest) {
+    QByteArray bytes = "Location,Frequency\n";
+    for (int i = 0; i < 1234; ++i)
+        bytes += "0,146.52\n";
+    put("many.csv", bytes + "5,446.52\n");
+    EXPECT_EQ(run({"import", path("many.csv"), path("out.QL7")}), CliTool::Success);
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + ChannelCsv::ListedSkippedLines + 1);
+    EXPECT_EQ(lines.first(), "imported 1 channel into " + path("out.QL7"));
+    EXPECT_EQ(lines.at(1), "location 0 left out: location outside 1..80");
+    EXPECT_EQ(lines.last(), "... and 1,134 more lines left out");
+}
+
+TEST_F(CliToolTest, ImportNamesAssumedOffsetsAndChannelsOutsideTheBand) {
+    put("notes.csv", "Location,Frequency,Duplex\n1,146.52,-\n2,446.00,+\n3,146.00,split\n");
+    EXPECT_EQ(run({"import", path("notes.csv"), path("out.QL7"), "--band", "136-174MHz"}),
+              CliTool::Success);
+    EXPECT_EQ(out, "imported 2 channels into " + path("out.QL7") +
+                       "\nlocation 3 left out: transmit frequency is not one this radio can hold"
+                       "\nlocation 1: imported with an assumed offset of 0.6 MHz"
+                       "\nlocation 2: imported with an assumed offset of 0.6 MHz"
+                       "\nlocation 2: outside the band 136-174MHz\n");
+    const DataFile::ReadResult plan = DataFile::read(path("out.QL7"));
+    ASSERT_EQ(plan.status, DataFile::ReadStatus::Ok);
+    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColTxFrequency), "145.92000");
+}
+
+TEST_F(CliToolTest, NothingToImportOrExportFailsAndWritesNothing) {
+    put("useless.csv", "Location,Frequency\n99,146.52\n");
+    EXPECT_EQ(run({"import", path("useless.csv"), path("out.QL7")}), CliTool::Failed);
+    EXPECT_EQ(err, "qelta70-cli: " + path("useless.csv") +
+                       ": nothing imported: no line of the file holds a channel this radio can "
+                       "hold\n");
+    EXPECT_EQ(out, "location 99 left out: location outside 1..80\n");
+    EXPECT_FALSE(QFile::exists(path("out.QL7")));
+
+    DataFile::Contents empty;
+    empty.bandText = "400-470MHz";
+    ASSERT_EQ(DataFile::write(path("empty.QL7"), empty), QString());
+    EXPECT_EQ(run({"export", path("empty.QL7"), path("out.csv")}), CliTool::Failed);
+    EXPECT_EQ(err, "qelta70-cli: " + path("empty.QL7") +
+                       ": nothing exported: the plan holds no channel the file could take\n");
+    EXPECT_FALSE(QFile::exists(path("out.csv")));
+}
+
 TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
     DataFile::Contents plan;
     plan.bandText = "400-470MHz";
@@ -107,10 +152,20 @@ TEST_F(CliToolTest, UsageErrorsExitWithTwo) {
         {"export"},
         {"import", "a.csv", "b.QL7", "--band"},
         {"import", "a.csv", "b.QL7", "--band", "VHF"},
+        {"import", "a.csv", "b.QL7", "--port", "COM1"},
+        {"export", "a.QL7", "b.csv", "--frobnicate"},
+        {"read", "--port", "COM1"},
+        {"read", "--port", "COM1", "--output", "x.QL7", "extra"},
+        {"write", "--port", "COM1"},
+        {"write", "--port", "COM1", "--output", "x.QL7", "plan.QL7"},
+        {"verify", "plan.QL7"},
     };
     for (const QStringList& arguments : cases) {
         EXPECT_EQ(run(arguments), CliTool::UsageError) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(err.contains("usage: qelta70-cli")) << err.toStdString();
+        // One line that says where the usage is, never the whole usage.
+        EXPECT_TRUE(err.startsWith("qelta70-cli: ")) << err.toStdString();
+        EXPECT_TRUE(err.endsWith(" (see qelta70-cli --help)\n")) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
     }
     EXPECT_EQ(run({"--help"}), CliTool::Success);
     EXPECT_TRUE(out.startsWith("usage: qelta70-cli read"));

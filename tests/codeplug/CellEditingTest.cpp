@@ -6,6 +6,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 class CellEditingTest : public ChannelWindowFixture {};
@@ -155,6 +157,52 @@ TEST_F(CellEditingTest, PastedTextThatIsNoNumberLeavesTheCell) {
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(window->currentRow(), 8);
     EXPECT_EQ(window->currentColumn(), ColRxFrequency);
+}
+
+TEST_F(CellEditingTest, ACommitReturnsToTheCurrentCellUnlessTheTextIsNoNumber) {
+    // The current cell moves away while the editor is open; the commit runs when the plan is
+    // taken as a whole (as a save does).
+    const struct {
+        const char* typed;
+        const char* cellAfter;
+        int currentRow;
+        int currentColumn;
+    } cases[] = {{"446.5", "446.50000", 1, ColOption}, {"1.2.3", "435.02500", 8, ColRxFrequency}};
+    for (const auto& c : cases) {
+        fillChannel(8, "435.02500");
+        click(8, ColRxFrequency);
+        ASSERT_TRUE(editor->isVisible());
+        editor->setText(c.typed); // as a paste would, past the key filter
+        window->setCurrentCell(1, ColOption);
+        codeplug().settle();
+        EXPECT_FALSE(window->isEditing()) << c.typed;
+        EXPECT_EQ(cell(8, ColRxFrequency), c.cellAfter) << c.typed;
+        EXPECT_EQ(window->currentRow(), c.currentRow) << c.typed;
+        EXPECT_EQ(window->currentColumn(), c.currentColumn) << c.typed;
+    }
+}
+
+TEST_F(CellEditingTest, ReplacingTheRowsCommitsTheOpenEditorFirst) {
+    // What was typed lands in the plan it was typed into, never in the one that replaces it.
+    ChannelTable replacement;
+    replacement.setTextMatrix(9, ColRxFrequency, "440.00000");
+    const std::function<void()> replacements[] = {[&] { codeplug().setChannels(replacement); },
+                                                  [&] { codeplug().clearChannels(); }};
+    for (const auto& replace : replacements) {
+        bool committedBefore = false;
+        QObject watcher;
+        QObject::connect(&codeplug(), &Codeplug::channelsChanged, &watcher, [&](int first, int) {
+            if (first == 9 && cell(9, ColRxFrequency) == "146.52000")
+                committedBefore = true;
+        });
+        click(9, ColRxFrequency);
+        QTest::keyClicks(editor, "146.52");
+        replace();
+        EXPECT_TRUE(committedBefore);
+        EXPECT_FALSE(window->isEditing());
+        click(10, ColTxPower); // the next click in the grid leaves the new plan alone
+        EXPECT_NE(cell(9, ColRxFrequency), "146.52000");
+    }
 }
 
 TEST_F(CellEditingTest, ClickingAnotherCellCommitsTheOpenEditorFirst) {

@@ -28,6 +28,37 @@ TEST(ChannelTable, CellsOutsideTheTableReadEmptyAndIgnoreWrites) {
     EXPECT_EQ(table.TextMatrix(-1, 0), QString());
 }
 
+TEST(ChannelTable, RowsAreTheSevenDataCellsByColumn) {
+    const QStringList texts = {"435.02500", "67.0",    "440.00000", "D023N",
+                               "Low",       "12.5KHz", "Compand"};
+    ChannelTable table;
+    EXPECT_TRUE(table.setRow(5, ChannelRow(texts)));
+    EXPECT_FALSE(table.setRow(5, ChannelRow(texts))); // nothing changed
+    for (int c = ColRxFrequency; c <= ColOption; ++c) {
+        EXPECT_EQ(table.TextMatrix(5, c), texts.at(c - 1)) << c;
+        EXPECT_EQ(table.row(5).cell(c), texts.at(c - 1)) << c;
+    }
+    EXPECT_EQ(table.TextMatrix(5, ColNumber), "05");
+    EXPECT_EQ(table.row(5).texts(), texts);
+    EXPECT_EQ(table.row(4), ChannelRow());
+    // Rows other than channels neither give nor take cells.
+    for (int row : {0, 81, -1}) {
+        EXPECT_FALSE(table.setRow(row, ChannelRow(texts))) << row;
+        EXPECT_EQ(table.row(row), ChannelRow()) << row;
+    }
+    EXPECT_EQ(table.TextMatrix(0, ColRxFrequency), " RX Frequency ");
+}
+
+TEST(ChannelTable, RowCellsOutsideTheDataColumnsReadEmptyAndIgnoreWrites) {
+    ChannelRow row(QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}); // the eighth is extra
+    for (int column : {int(ColNumber), ColOption + 1, -1}) {
+        row.setCell(column, "x");
+        EXPECT_EQ(row.cell(column), QString()) << column;
+    }
+    EXPECT_EQ(row.texts(), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(ChannelRow(QStringList{"1"}).texts(), QStringList({"1", "", "", "", "", "", ""}));
+}
+
 TEST(ChannelTable, InUseFollowsTheRxFrequencyCellOnly) {
     ChannelTable table;
     table.setTextMatrix(3, ColTxPower, "High");

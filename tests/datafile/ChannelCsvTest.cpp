@@ -117,10 +117,12 @@ TEST(ChannelCsv, ImportTakesFilesAsOtherProgramsWriteThem) {
     const ChannelCsv::ImportResult imported = ChannelCsv::read(file);
     ASSERT_TRUE(imported.ok) << imported.error.toStdString();
     EXPECT_EQ(imported.imported, 3);
+    // The later line for location 1 wins.
     EXPECT_EQ(rowOfTable(imported.channels, 1),
-              QStringList({"162.40000", "None", "162.40000", "None", "Low", "12.5KHz", "Off"}));
-    EXPECT_EQ(rowOfTable(imported.channels, 2), QStringList({"446.00625", "D023N", "441.00625",
-                                                             "D023I", "Low", "25KHz", "Scramble"}));
+              QStringList({"146.00000", "None", "146.00000", "None", "High", "25KHz", "Off"}));
+    // A comment that merely mentions scrambling is free text.
+    EXPECT_EQ(rowOfTable(imported.channels, 2),
+              QStringList({"446.00625", "D023N", "441.00625", "D023I", "Low", "25KHz", "Off"}));
     EXPECT_EQ(rowOfTable(imported.channels, 9),
               QStringList({"145.00000", "None", "144.40000", "88.5", "High", "25KHz", "Compand"}));
     QStringList skipped;
@@ -129,6 +131,123 @@ TEST(ChannelCsv, ImportTakesFilesAsOtherProgramsWriteThem) {
     EXPECT_EQ(skipped, QStringList({"3", "81", "4", "5", "6", "7", "8", "10", "1"}));
     for (int row : {3, 4, 5, 6, 7, 8, 10})
         EXPECT_FALSE(imported.channels.isInUse(row)) << row;
+}
+
+// Files as the common open-source programmer reads them: one line per case after the header,
+// and the row the line gives channel 1 (empty when the line is left out).
+TEST(ChannelCsv, ImportReadsLinesAsTheCommonProgrammerDoes) {
+    const struct {
+        const char* what;
+        QByteArray header;
+        QByteArray line;
+        QStringList row;
+        QString reason; // why the line is left out
+    } cases[] = {
+        {"option from the exact comment",
+         "Location,Frequency,Comment",
+         "1,146.52, compand ",
+         {"146.52000", "None", "146.52000", "None", "High", "25KHz", "Compand"},
+         ""},
+        {"option from the exact comment",
+         "Location,Frequency,Comment",
+         "1,146.52,SCRAMBLE",
+         {"146.52000", "None", "146.52000", "None", "High", "25KHz", "Scramble"},
+         ""},
+        {"free-text comment",
+         "Location,Frequency,Comment",
+         "1,146.52,Scrambler off here",
+         {"146.52000", "None", "146.52000", "None", "High", "25KHz", "Off"},
+         ""},
+        {"free-text comment",
+         "Location,Frequency,Comment",
+         "1,146.52,no compander please",
+         {"146.52000", "None", "146.52000", "None", "High", "25KHz", "Off"},
+         ""},
+        {"TSQL with only rToneFreq",
+         "Location,Frequency,Tone,rToneFreq",
+         "1,146.52,TSQL,100.0",
+         {"146.52000", "100.0", "146.52000", "100.0", "High", "25KHz", "Off"},
+         ""},
+        {"Tone with only cToneFreq",
+         "Location,Frequency,Tone,cToneFreq",
+         "1,146.52,Tone,100.0",
+         {"146.52000", "None", "146.52000", "100.0", "High", "25KHz", "Off"},
+         ""},
+        {"cross with only rToneFreq",
+         "Location,Frequency,Tone,CrossMode,rToneFreq",
+         "1,146.52,Cross,Tone->Tone,100.0",
+         {"146.52000", "100.0", "146.52000", "100.0", "High", "25KHz", "Off"},
+         ""},
+        {"cross with only cToneFreq",
+         "Location,Frequency,Tone,CrossMode,cToneFreq",
+         "1,146.52,Cross,Tone->,123.0",
+         {"146.52000", "None", "146.52000", "123.0", "High", "25KHz", "Off"},
+         ""},
+        {"both tone columns",
+         "Location,Frequency,Tone,rToneFreq,cToneFreq",
+         "1,146.52,TSQL,100.0,123.0",
+         {"146.52000", "123.0", "146.52000", "123.0", "High", "25KHz", "Off"},
+         ""},
+        {"only a location", "Location,Frequency", "1", {}, "the frequency is missing"},
+        {"empty frequency", "Location,Frequency", "1, ", {}, "the frequency is missing"},
+    };
+    for (const auto& c : cases) {
+        const ChannelCsv::ImportResult imported = ChannelCsv::read(c.header + "\n" + c.line);
+        ASSERT_TRUE(imported.ok) << c.what;
+        EXPECT_EQ(rowOfTable(imported.channels, 1),
+                  c.row.isEmpty() ? QStringList(7, QString()) : c.row)
+            << c.what;
+        ASSERT_EQ(imported.skipped.size(), c.reason.isEmpty() ? 0 : 1) << c.what;
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(imported.skipped.first().reason, c.reason) << c.what;
+        }
+    }
+}
+
+TEST(ChannelCsv, CommentLinesAreSkippedAndALaterLineForALocationWins) {
+    const ChannelCsv::ImportResult imported = ChannelCsv::read("# made by hand\n"
+                                                               "Location,Frequency\n"
+                                                               "#2,146.00\n"
+                                                               "1,146.52\n"
+                                                               " # a note, with a comma\n"
+                                                               "1,146.55\n"
+                                                               "1,999\n"
+                                                               "3,147.00\n");
+    ASSERT_TRUE(imported.ok) << imported.error.toStdString();
+    EXPECT_EQ(imported.imported, 2);
+    EXPECT_EQ(imported.channels.TextMatrix(1, ColRxFrequency), "146.55000");
+    EXPECT_EQ(imported.channels.TextMatrix(2, ColRxFrequency), "");
+    EXPECT_EQ(imported.channels.TextMatrix(3, ColRxFrequency), "147.00000");
+    QStringList listed;
+    for (const ChannelCsv::Skipped& s : imported.skipped)
+        listed << s.location + ": " + s.reason;
+    EXPECT_EQ(listed, QStringList({"1: replaced by a later line for the same location",
+                                   "1: frequency 999 MHz is not one this radio can hold"}));
+}
+
+TEST(ChannelCsv, LinesLeftOutBeyondTheFirstHundredAreOnlyCounted) {
+    const struct {
+        int badLines;
+        int listed;
+        int more;
+    } cases[] = {{0, 0, 0}, {100, 100, 0}, {101, 100, 1}, {5000, 100, 4900}};
+    for (const auto& c : cases) {
+        QByteArray bytes = "Location,Frequency\n";
+        for (int i = 0; i < c.badLines; ++i)
+            bytes += QByteArray::number(100 + i) + ",146.52\n";
+        bytes += "7,146.52\n";
+        const ChannelCsv::ImportResult result = ChannelCsv::read(bytes);
+        ASSERT_TRUE(result.ok) << c.badLines;
+        EXPECT_EQ(result.imported, 1) << c.badLines;
+        ASSERT_EQ(result.skipped.size(), c.listed) << c.badLines;
+        EXPECT_EQ(result.skippedMore, c.more) << c.badLines;
+        if (c.listed > 0) { // the first lines, in file order
+            EXPECT_EQ(result.skipped.first().location, "100");
+            EXPECT_EQ(result.skipped.last().location, QString::number(100 + c.listed - 1));
+        }
+    }
+    EXPECT_EQ(ChannelCsv::moreLeftOut(1'048'461), "... and 1,048,461 more lines left out");
+    EXPECT_EQ(ChannelCsv::moreLeftOut(1), "... and 1 more line left out");
 }
 
 TEST(ChannelCsv, BytesThatAreNoChannelListAreRefusedWithAReason) {

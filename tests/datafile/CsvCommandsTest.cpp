@@ -3,6 +3,7 @@
 #include "datafile/DataFileMessages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QScreen>
@@ -29,7 +30,7 @@ protected:
 };
 
 TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions) {
-    fillChannel(1, "146.52000");
+    fillChannel(1, "446.52000");
     codeplug().setTextMatrix(1, ColEncodeTone, "88.5");
     fillChannel(12, "446.00625");
     codeplug().setTextMatrix(12, ColOption, "Scramble");
@@ -47,7 +48,8 @@ TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions)
     prompts.answer(QMessageBox::Ok);
     run("MDIFileImportCsv", file("plan.csv"));
     ASSERT_EQ(prompts.messages().size(), 2);
-    EXPECT_EQ(prompts.messages().last().text, "All data will be cleared.");
+    EXPECT_EQ(prompts.messages().last().text,
+              "All channels will be replaced by the file's channels.");
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
             ASSERT_EQ(cell(row, c), before.TextMatrix(row, c)) << row << "," << c;
@@ -56,7 +58,7 @@ TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions)
 }
 
 TEST_F(CsvCommandsTest, LinesTheRadioCannotHoldAreListedInOneMessage) {
-    put(file("mixed.csv"), "Location,Frequency,Mode\n1,146.52,FM\n81,146.52,FM\n2,118.1,AM\n");
+    put(file("mixed.csv"), "Location,Frequency,Mode\n1,446.52,FM\n81,146.52,FM\n2,118.1,AM\n");
     prompts.answer(QMessageBox::Ok);
     run("MDIFileImportCsv", file("mixed.csv"));
     ASSERT_EQ(prompts.messages().size(), 2);
@@ -66,13 +68,50 @@ TEST_F(CsvCommandsTest, LinesTheRadioCannotHoldAreListedInOneMessage) {
     EXPECT_EQ(list.detailedText, "These lines were not imported:\n"
                                  "Location 81: location outside 1..80\n"
                                  "Location 2: mode AM is not FM or NFM");
-    EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");
+    EXPECT_EQ(cell(1, ColRxFrequency), "446.52000");
+}
+
+TEST_F(CsvCommandsTest, AFileOfManyUselessLinesListsTheFirstHundredAndCountsTheRest) {
+    QByteArray bytes = "Location,Frequency\n1,446.52\n";
+    for (int i = 0; i < 2500; ++i)
+        bytes += "99,146.52\n";
+    put(file("many.csv"), bytes);
+    prompts.answer(QMessageBox::Ok);
+    run("MDIFileImportCsv", file("many.csv"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the busy pointer is gone again
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages().last().text, "1 channel imported; 2,500 lines left out");
+    const QStringList lines = prompts.messages().last().detailedText.split('\n');
+    ASSERT_EQ(lines.size(), 1 + ChannelCsv::ListedSkippedLines + 1);
+    EXPECT_EQ(lines.at(1), "Location 99: location outside 1..80");
+    EXPECT_EQ(lines.last(), "... and 2,400 more lines left out");
+    EXPECT_EQ(cell(1, ColRxFrequency), "446.52000");
+}
+
+TEST_F(CsvCommandsTest, ChannelsWithAnAssumedOffsetOrOutsideTheBandAreListedAndKept) {
+    put(file("notes.csv"), "Location,Frequency,Duplex\n"
+                           "1,446.00,+\n"
+                           "2,146.52,\n"
+                           "3,435.00,\n");
+    prompts.answer(QMessageBox::Ok);
+    run("MDIFileImportCsv", file("notes.csv"));
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages().last().caption, "Import CSV");
+    EXPECT_EQ(prompts.messages().last().text, "3 channels imported; 2 channels with a note");
+    EXPECT_EQ(prompts.messages().last().detailedText,
+              "These channels were imported with a note:\n"
+              "Location 1: imported with an assumed offset of 0.6 MHz\n"
+              "Location 2: outside the band 400-470MHz");
+    EXPECT_EQ(cell(1, ColTxFrequency), "446.60000");
+    EXPECT_EQ(cell(2, ColRxFrequency), "146.52000");
+    EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
 }
 
 TEST_F(CsvCommandsTest, AFileThatIsNoChannelListChangesNothing) {
     fillChannel(3, "435.00000");
     put(file("notes.csv"), "just,some,notes\n1,2,3\n");
-    for (const QString& path : {file("notes.csv"), file("missing.csv")}) {
+    put(file("huge.csv"), "Location,Frequency\n" + QByteArray(ChannelCsv::MaxFileSize, '\n'));
+    for (const QString& path : {file("notes.csv"), file("missing.csv"), file("huge.csv")}) {
         const qsizetype seen = prompts.messages().size();
         run("MDIFileImportCsv", path);
         ASSERT_EQ(prompts.messages().size(), seen + 1); // no question, only the error
@@ -80,6 +119,31 @@ TEST_F(CsvCommandsTest, AFileThatIsNoChannelListChangesNothing) {
         EXPECT_TRUE(prompts.messages().last().text.startsWith(path + "，"));
     }
     EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
+}
+
+TEST_F(CsvCommandsTest, AFileOrAPlanThatGivesNothingChangesAndWritesNothing) {
+    // A file of which no line fits: no question, the plan stays.
+    fillChannel(3, "435.00000");
+    put(file("useless.csv"), "Location,Frequency\n99,146.52\n");
+    run("MDIFileImportCsv", file("useless.csv"));
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages().first().caption, "Error");
+    EXPECT_EQ(prompts.messages().first().text,
+              file("useless.csv") + "，Nothing imported: no line of the file holds a channel "
+                                    "this radio can hold");
+    EXPECT_EQ(prompts.messages().last().text,
+              "These lines were not imported:\nLocation 99: location outside 1..80");
+    EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
+
+    // A plan without channels writes no file.
+    prompts.answer(QMessageBox::Ok);
+    action("MDIFileNew")->trigger();
+    run("MDIFileExportCsv", file("empty.csv"));
+    ASSERT_EQ(prompts.messages().size(), 4);
+    EXPECT_EQ(prompts.messages().last().text,
+              file("empty.csv") + "，Nothing exported: the plan holds no channel the file could "
+                                  "take");
+    EXPECT_FALSE(QFile::exists(file("empty.csv")));
 }
 
 TEST_F(CsvCommandsTest, CancellingTheQuestionKeepsThePlan) {

@@ -99,24 +99,25 @@ TEST(MemoryImage, ChannelRecordsEncodeAndDecode) {
         {{"", "", "", "", "", "", ""}, "FFFFFFFFFFFFFFFFFFFF"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MemoryImage::ChannelRecord(c.cells).toHex().toUpper(), QByteArray(c.record));
-        EXPECT_EQ(MemoryImage::decodeChannelRecord(hex(c.record)), c.cells) << c.record;
+        const ChannelRow row(c.cells);
+        EXPECT_EQ(MemoryImage::ChannelRecord(row).toHex().toUpper(), QByteArray(c.record));
+        EXPECT_EQ(MemoryImage::decodeChannelRecord(hex(c.record)).texts(), c.cells) << c.record;
     }
 }
 
 TEST(MemoryImage, RecordReaderRules) {
     // Empty whenever b0 is 0x16 or more, whatever follows.
-    EXPECT_EQ(MemoryImage::decodeChannelRecord(hex("16000000000000000000")),
-              QStringList(7, QString()));
+    EXPECT_EQ(MemoryImage::decodeChannelRecord(hex("16000000000000000000")), ChannelRow());
     // Valid RX with b5 = 0xFF: empty TX cell, the other cells filled.
-    const QStringList noTx = MemoryImage::decodeChannelRecord(hex("10FE85FFFFFFFFFFFFFF"));
+    const QStringList noTx = MemoryImage::decodeChannelRecord(hex("10FE85FFFFFFFFFFFFFF")).texts();
     EXPECT_EQ(noTx, QStringList({"435.02500", "None", "", "None", "High", "25KHz", "Off"}));
     // Type byte 0xE3: bits 4, 3 and 2 clear: narrow and scrambled.
-    const QStringList scrambled = MemoryImage::decodeChannelRecord(hex("10FE85FFE3FFFFFFFFFF"));
-    EXPECT_EQ(scrambled[5], "12.5KHz");
-    EXPECT_EQ(scrambled[6], "Scramble");
+    const ChannelRow scrambled = MemoryImage::decodeChannelRecord(hex("10FE85FFE3FFFFFFFFFF"));
+    EXPECT_EQ(scrambled.cell(ColBandwidth), "12.5KHz");
+    EXPECT_EQ(scrambled.cell(ColOption), "Scramble");
     // b0 = 0x15, b1 = 0xFF: 563.1 MHz plus the fine part.
-    EXPECT_EQ(MemoryImage::decodeChannelRecord(hex("15FF80FFFFFFFFFFFFFF"))[0], "563.10000");
+    EXPECT_EQ(MemoryImage::decodeChannelRecord(hex("15FF80FFFFFFFFFFFFFF")).cell(ColRxFrequency),
+              "563.10000");
 }
 
 FeatureSettings features(int sql, int bats, int tot, int tone, int bao, int voice) {

@@ -2,6 +2,7 @@
 #include "OpenDescriptors.h"
 #include "RadioSimulator.h"
 #include "codeplug/Codeplug.h"
+#include "codeplug/frmCHEdit.h"
 #include "codeplug/frmOptions.h"
 #include "datafile/ReadBackup.h"
 #include "radio/Frames.h"
@@ -17,9 +18,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -94,7 +97,7 @@ protected:
     void fillRadio(int first, int last, const QByteArray& options = {}) {
         for (int channel = first; channel <= last; ++channel)
             radio.memory().replace(*MemoryImage::channelAddress(channel), MemoryImage::RecordSize,
-                                   MemoryImage::ChannelRecord(channelCells(channel)));
+                                   MemoryImage::ChannelRecord(ChannelRow(channelCells(channel))));
         if (!options.isEmpty())
             radio.memory().replace(MemoryImage::OptionReadAddress, options.size(), options);
     }
@@ -172,6 +175,33 @@ TEST_F(ReadDialogTest, EightyChannelRadioFillsTheTableTheOptionsAndABackup) {
     EXPECT_EQ(backups().size(), 1);
     EXPECT_TRUE(backups().value(0).endsWith("_400-470MHz.QL7")) << backups().value(0).toStdString();
     EXPECT_TRUE(notTakenText.isEmpty());
+}
+
+TEST_F(ReadDialogTest, ACellBeingTypedLandsBeforeTheReadReplacesThePlan) {
+    fillRadio(1, 80);
+    action("MDIEditCH")->trigger();
+    frmCHEdit* window = frame->channelWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->setCurrentCell(3, ColRxFrequency);
+    window->openCurrentCell();
+    auto* editor = window->findChild<QLineEdit*>("TXTFin");
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClicks(editor, "146.52");
+    bool editingAfterRead = true;
+    QString rxAfterRead;
+    readFromRadio([&](dlgREAD&) {
+        editingAfterRead = window->isEditing();
+        rxAfterRead = codeplug().TextMatrix(3, ColRxFrequency);
+    });
+    EXPECT_FALSE(editingAfterRead);
+    EXPECT_EQ(rxAfterRead, channelCells(3).first());
+    // Back in the channel window nothing typed before the read lands in the plan it read.
+    QApplication::setActiveWindow(window);
+    window->grid()->setFocus();
+    window->setCurrentCell(4, ColTxPower);
+    window->openCurrentCell();
+    EXPECT_EQ(codeplug().TextMatrix(3, ColRxFrequency), channelCells(3).first());
 }
 
 TEST_F(ReadDialogTest, ToolbarReadOpensTheReadDialog) {

@@ -161,9 +161,10 @@ TEST_F(ReadOperationTest, FailedReadLeavesThePlanAsItWasButKeepsTheBand) {
     ASSERT_TRUE(session.codeplug().setFeature(Feature::Squelch, 9));
     const ChannelTable channels = session.codeplug().channels();
     const FeatureSettings features = session.codeplug().features();
-    radio.memory().replace(*MemoryImage::channelAddress(1), MemoryImage::RecordSize,
-                           MemoryImage::ChannelRecord(
-                               {"440.00000", "None", "440.00000", "None", "High", "25KHz", "Off"}));
+    radio.memory().replace(
+        *MemoryImage::channelAddress(1), MemoryImage::RecordSize,
+        MemoryImage::ChannelRecord(
+            ChannelRow({"440.00000", "None", "440.00000", "None", "High", "25KHz", "Off"})));
     radio.faults().stopAfterRequests = 21; // records 1..19 arrive, record 20 does not
     QSignalSpy planRead(&session, &Session::planRead);
     QSignalSpy changed(&session.codeplug(), &Codeplug::channelsChanged);
