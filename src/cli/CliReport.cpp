@@ -1,8 +1,8 @@
 #include "CliReport.h"
 
 #include "CliTool.h"
-#include "settings/SettingsLocation.h"
 #include "settings/SafeFile.h"
+#include "settings/SettingsLocation.h"
 
 #include <QFileInfo>
 

@@ -61,7 +61,6 @@ or on a usage error.
         .arg(ChannelCsv::ListedSkippedLines)
         .arg(defaultSettingsPath());
 }
-}
 
 void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, int more = 0) {
     for (const ChannelCsv::Skipped& s : skipped)
@@ -73,10 +72,10 @@ void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, in
 
 int importCsv(const QString& in, const QString& outFile, const QString& band, QTextStream& out,
               QTextStream& err) {
-    const ChannelCsv::FileImport file = ChannelCsv::readFile(in);
-    if (file.status != ChannelCsv::FileStatus::Read)
-        return failure(err, in, file.error);
-    const ChannelCsv::ImportResult& imported = file.import;
+    ChannelCsv::ImportResult imported;
+    QString error;
+    if (!ChannelCsv::readFile(in, &imported, &error))
+        return failure(err, in, error);
     if (!imported.ok)
         return failure(err, in, QStringLiteral("not a channel list: ") + imported.error);
     if (imported.imported == 0) {

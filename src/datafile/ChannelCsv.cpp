@@ -619,21 +619,21 @@ QString moreLeftOut(int count) {
              count == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
 }
 
-FileImport readFile(const QString& path) {
-    FileImport file;
-    const SafeFile::ReadResult bytes = SafeFile::read(path, MaxFileSize);
-    if (bytes.status == SafeFile::ReadStatus::Missing) {
-        file.status = FileStatus::Missing;
-        file.error = bytes.error;
-    } else if (bytes.status != SafeFile::ReadStatus::Ok) {
-        file.error = bytes.error;
-    } else if (!bytes.whole) {
-        file.error = QStringLiteral("the file is too large");
-    } else {
-        file.status = FileStatus::Read;
-        file.import = read(bytes.bytes);
+bool readFile(const QString& path, ImportResult* import, QString* error, bool* missing) {
+    QByteArray bytes;
+    SafeFile::ReadFailure failure = SafeFile::ReadFailure::None;
+    const bool read = SafeFile::read(path, MaxFileSize, &bytes, error, &failure);
+    if (missing)
+        *missing = failure == SafeFile::ReadFailure::Missing;
+    if (failure == SafeFile::ReadFailure::TooLarge) {
+        if (error)
+            *error = QStringLiteral("the file is too large");
+        return false;
     }
-    return file;
+    if (!read)
+        return false;
+    *import = ChannelCsv::read(bytes);
+    return true;
 }
 
 } // namespace ChannelCsv

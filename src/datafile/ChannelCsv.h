@@ -71,19 +71,10 @@ ImportResult read(const QByteArray& bytes);
 // No channel list of 80 channels comes near this; a larger file is refused unread.
 constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
-enum class FileStatus {
-    Read,       // the file was read; `import` says what it held
-    Missing,    // nothing at the path
-    Unreadable, // the file could not be read or is too large; `error` says why
-};
-
-struct FileImport {
-    FileStatus status = FileStatus::Unreadable;
-    QString error;
-    ImportResult import;
-};
-
-// Reads the channel list in the file at `path`.
-FileImport readFile(const QString& path);
+// Reads the channel list in the file at `path` into `import`, as read() does. False when the
+// file could not be read or is larger than MaxFileSize: `error` says why, and `missing` whether
+// there is nothing at the path.
+[[nodiscard]] bool readFile(const QString& path, ImportResult* import, QString* error,
+                            bool* missing = nullptr);
 
 } // namespace ChannelCsv

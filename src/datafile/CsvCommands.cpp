@@ -32,22 +32,23 @@ void CsvCommands::Import() {
     if (path.isEmpty())
         return;
     m_fileName = path;
-    ChannelCsv::FileImport file;
+    ChannelCsv::ImportResult imported;
+    QString error;
+    bool missing = false;
+    bool read = false;
     {
         // A large file takes a moment: the pointer says so.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        file = ChannelCsv::readFile(path);
+        read = ChannelCsv::readFile(path, &imported, &error, &missing);
     }
-    if (file.status == ChannelCsv::FileStatus::Missing) {
+    if (missing) {
         showMessage(m_window, DataFileMessages::cannotOpenFile(path));
         return;
     }
-    const ChannelCsv::ImportResult& imported = file.import;
-    if (file.status != ChannelCsv::FileStatus::Read || !imported.ok) {
-        showMessage(m_window, DataFileMessages::notAChannelList(
-                                  path, file.status == ChannelCsv::FileStatus::Read ? imported.error
-                                                                                    : file.error));
+    if (!read || !imported.ok) {
+        showMessage(m_window,
+                    DataFileMessages::notAChannelList(path, read ? imported.error : error));
         return;
     }
     if (imported.imported == 0) {

@@ -59,12 +59,11 @@ inline MessageRequest nothingExported(const QString& path) {
 // (an assumed offset, outside the band), are listed in the message's details, which scroll, so
 // that the message fits the screen however many there are. `listed` holds the first lines left
 // out, `more` counts the rest.
-inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>& listed,
-                                      int more, bool import,
-                                      const QList<ChannelCsv::Skipped>& notes = {}) {
+inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>& listed, int more,
+                                      bool import, const QList<ChannelCsv::Skipped>& notes = {}) {
     const auto count = [](qsizetype n, const char* one, const char* many) {
         return QStringLiteral("%1 %2").arg(QLocale(QLocale::English).toString(n),
-                                            QLatin1String(n == 1 ? one : many));
+                                           QLatin1String(n == 1 ? one : many));
     };
     const qsizetype leftOut = listed.size() + more;
     QStringList summary{import ? count(done, "channel imported", "channels imported")

@@ -78,9 +78,9 @@ TEST_F(CliToolTest, ImportNamesAssumedOffsetsAndChannelsOutsideTheBand) {
                        "\nlocation 1: imported with an assumed offset of 0.6 MHz"
                        "\nlocation 2: imported with an assumed offset of 0.6 MHz"
                        "\nlocation 2: outside the band 136-174MHz\n");
-    const DataFile::ReadResult plan = DataFile::read(path("out.QL7"));
-    ASSERT_EQ(plan.status, DataFile::ReadStatus::Ok);
-    EXPECT_EQ(plan.contents.channels.TextMatrix(1, ColTxFrequency), "145.92000");
+    DataFile::Contents plan;
+    ASSERT_TRUE(DataFile::read(path("out.QL7"), &plan, nullptr));
+    EXPECT_EQ(plan.channels.TextMatrix(1, ColTxFrequency), "145.92000");
 }
 
 TEST_F(CliToolTest, NothingToImportOrExportFailsAndWritesNothing) {
@@ -94,7 +94,7 @@ TEST_F(CliToolTest, NothingToImportOrExportFailsAndWritesNothing) {
 
     DataFile::Contents empty;
     empty.bandText = "400-470MHz";
-    ASSERT_EQ(DataFile::write(path("empty.QL7"), empty), QString());
+    ASSERT_TRUE(DataFile::write(path("empty.QL7"), empty, nullptr));
     EXPECT_EQ(run({"export", path("empty.QL7"), path("out.csv")}), CliTool::Failed);
     EXPECT_EQ(err, "qelta70-cli: " + path("empty.QL7") +
                        ": nothing exported: the plan holds no channel the file could take\n");

@@ -131,7 +131,8 @@ TEST_F(CsvCommandsTest, AFileOrAPlanThatGivesNothingChangesAndWritesNothing) {
     EXPECT_EQ(prompts.messages().first().text,
               file("useless.csv") + "，Nothing imported: no line of the file holds a channel "
                                     "this radio can hold");
-    EXPECT_EQ(prompts.messages().last().text,
+    EXPECT_EQ(prompts.messages().last().text, "0 channels imported; 1 line left out");
+    EXPECT_EQ(prompts.messages().last().detailedText,
               "These lines were not imported:\nLocation 99: location outside 1..80");
     EXPECT_EQ(cell(3, ColRxFrequency), "435.00000");
 
@@ -190,14 +191,16 @@ TEST_F(CsvCommandsTest, LinesLeftOutAreSummedUpInAMessageThatFitsTheScreen) {
          [this] {
              QByteArray csv = "Location,Frequency\n";
              for (int location = 1; location <= 12; ++location)
-                 csv += QByteArray::number(location) + ",146.52\n";
+                 csv += QByteArray::number(location) + ",446.52\n";
              for (int location = 81; location < 81 + 500; ++location)
                  csv += QByteArray::number(location) + ",146.52\n";
              put(file("long.csv"), csv);
              prompts.answer(QMessageBox::Ok);
              prompts.choose(file("long.csv"));
          },
-         "12 channels imported; 500 lines left out", "These lines were not imported:", 500},
+         // the first hundred are listed, the rest counted in one more line
+         "12 channels imported; 500 lines left out",
+         "These lines were not imported:", ChannelCsv::ListedSkippedLines + 1},
         {"MDIFileExportCsv",
          [this] {
              ChannelTable table;
@@ -234,11 +237,11 @@ TEST_F(CsvCommandsTest, LinesLeftOutAreSummedUpInAMessageThatFitsTheScreen) {
 
 TEST(CsvMessages, ACutListSaysHowManyMoreWereLeftOut) {
     const QList<ChannelCsv::Skipped> first = {{"81", "location outside 1..80"}};
-    const MessageRequest request = DataFileMessages::csvLinesLeftOut(3, 150, first, true);
+    const MessageRequest request = DataFileMessages::csvLinesLeftOut(3, first, 149, true);
     EXPECT_EQ(request.text, "3 channels imported; 150 lines left out");
     EXPECT_EQ(request.detailedText, "These lines were not imported:\n"
                                     "Location 81: location outside 1..80\n"
-                                    "... and 149 more");
+                                    "... and 149 more lines left out");
 }
 
 } // namespace
