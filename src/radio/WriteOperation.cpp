@@ -73,9 +73,7 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
             const ChannelRow cells = source.channels.row(row);
             const EncodedChannel encoded = encodeChannel(cells);
             if (!encoded.ok())
-                refusal.cells.append(
-                    {row, encoded.failedColumn,
-                     cells.cell(encoded.failedColumn)});
+                refusal.cells.append({row, encoded.failedColumn, cells.cell(encoded.failedColumn)});
             records += encoded.record;
         }
         for (const QByteArray& frame : channelGroupFrames(block.address, records))

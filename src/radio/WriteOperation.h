@@ -48,11 +48,11 @@ struct Source {
 // The source of a write of a plan (its channels, options and band) with the model code the
 // settings hold: how the program and the tool both make one.
 [[nodiscard]] Source sourceOf(const ChannelTable& channels, const FeatureSettings& features,
-                const QString& bandText, const SettingsFile& settings, Mode mode,
-                const MemoryImage::AlignValues& align, const QDate& date);
+                              const QString& bandText, const SettingsFile& settings, Mode mode,
+                              const MemoryImage::AlignValues& align, const QDate& date);
 // The same for the program's plan and band, once every open edit has landed in the plan.
 [[nodiscard]] Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
-                const QDate& date);
+                              const QDate& date);
 
 // A used row whose cell cannot be stored: the row, that cell's column and its text.
 struct BadCell {

@@ -5,9 +5,9 @@
 #include "codeplug/frmCHEdit.h"
 #include "codeplug/frmOptions.h"
 #include "settings/SettingsFile.h"
+#include "settings/StartupSettings.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Twips.h"
-#include "settings/StartupSettings.h"
 
 #include <QAbstractButton>
 #include <QDir>
