@@ -59,16 +59,21 @@ int runCase(const Case& c) {
     file.close();
     QElapsedTimer clock;
     clock.start();
-    const ChannelCsv::FileImport result = ChannelCsv::readFile(path);
+    ChannelCsv::ImportResult result;
+    QString error;
+    if (!ChannelCsv::readFile(path, &result, &error)) {
+        std::fprintf(stderr, "%s: %s\n", c.name, qPrintable(error));
+        return 1;
+    }
     const qint64 ms = clock.elapsed();
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%-20s %8lld bytes  %5lld ms  peak %4ld MB  imported %d, listed %lld, "
                 "counted %d more%s\n",
                 c.name, static_cast<long long>(bytes.size()), static_cast<long long>(ms),
-                usage.ru_maxrss / 1024, result.import.imported,
-                static_cast<long long>(result.import.skipped.size()), result.import.skippedMore,
-                result.import.ok ? "" : " (not a channel list)");
+                usage.ru_maxrss / 1024, result.imported,
+                static_cast<long long>(result.skipped.size()), result.skippedMore,
+                result.ok ? "" : " (not a channel list)");
     return 0;
 }
 

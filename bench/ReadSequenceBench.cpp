@@ -6,7 +6,7 @@
 #include "DialogBench.h"
 #include "codeplug/Session.h"
 #include "radio/ReadOperation.h"
-#include "radio/dlgREAD.h"
+#include "radio/gui/dlgREAD.h"
 #include "ui/Xp_ProgressBar.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "radio/WriteOperation.h"
-#include "radio/dlgWRITE1.h"
+#include "radio/gui/dlgWRITE1.h"
 #include "ui/Xp_ProgressBar.h"
 
 #include <QApplication>

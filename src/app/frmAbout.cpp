@@ -1,6 +1,6 @@
-#include "frmAbout.h"
+#include "app/frmAbout.h"
 
-#include "Pictures.h"
+#include "app/Pictures.h"
 
 #include <QFrame>
 #include <QGridLayout>

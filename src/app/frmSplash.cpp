@@ -1,6 +1,6 @@
-#include "frmSplash.h"
+#include "app/frmSplash.h"
 
-#include "Pictures.h"
+#include "app/Pictures.h"
 #include "ui/Twips.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "CliRadio.h"
+#include "cli/CliRadio.h"
 
-#include "CliReport.h"
-#include "CliTool.h"
+#include "cli/CliReport.h"
+#include "cli/CliTool.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
 #include "radio/RadioLink.h"

@@ -1,6 +1,6 @@
-#include "CliReport.h"
+#include "cli/CliReport.h"
 
-#include "CliTool.h"
+#include "cli/CliTool.h"
 #include "settings/SafeFile.h"
 #include "settings/SettingsLocation.h"
 

@@ -1,7 +1,7 @@
-#include "CliTool.h"
+#include "cli/CliTool.h"
 
-#include "CliRadio.h"
-#include "CliReport.h"
+#include "cli/CliRadio.h"
+#include "cli/CliReport.h"
 
 #include "codeplug/BandText.h"
 #include "datafile/ChannelCsv.h"

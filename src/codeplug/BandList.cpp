@@ -1,4 +1,4 @@
-#include "BandList.h"
+#include "codeplug/BandList.h"
 
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"

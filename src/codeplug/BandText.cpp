@@ -1,4 +1,4 @@
-#include "BandText.h"
+#include "codeplug/BandText.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChannelTable.h"
-#include "ToneList.h"
+#include "codeplug/ChannelTable.h"
+#include "codeplug/ToneList.h"
 
 #include <QString>
 #include <QStringList>

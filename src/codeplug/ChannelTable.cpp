@@ -1,4 +1,4 @@
-#include "ChannelTable.h"
+#include "codeplug/ChannelTable.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "ChannelTableModel.h"
+#include "codeplug/ChannelTableModel.h"
 
-#include "Codeplug.h"
+#include "codeplug/Codeplug.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Codeplug.h"
+#include "codeplug/Codeplug.h"
 
-#include "ChannelCells.h"
+#include "codeplug/ChannelCells.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChannelTable.h"
-#include "OptionalFeatures.h"
+#include "codeplug/ChannelTable.h"
+#include "codeplug/OptionalFeatures.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "FrequencyText.h"
+#include "codeplug/FrequencyText.h"
 
-#include "BandText.h"
-#include "Rounding.h"
+#include "codeplug/BandText.h"
+#include "codeplug/Rounding.h"
 
 #include <QRegularExpression>
 

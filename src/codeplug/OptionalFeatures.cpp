@@ -1,4 +1,4 @@
-#include "OptionalFeatures.h"
+#include "codeplug/OptionalFeatures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Session.h"
+#include "codeplug/Session.h"
 
 Session::Session(const QString& settingsPath, QObject* parent)
     : QObject(parent), m_settings(settingsPath) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Codeplug.h"
+#include "codeplug/Codeplug.h"
 #include "settings/SettingsFile.h"
 
 #include <QObject>

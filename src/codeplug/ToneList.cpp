@@ -1,4 +1,4 @@
-#include "ToneList.h"
+#include "codeplug/ToneList.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "ChannelCsv.h"
+#include "datafile/ChannelCsv.h"
 
 #include "codeplug/ChannelCells.h"
 #include "codeplug/FrequencyText.h"

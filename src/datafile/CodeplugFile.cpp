@@ -1,4 +1,4 @@
-#include "CodeplugFile.h"
+#include "datafile/CodeplugFile.h"
 
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataFile.h"
+#include "datafile/DataFile.h"
 
 class Codeplug;
 class SettingsFile;

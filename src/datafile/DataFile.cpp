@@ -1,4 +1,4 @@
-#include "DataFile.h"
+#include "datafile/DataFile.h"
 
 #include "settings/SafeFile.h"
 

@@ -1,6 +1,6 @@
-#include "ReadBackup.h"
+#include "datafile/ReadBackup.h"
 
-#include "CodeplugFile.h"
+#include "datafile/CodeplugFile.h"
 #include "settings/SafeFile.h"
 #include "settings/StartupSettings.h"
 

@@ -1,6 +1,6 @@
-#include "AlignFields.h"
+#include "radio/AlignFields.h"
 
-#include "MemoryImage.h"
+#include "radio/MemoryImage.h"
 
 namespace AlignFields {
 

@@ -1,4 +1,4 @@
-#include "AlignText.h"
+#include "radio/AlignText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "BurnIn.h"
+#include "radio/BurnIn.h"
 
-#include "Frames.h"
-#include "RadioLink.h"
+#include "radio/Frames.h"
+#include "radio/RadioLink.h"
 
 namespace BurnIn {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RadioOutcome.h"
+#include "radio/RadioOutcome.h"
 
 class RadioLink;
 

@@ -1,4 +1,4 @@
-#include "Frames.h"
+#include "radio/Frames.h"
 
 namespace Frames {
 

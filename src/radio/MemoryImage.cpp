@@ -1,12 +1,12 @@
-#include "MemoryImage.h"
+#include "radio/MemoryImage.h"
 
-#include "AlignFields.h"
-#include "Frames.h"
 #include "codeplug/ChannelCells.h"
 #include "codeplug/ChannelTable.h"
 #include "codeplug/FrequencyText.h"
 #include "codeplug/Rounding.h"
 #include "codeplug/ToneList.h"
+#include "radio/AlignFields.h"
+#include "radio/Frames.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RadioLink.h"
-#include "RadioPort.h"
+#include "radio/RadioLink.h"
+#include "radio/RadioPort.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "RadioLink.h"
+#include "radio/RadioLink.h"
 
-#include "Frames.h"
-#include "RadioPort.h"
+#include "radio/Frames.h"
+#include "radio/RadioPort.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "RadioOutcome.h"
+#include "radio/RadioOutcome.h"
 
-#include "RadioLink.h"
+#include "radio/RadioLink.h"
 
 RadioOutcome outcomeOf(LinkStatus status, RadioStep step) {
     switch (status) {

@@ -1,10 +1,10 @@
-#include "ReadOperation.h"
+#include "radio/ReadOperation.h"
 
-#include "Frames.h"
-#include "MemoryImage.h"
-#include "RadioLink.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
+#include "radio/Frames.h"
+#include "radio/MemoryImage.h"
+#include "radio/RadioLink.h"
 
 namespace ReadOperation {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RadioOutcome.h"
 #include "codeplug/BandList.h"
 #include "codeplug/ChannelTable.h"
 #include "codeplug/OptionalFeatures.h"
+#include "radio/RadioOutcome.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "RadioPort.h"
+#include "radio/RadioPort.h"
 
-#include "SerialLine.h"
+#include "radio/SerialLine.h"
 #include "settings/StartupSettings.h"
 
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
-#include "TestMode.h"
+#include "radio/TestMode.h"
 
-#include "Frames.h"
-#include "RadioLink.h"
+#include "radio/Frames.h"
+#include "radio/RadioLink.h"
 
 namespace TestMode {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MemoryImage.h"
-#include "RadioOutcome.h"
+#include "radio/MemoryImage.h"
+#include "radio/RadioOutcome.h"
 
 #include <QString>
 

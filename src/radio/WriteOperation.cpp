@@ -1,10 +1,10 @@
-#include "WriteOperation.h"
+#include "radio/WriteOperation.h"
 
-#include "Frames.h"
-#include "RadioLink.h"
 #include "codeplug/BandText.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
+#include "radio/Frames.h"
+#include "radio/RadioLink.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MemoryImage.h"
-#include "RadioOutcome.h"
 #include "codeplug/ChannelTable.h"
 #include "codeplug/OptionalFeatures.h"
+#include "radio/MemoryImage.h"
+#include "radio/RadioOutcome.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "SafeFile.h"
-#include "SettingsMessages.h"
+#include "settings/SafeFile.h"
+#include "settings/SettingsMessages.h"
 
 #include <QLockFile>
 

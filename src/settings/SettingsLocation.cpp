@@ -1,6 +1,6 @@
-#include "SettingsLocation.h"
+#include "settings/SettingsLocation.h"
 
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "StartupSettings.h"
+#include "settings/StartupSettings.h"
 
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <cmath>
 #include <limits>

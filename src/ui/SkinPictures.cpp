@@ -1,4 +1,4 @@
-#include "SkinPictures.h"
+#include "ui/SkinPictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "Xp_ProgressBar.h"
+#include "ui/Xp_ProgressBar.h"
 
-#include "SkinPictures.h"
 #include "ui/Prompts.h"
+#include "ui/SkinPictures.h"
 
 #include <QPainter>
 #include <QResizeEvent>

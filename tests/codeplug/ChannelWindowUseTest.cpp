@@ -1,6 +1,6 @@
 #include "ChannelWindowFixture.h"
 #include "codeplug/ChannelCells.h"
-#include "codeplug/frmOptions.h"
+#include "codeplug/gui/frmOptions.h"
 #include "datafile/DataFile.h"
 #include "ui/Twips.h"
 

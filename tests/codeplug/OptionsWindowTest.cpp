@@ -1,6 +1,6 @@
 #include "FrameFixture.h"
 #include "codeplug/Codeplug.h"
-#include "codeplug/frmOptions.h"
+#include "codeplug/gui/frmOptions.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "ChannelWindowFixture.h"
 #include "datafile/ChannelCsv.h"
-#include "datafile/DataFileMessages.h"
+#include "datafile/gui/DataFileMessages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

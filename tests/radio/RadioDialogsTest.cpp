@@ -1,6 +1,6 @@
 #include "FrameFixture.h"
 #include "RadioSimulator.h"
-#include "radio/RadioCommands.h"
+#include "radio/gui/RadioCommands.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "FrameFixture.h"
 #include "RadioSimulator.h"
-#include "radio/AlignField.h"
 #include "radio/Frames.h"
-#include "radio/RadioCommands.h"
-#include "radio/dlgtest1.h"
+#include "radio/gui/AlignField.h"
+#include "radio/gui/RadioCommands.h"
+#include "radio/gui/dlgtest1.h"
 #include "ui/Twips.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "FrameFixture.h"
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
-#include "codeplug/frmCHEdit.h"
+#include "codeplug/gui/frmCHEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>

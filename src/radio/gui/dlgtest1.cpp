@@ -1,10 +1,10 @@
-#include "dlgtest1.h"
+#include "radio/gui/dlgtest1.h"
 
-#include "AlignField.h"
-#include "AlignFields.h"
-#include "RadioLink.h"
-#include "TestMode.h"
-#include "WriteMessages.h"
+#include "radio/AlignFields.h"
+#include "radio/RadioLink.h"
+#include "radio/TestMode.h"
+#include "radio/gui/AlignField.h"
+#include "radio/gui/WriteMessages.h"
 #include "ui/Twips.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MemoryImage.h"
-#include "RadioDialog.h"
-#include "WriteOperation.h"
+#include "radio/MemoryImage.h"
+#include "radio/WriteOperation.h"
+#include "radio/gui/RadioDialog.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RadioConnection.h"
+#include "radio/RadioConnection.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "dlgREAD.h"
+#include "radio/gui/dlgREAD.h"
 
-#include "RadioLink.h"
-#include "RadioPort.h"
-#include "ReadMessages.h"
-#include "ReadOperation.h"
-#include "codeplug/CodeplugMessages.h"
 #include "codeplug/Session.h"
+#include "codeplug/gui/CodeplugMessages.h"
+#include "radio/RadioLink.h"
+#include "radio/RadioPort.h"
+#include "radio/ReadOperation.h"
+#include "radio/gui/ReadMessages.h"
 #include "ui/Prompts.h"
 #include "ui/Xp_ProgressBar.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OptionalFeatures.h"
+#include "codeplug/OptionalFeatures.h"
 #include "ui/ChildWindow.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "RadioDialog.h"
+#include "radio/gui/RadioDialog.h"
 
 #include "ui/Prompts.h"
 

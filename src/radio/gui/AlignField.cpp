@@ -1,6 +1,6 @@
-#include "AlignField.h"
+#include "radio/gui/AlignField.h"
 
-#include "AlignText.h"
+#include "radio/AlignText.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>

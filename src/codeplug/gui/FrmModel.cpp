@@ -1,9 +1,9 @@
-#include "FrmModel.h"
+#include "codeplug/gui/FrmModel.h"
 
-#include "BandList.h"
-#include "Codeplug.h"
-#include "CodeplugMessages.h"
-#include "Session.h"
+#include "codeplug/BandList.h"
+#include "codeplug/Codeplug.h"
+#include "codeplug/Session.h"
+#include "codeplug/gui/CodeplugMessages.h"
 #include "settings/StartupSettings.h"
 #include "ui/Prompts.h"
 

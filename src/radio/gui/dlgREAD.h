@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RadioDialog.h"
+#include "radio/gui/RadioDialog.h"
 
 class QLabel;
 class QPushButton;

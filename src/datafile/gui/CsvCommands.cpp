@@ -1,9 +1,9 @@
-#include "CsvCommands.h"
+#include "datafile/gui/CsvCommands.h"
 
-#include "ChannelCsv.h"
-#include "DataFileMessages.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
+#include "datafile/ChannelCsv.h"
+#include "datafile/gui/DataFileMessages.h"
 #include "settings/SafeFile.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "frmCHEdit.h"
+#include "codeplug/gui/frmCHEdit.h"
 
-#include "ChannelCells.h"
-#include "ChannelTableModel.h"
-#include "Codeplug.h"
-#include "CodeplugMessages.h"
-#include "FrequencyText.h"
-#include "Session.h"
-#include "ToneList.h"
+#include "codeplug/ChannelCells.h"
+#include "codeplug/ChannelTableModel.h"
+#include "codeplug/Codeplug.h"
+#include "codeplug/FrequencyText.h"
+#include "codeplug/Session.h"
+#include "codeplug/ToneList.h"
+#include "codeplug/gui/CodeplugMessages.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MemoryImage.h"
-#include "RadioDialog.h"
+#include "radio/MemoryImage.h"
+#include "radio/gui/RadioDialog.h"
 
 #include <vector>
 

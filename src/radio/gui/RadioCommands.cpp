@@ -1,9 +1,9 @@
-#include "RadioCommands.h"
+#include "radio/gui/RadioCommands.h"
 
 #include "codeplug/Session.h"
-#include "dlgREAD.h"
-#include "dlgWRITE1.h"
-#include "dlgtest1.h"
+#include "radio/gui/dlgREAD.h"
+#include "radio/gui/dlgWRITE1.h"
+#include "radio/gui/dlgtest1.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StartupSettings.h"
 

@@ -1,7 +1,7 @@
-#include "frmOptions.h"
+#include "codeplug/gui/frmOptions.h"
 
-#include "Codeplug.h"
-#include "Session.h"
+#include "codeplug/Codeplug.h"
+#include "codeplug/Session.h"
 
 #include <QComboBox>
 #include <QGridLayout>

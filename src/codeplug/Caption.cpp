@@ -1,4 +1,4 @@
-#include "Caption.h"
+#include "codeplug/Caption.h"
 
 QString frameCaption(const QString& bandText, CaptionStyle style) {
     if (style == CaptionStyle::DataFile)

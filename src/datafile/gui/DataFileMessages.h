@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelCsv.h"
+#include "datafile/ChannelCsv.h"
 #include "ui/Prompts.h"
 
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "FileCommands.h"
+#include "datafile/gui/FileCommands.h"
 
-#include "CodeplugFile.h"
-#include "DataFileMessages.h"
 #include "codeplug/Codeplug.h"
-#include "codeplug/CodeplugMessages.h"
 #include "codeplug/Session.h"
+#include "codeplug/gui/CodeplugMessages.h"
+#include "datafile/CodeplugFile.h"
+#include "datafile/gui/DataFileMessages.h"
 
 #include <QFileInfo>
 
