@@ -12,8 +12,8 @@
 #include <string>
 
 // How the simulated radio puts a reply on the line: in one piece once its last byte is due, or
-// byte by byte at the line's pace, as a radio does. Trailing bytes of a longer reply arrive
-// after the link has its reply length only byte by byte.
+// byte by byte at the line's pace, as a radio does. Only byte by byte do the trailing bytes of
+// a longer reply arrive after the link has its reply length.
 enum class ReplyPacing { OnePiece, ByteByByte };
 
 // A simulated radio on a pseudo-terminal with the program's real serial port opened on it.
