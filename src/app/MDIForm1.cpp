@@ -57,7 +57,7 @@ protected:
 constexpr int ChannelWindowLeft = 600;
 constexpr int ChannelWindowTop = 700;
 
-using Command = std::function<void()>;
+using CommandFunction = std::function<void()>;
 
 enum class ItemKind { Command, Separator, PortMenu };
 enum class ItemState { Shown, Hidden, Disabled };
@@ -67,7 +67,7 @@ struct MenuItem {
     const char* name;
     const char* caption;
     QKeySequence shortcut;
-    Command command;
+    CommandFunction command;
     ItemState state = ItemState::Shown;
     ItemKind kind = ItemKind::Command;
 };
@@ -158,7 +158,7 @@ void MDIForm1::createMenus() {
     // A command that takes or replaces the whole plan: a cell still being edited lands in the
     // plan before the command asks anything.
     Codeplug& plan = m_session.codeplug();
-    const auto withPlan = [&plan](Command command) {
+    const auto withPlan = [&plan](CommandFunction command) {
         return [&plan, command] {
             plan.settle();
             command();

@@ -338,19 +338,19 @@ Cells cellsOf(const Line& line) {
         const QStringList sides = line[CrossMode].split(QStringLiteral("->"));
         if (sides.size() != 2)
             return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
-        const QString& tx = sides[0];
-        const QString& rx = sides[1];
-        if (tx == QLatin1String("Tone"))
+        const QString& encodeSide = sides[0];
+        const QString& decodeSide = sides[1];
+        if (encodeSide == QLatin1String("Tone"))
             encode = rTone();
-        else if (tx == QLatin1String("DTCS"))
+        else if (encodeSide == QLatin1String("DTCS"))
             encode = txDcs();
-        else if (!tx.isEmpty())
+        else if (!encodeSide.isEmpty())
             return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
-        if (rx == QLatin1String("Tone"))
+        if (decodeSide == QLatin1String("Tone"))
             decode = cTone();
-        else if (rx == QLatin1String("DTCS"))
+        else if (decodeSide == QLatin1String("DTCS"))
             decode = rxDcs(RxDtcsCode);
-        else if (!rx.isEmpty())
+        else if (!decodeSide.isEmpty())
             return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
     } else {
         return {{}, QStringLiteral("tone mode %1 is not one this radio has").arg(mode)};

@@ -135,17 +135,17 @@ TEST_F(ChannelWindowUseTest, ChildWindowsAreToolWindowsOfTheFrame) {
 }
 
 TEST_F(ChannelWindowUseTest, OptionsWindowIsPlacedOnceAndThenStaysWhereItWasPut) {
-    frmOptions* options = frame->optionsWindow();
+    frmOptions* optionsWindow = frame->optionsWindow();
     action("MDIEditOPT")->trigger();
     const QPoint offset(twipsToPixelsX(*frame, 500), twipsToPixelsY(*frame, 500));
-    EXPECT_EQ(options->frameGeometry().topLeft(), window->frameGeometry().topLeft() - offset);
+    EXPECT_EQ(optionsWindow->frameGeometry().topLeft(), window->frameGeometry().topLeft() - offset);
 
-    const QPoint chosen = options->pos() + QPoint(120, 80);
-    options->move(chosen);
-    options->findChild<QPushButton*>("CmdOK")->click();
-    EXPECT_FALSE(options->isVisible());
+    const QPoint chosen = optionsWindow->pos() + QPoint(120, 80);
+    optionsWindow->move(chosen);
+    optionsWindow->findChild<QPushButton*>("CmdOK")->click();
+    EXPECT_FALSE(optionsWindow->isVisible());
     action("MDIEditOPT")->trigger();
-    EXPECT_EQ(options->pos(), chosen);
+    EXPECT_EQ(optionsWindow->pos(), chosen);
 }
 
 } // namespace

@@ -362,8 +362,8 @@ TEST_F(ReadDialogTest, SecondClickAndClosingDuringAReadDoNothing) {
         auto* dialog = static_cast<dlgREAD*>(modal);
         auto* button = dialog->findChild<QPushButton*>("CmdStart");
         poke = QObject::connect(&radio, &RadioSimulator::frameReceived, dialog,
-                                [&, dialog, button](const QByteArray& frame) {
-                                    if (frame != Frames::ReadRequest(10, 0xA000))
+                                [&, dialog, button](const QByteArray& sent) {
+                                    if (sent != Frames::ReadRequest(10, 0xA000))
                                         return;
                                     busyDuringRead = dialog->isBusy();
                                     QTest::mouseClick(button, Qt::LeftButton);

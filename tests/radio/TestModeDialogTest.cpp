@@ -282,8 +282,8 @@ TEST_F(TestModeDialogTest, SecondClicksAndClosingDuringAnOperationDoNothing) {
     bool closed = true;
     withTestDialog([&](dlgtest1& dialog) {
         const auto poke = QObject::connect(
-            &radio, &RadioSimulator::frameReceived, &dialog, [&](const QByteArray& frame) {
-                if (frame != QByteArray::fromHex("5210A0E0"))
+            &radio, &RadioSimulator::frameReceived, &dialog, [&](const QByteArray& sent) {
+                if (sent != QByteArray::fromHex("5210A0E0"))
                     return;
                 busy = dialog.isBusy();
                 click(dialog, "Command1");

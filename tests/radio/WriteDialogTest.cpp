@@ -100,9 +100,9 @@ protected:
     }
 
     QByteArray writeFrameAt(uint16_t address) const {
-        for (const QByteArray& frame : radio.receivedFrames())
-            if (frame.startsWith('W') && Frames::fromBigEndian16(frame, 2) == address)
-                return frame;
+        for (const QByteArray& sent : radio.receivedFrames())
+            if (sent.startsWith('W') && Frames::fromBigEndian16(sent, 2) == address)
+                return sent;
         return {};
     }
 
@@ -272,8 +272,8 @@ TEST_F(WriteDialogTest, WriteInEachModeSendsItsFramesAndFillsTheBar) {
         EXPECT_EQ(barMax, 64);
         EXPECT_EQ(barValue, 64);
         int writes = 0;
-        for (const QByteArray& frame : radio.receivedFrames())
-            writes += frame.startsWith('W');
+        for (const QByteArray& sent : radio.receivedFrames())
+            writes += sent.startsWith('W');
         EXPECT_EQ(writes, c.initialising ? 58 : 55);
         const QDate today = QDate::currentDate();
         const QByteArray date =
@@ -483,8 +483,8 @@ TEST_F(WriteDialogTest, SecondClickAndClosingDuringAWriteDoNothing) {
         auto* burnIn = child<QPushButton>(&dialog, "Command1");
         const QByteArray firstFrame = QByteArray::fromHex("5710A000");
         const auto poke = QObject::connect(
-            &radio, &RadioSimulator::frameReceived, &dialog, [&](const QByteArray& frame) {
-                if (!frame.startsWith(firstFrame))
+            &radio, &RadioSimulator::frameReceived, &dialog, [&](const QByteArray& sent) {
+                if (!sent.startsWith(firstFrame))
                     return;
                 busyDuringWrite = dialog.isBusy();
                 modesEnabledDuringWrite = child<QRadioButton>(&dialog, "Option1")->isEnabled() ||

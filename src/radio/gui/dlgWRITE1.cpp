@@ -161,8 +161,8 @@ void dlgWRITE1::buildAlignFields() {
                 arrows->addWidget(button);
                 const int step = arrow == Qt::UpArrow ? 1 : -1;
                 connect(button, &QToolButton::clicked, field, [field, step] {
-                    const int value = int(field->value().value_or(0)) + step;
-                    field->setText(QString::number(std::clamp(value, 0, AlignText::Highest)));
+                    const int stepped = int(field->value().value_or(0)) + step;
+                    field->setText(QString::number(std::clamp(stepped, 0, AlignText::Highest)));
                 });
             }
         }
