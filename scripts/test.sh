@@ -5,15 +5,19 @@
 #                 in ./build-asan (scripts/sanitize.sh)
 #   --fuzz        each fuzz target for a minute on its seed corpus, in ./build-fuzz
 #                 (scripts/fuzz.sh; installs clang when it is missing)
+#   --package     builds the Debian package and checks it installed, then removes it
+#                 (scripts/check-package.sh; needs root, through sudo otherwise)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 sanitizers=false
 fuzz=false
+package=false
 for option in "$@"; do
     case "$option" in
         --sanitizers) sanitizers=true ;;
         --fuzz) fuzz=true ;;
-        *) echo "usage: $0 [--sanitizers] [--fuzz]" >&2; exit 2 ;;
+        --package) package=true ;;
+        *) echo "usage: $0 [--sanitizers] [--fuzz] [--package]" >&2; exit 2 ;;
     esac
 done
 
@@ -30,4 +34,11 @@ if $sanitizers; then
 fi
 if $fuzz; then
     "$root/scripts/fuzz.sh" 60
+fi
+if $package; then
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo_cmd=(sudo)
+    fi
+    "${sudo_cmd[@]}" "$root/scripts/check-package.sh"
 fi
