@@ -354,15 +354,13 @@ void frmCHEdit::restoreEditorText(QWidget* editor) {
 }
 
 void frmCHEdit::withEditedCell(const std::function<bool()>& commit) {
-    if (m_committing)
-        return; // a commit already runs (its message box may move the focus)
-    m_committing = true;
+    // Commits never nest: each commit hides its editor before anything that can run an event
+    // loop (the out-of-band message box), and only a visible editor commits.
     const int savedRow = currentRow();
     const int savedCol = currentColumn();
     setCurrentCell(m_editRow, m_editCol);
     if (commit())
         setCurrentCell(savedRow, savedCol);
-    m_committing = false;
 }
 
 void frmCHEdit::commitList(QComboBox* list) {

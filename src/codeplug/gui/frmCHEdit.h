@@ -77,5 +77,4 @@ private:
 
     int m_editRow = 0;
     int m_editCol = 0;
-    bool m_committing = false;
 };
