@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/StartupSettings.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -80,8 +82,8 @@ private:
 
     QHash<QString, QAction*> m_items;         // menu items by name
     QHash<QString, QAction*> m_buttonTargets; // toolbar key to the menu item it runs
-    std::array<QAction*, 4> m_portItems{};
-    std::array<QAction*, 4> m_portButtons{};
+    std::array<QAction*, PortCount> m_portItems{};
+    std::array<QAction*, PortCount> m_portButtons{};
     QToolBar* m_toolbar = nullptr;
     ElidedLabel* m_settingsNote = nullptr;
     ElidedLabel* m_backupNote = nullptr;

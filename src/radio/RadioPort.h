@@ -55,11 +55,8 @@ using OutputQueueProbe = std::function<int(int fd)>;
 // system's reason. A write that cannot leave the machine within its deadline (the bytes' wire
 // time and a margin), or a line that hangs up, closes the port and makes it lost; a port lost
 // on a line that has hung up says so, whatever failed first.
-std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error);
-
 std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenError* error,
                                           OutputQueueProbe outputQueue = {});
 
 // Serial port n (1..4) at the device path the settings give for it.
-std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, QString* error);
 std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, PortOpenError* error);

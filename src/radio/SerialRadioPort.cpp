@@ -221,14 +221,6 @@ std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenErr
     return port;
 }
 
-std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, QString* error) {
-    PortOpenError failure;
-    auto port = openSerialPort(devicePath, &failure);
-    if (!port && error)
-        *error = failure.reason;
-    return port;
-}
-
 std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, PortOpenError* error) {
     if (port < 1 || port > PortCount) {
         if (error)
@@ -236,14 +228,6 @@ std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, Port
         return nullptr;
     }
     return openSerialPort(portDevicePath(settings, port), error);
-}
-
-std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, QString* error) {
-    PortOpenError failure;
-    auto result = openPort(settings, port, &failure);
-    if (!result && error)
-        *error = failure.reason;
-    return result;
 }
 
 QString describe(const PortOpenError& error) {

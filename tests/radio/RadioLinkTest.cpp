@@ -232,9 +232,10 @@ TEST_F(RadioLinkTest, HangUpDuringAWaitEndsItWithPortLost) {
 }
 
 TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
-    QString error;
+    PortOpenError error;
     EXPECT_EQ(openSerialPort("/dev/qelta70-no-such-port", &error), nullptr);
-    EXPECT_EQ(error, qt_error_string(ENOENT)); // the system's reason
+    EXPECT_EQ(error.devicePath, "/dev/qelta70-no-such-port");
+    EXPECT_EQ(error.reason, qt_error_string(ENOENT)); // the system's reason
 }
 
 TEST_F(RadioLinkTest, PortNumberOpensTheDeviceTheSettingsName) {
@@ -242,13 +243,13 @@ TEST_F(RadioLinkTest, PortNumberOpensTheDeviceTheSettingsName) {
     SettingsFile settings(temp.path());
     ASSERT_TRUE(settings.WriteIni("Ports", "COM2", radio.devicePath(), nullptr));
     port.reset();
-    QString error;
+    PortOpenError error;
     auto com2 = openPort(settings, 2, &error);
-    ASSERT_TRUE(com2) << error.toStdString();
+    ASSERT_TRUE(com2) << describe(error).toStdString();
     RadioLink viaCom2(*com2);
     EXPECT_TRUE(viaCom2.handshake(LinkTiming::ReadWrite).ok());
     EXPECT_EQ(openPort(settings, 5, &error), nullptr);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.reason.isEmpty());
 }
 
 TEST_F(RadioLinkTest, EventsAreHandledWhileWaiting) {

@@ -104,9 +104,9 @@ TEST(SerialPort, WriteToADeviceThatTakesNoBytesEndsAtItsDeadline) {
     ASSERT_GE(far, 0);
     ASSERT_EQ(::grantpt(far), 0);
     ASSERT_EQ(::unlockpt(far), 0);
-    QString error;
+    PortOpenError error;
     auto port = openSerialPort(QString::fromLocal8Bit(::ptsname(far)), &error);
-    ASSERT_TRUE(port) << error.toStdString();
+    ASSERT_TRUE(port) << describe(error).toStdString();
     const QByteArray frame = Frames::WriteRequest(0xA000, QByteArray(Frames::MaxDataBytes, 'x'));
     constexpr int Enough = 4000; // about a megabyte, far beyond what a line holds
     int writes = 0;

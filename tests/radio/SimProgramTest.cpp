@@ -40,9 +40,9 @@ protected:
 
     // Opens the program's real serial port on the link.
     void openPort() {
-        QString error;
+        PortOpenError error;
         port = openSerialPort(linkPath, &error);
-        ASSERT_TRUE(port) << error.toStdString();
+        ASSERT_TRUE(port) << describe(error).toStdString();
         link = std::make_unique<RadioLink>(*port);
     }
 

@@ -27,8 +27,9 @@ protected:
         port.reset();
         QString error;
         ASSERT_TRUE(radio.start(&error)) << error.toStdString();
-        port = openSerialPort(radio.devicePath(), &error);
-        ASSERT_TRUE(port) << error.toStdString();
+        PortOpenError openError;
+        port = openSerialPort(radio.devicePath(), &openError);
+        ASSERT_TRUE(port) << describe(openError).toStdString();
         link = std::make_unique<RadioLink>(*port);
     }
 
