@@ -1,5 +1,6 @@
 #include "radio/SerialDevices.h"
 
+#include "settings/SettingsFile.h"
 #include "settings/StartupSettings.h"
 
 #include <QDir>
@@ -48,6 +49,11 @@ bool SerialDevice::isNamedBy(const QString& path) const {
     if (path == systemPath || (!stableName.isEmpty() && path == stableName))
         return true;
     return resolved(path) == resolved(systemPath);
+}
+
+QString storedName(const SerialDevice& device) {
+    const QString preferred = device.preferredPath();
+    return preferred.size() <= SettingsFile::MaxReadLength ? preferred : device.systemPath;
 }
 
 QList<SerialDevice> systemSerialDevices() {

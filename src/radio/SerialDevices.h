@@ -32,6 +32,10 @@ struct SerialDevice {
     bool operator!=(const SerialDevice& other) const { return !(*this == other); }
 };
 
+// The name of the device to store in the settings: the preferred one, or the kernel's when the
+// stable name is longer than a settings value may be.
+QString storedName(const SerialDevice& device);
+
 // Where the list of serial devices comes from: the system in the program, a list in tests.
 using SerialDeviceSource = std::function<QList<SerialDevice>()>;
 

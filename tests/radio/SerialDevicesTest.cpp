@@ -112,3 +112,18 @@ TEST(SerialDevices, ThePortNoteSaysWhetherTheDeviceIsThere) {
 }
 
 } // namespace
+
+namespace {
+
+// A stable name longer than a settings value may be would be cut when stored: the kernel's
+// name is stored instead.
+TEST(SerialDevices, TheStoredNameFitsTheSettingsFile) {
+    const SerialDevice stable = cable("/dev/ttyUSB0", "/dev/serial/by-id/usb-Prolific-port0");
+    EXPECT_EQ(storedName(stable), "/dev/serial/by-id/usb-Prolific-port0");
+    EXPECT_EQ(storedName(cable("/dev/ttyUSB0")), "/dev/ttyUSB0");
+    const QString longest = "/dev/serial/by-id/" + QString(SettingsFile::MaxReadLength - 18, 'x');
+    EXPECT_EQ(storedName(cable("/dev/ttyUSB0", longest)), longest);
+    EXPECT_EQ(storedName(cable("/dev/ttyUSB0", longest + "x")), "/dev/ttyUSB0");
+}
+
+} // namespace
