@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,6 +38,19 @@ bool processHoldsGroup(gid_t group) {
     return false;
 }
 
+bool userJoinedGroup(gid_t gid, const group* grp) {
+    const passwd* me = ::getpwuid(::geteuid());
+    if (!me)
+        return false;
+    if (me->pw_gid == gid)
+        return true;
+    for (char** member = grp ? grp->gr_mem : nullptr; member && *member; ++member) {
+        if (std::strcmp(*member, me->pw_name) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString modeText(mode_t mode) {
     QString text = QStringLiteral("%1 (").arg(uint(mode & 07777), 4, 8, QLatin1Char('0'));
     const char letters[] = "rwx";
@@ -58,6 +72,7 @@ bool deviceAccessOf(const QString& path, DeviceAccess* access) {
     access->groupId = info.st_gid;
     access->mode = info.st_mode & 07777;
     access->inGroup = processHoldsGroup(info.st_gid);
+    access->joinedGroup = userJoinedGroup(info.st_gid, grp);
     return true;
 }
 
@@ -67,6 +82,11 @@ bool groupGivesAccess(const DeviceAccess& access) {
 }
 
 QString accessAdvice(const DeviceAccess& access) {
+    if (groupGivesAccess(access) && !access.inGroup && access.joinedGroup)
+        return QStringLiteral("This user is in the group %1, which may read and write the "
+                              "device, but this login began before the user joined it. Log out "
+                              "and log in again.")
+            .arg(access.group);
     if (groupGivesAccess(access) && !access.inGroup)
         return QStringLiteral("This user may not use the port. The group %1 may read and write "
                               "the device; add this user to it, for example with\n"

@@ -15,6 +15,7 @@ TEST(DeviceAccess, AdviceNamesAGroupOnlyWhenJoiningItGivesAccess) {
         mode_t mode;
         bool inGroup;
         bool joinAdvised;
+        bool joinedGroup = false;
     } cases[] = {
         {"root", "dialout", 20, 0660, false, true},
         {"root", "uucp", 14, 0660, false, true},
@@ -32,17 +33,29 @@ TEST(DeviceAccess, AdviceNamesAGroupOnlyWhenJoiningItGivesAccess) {
         {"root", "sudo", 27, 0660, false, false},
         // Already in the group, and still denied: joining again would not help.
         {"root", "dialout", 20, 0660, true, false},
+        // Joined, but this login is older: only logging in again is advised.
+        {"root", "dialout", 20, 0660, false, false, true},
         // A device of another user with no group access.
         {"alice", "alice", 1000, 0600, false, false},
     };
     for (const auto& c : cases) {
-        const DeviceAccess access{QString::fromLatin1(c.owner), QString::fromLatin1(c.group),
-                                  c.groupId, c.mode, c.inGroup};
+        const DeviceAccess access{QString::fromLatin1(c.owner),
+                                  QString::fromLatin1(c.group),
+                                  c.groupId,
+                                  c.mode,
+                                  c.inGroup,
+                                  c.joinedGroup};
         SCOPED_TRACE(
             QStringLiteral("%1:%2 %3").arg(c.owner, c.group).arg(c.mode, 4, 8).toStdString());
         const QString advice = accessAdvice(access);
         if (c.joinAdvised) {
             EXPECT_TRUE(advice.contains(QStringLiteral("sudo usermod -aG %1 $USER").arg(c.group)))
+                << advice.toStdString();
+            EXPECT_TRUE(advice.contains("log in again")) << advice.toStdString();
+        } else if (c.joinedGroup) {
+            EXPECT_FALSE(advice.contains("usermod")) << advice.toStdString();
+            EXPECT_TRUE(
+                advice.contains(QStringLiteral("This user is in the group %1").arg(c.group)))
                 << advice.toStdString();
             EXPECT_TRUE(advice.contains("log in again")) << advice.toStdString();
         } else {
@@ -55,7 +68,7 @@ TEST(DeviceAccess, AdviceNamesAGroupOnlyWhenJoiningItGivesAccess) {
 }
 
 TEST(DeviceAccess, ModeIsShownInDigitsAndLetters) {
-    const DeviceAccess access{"root", "root", 0, 0640, false};
+    const DeviceAccess access{"root", "root", 0, 0640, false, false};
     EXPECT_TRUE(accessAdvice(access).contains("mode 0640 (rw-r-----)"))
         << accessAdvice(access).toStdString();
 }
@@ -69,9 +82,9 @@ TEST(PortOpenErrorText, NamesTheDeviceTheReasonAndTheAdviceThatFits) {
     PortOpenError denied = missing;
     denied.reason = "Permission denied";
     denied.problem = PortProblem::PermissionDenied;
-    denied.access = {"root", "dialout", 20, 0660, false};
+    denied.access = {"root", "dialout", 20, 0660, false, false};
     PortOpenError rootOnly = denied;
-    rootOnly.access = {"root", "root", 0, 0600, false};
+    rootOnly.access = {"root", "root", 0, 0600, false, false};
     PortOpenError inUse = missing;
     inUse.problem = PortProblem::InUse;
     inUse.reason = "Permission error while locking the device";

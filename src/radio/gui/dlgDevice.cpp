@@ -41,6 +41,7 @@ dlgDevice::dlgDevice(int port, const QString& currentPath, SerialDeviceSource de
                              QStringLiteral("USB id"), QStringLiteral("Access")});
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
     caption->setBuddy(m_list);
     layout->addWidget(m_list);
 
