@@ -1,6 +1,7 @@
 // Tool > Communication Port > Choose Device...: the list of serial devices, the choice stored
 // for the checked port, and the status bar's note on the port's device.
 #include "FrameFixture.h"
+#include "PseudoTerminal.h"
 #include "radio/gui/dlgDevice.h"
 #include "settings/SettingsFile.h"
 #include "ui/ElidedLabel.h"
@@ -14,30 +15,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-// A pseudo-terminal standing in for a plugged cable: a device node that is there.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_fd >= 0 && ::grantpt(m_fd) == 0 && ::unlockpt(m_fd) == 0)
-            m_path = QString::fromLocal8Bit(::ptsname(m_fd));
-    }
-    ~PseudoTerminal() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    const QString& path() const { return m_path; }
-
-private:
-    int m_fd = -1;
-    QString m_path;
-};
 
 class DeviceDialogTest : public FrameFixture {
 protected:

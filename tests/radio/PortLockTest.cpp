@@ -2,6 +2,7 @@
 // program and against another program, without disturbing the transfer that runs; a lock left
 // by a process that is gone never blocks the device.
 #include "AsUser.h"
+#include "PseudoTerminal.h"
 #include "SimulatedRadio.h"
 #include "radio/DeviceLock.h"
 #include "radio/Frames.h"
@@ -165,7 +166,8 @@ TEST(DeviceLock, ALockFileThereIsHonouredOnlyWhileItsProcessRuns) {
          QByteArray::number(sleeper.processId()) + "\nsleep\nhost\n", false,
          pid_t(sleeper.processId())},
     };
-    const int device = ::posix_openpt(O_RDWR | O_NOCTTY);
+    const PseudoTerminal terminal;
+    const int device = ::open(QFile::encodeName(terminal.path()).constData(), O_RDWR | O_NOCTTY);
     ASSERT_GE(device, 0);
     struct stat info {};
     ASSERT_EQ(::fstat(device, &info), 0);
@@ -200,11 +202,8 @@ TEST(DeviceLock, ALockFileThereIsHonouredOnlyWhileItsProcessRuns) {
 // Two descriptors of one device in one process exclude each other, also where no lock file
 // can be made (the advisory lock alone).
 TEST(DeviceLock, TwoDescriptorsOfOneDeviceExcludeEachOther) {
-    const int first = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(first, 0);
-    ASSERT_EQ(::grantpt(first), 0);
-    ASSERT_EQ(::unlockpt(first), 0);
-    const QByteArray name = ::ptsname(first);
+    const PseudoTerminal terminal;
+    const QByteArray name = QFile::encodeName(terminal.path());
     const int a = ::open(name.constData(), O_RDWR | O_NOCTTY);
     const int b = ::open(name.constData(), O_RDWR | O_NOCTTY);
     ASSERT_GE(a, 0);
@@ -220,7 +219,6 @@ TEST(DeviceLock, TwoDescriptorsOfOneDeviceExcludeEachOther) {
     }
     ::close(a);
     ::close(b);
-    ::close(first);
 }
 
 // A device this user may not open is reported as such, with the advice that fits the device:
@@ -229,11 +227,9 @@ TEST(DeviceLock, TwoDescriptorsOfOneDeviceExcludeEachOther) {
 TEST(PortAccess, ADeniedDeviceGetsTheAdviceThatFitsIt) {
     if (!AsUser::canSwitch())
         GTEST_SKIP() << "needs root to act as another user";
-    const int far = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(far, 0);
-    ASSERT_EQ(::grantpt(far), 0);
-    ASSERT_EQ(::unlockpt(far), 0);
-    const QString device = QString::fromLocal8Bit(::ptsname(far));
+    const PseudoTerminal terminal;
+    const QString device = terminal.path();
+    ASSERT_FALSE(device.isEmpty());
     const QByteArray name = QFile::encodeName(device);
     struct stat info {};
     ASSERT_EQ(::stat(name.constData(), &info), 0);
@@ -268,7 +264,6 @@ TEST(PortAccess, ADeniedDeviceGetsTheAdviceThatFitsIt) {
         EXPECT_FALSE(text.contains(c.unwanted)) << text.toStdString();
         EXPECT_FALSE(text.contains("in use")) << text.toStdString();
     }
-    ::close(far);
 }
 
 } // namespace

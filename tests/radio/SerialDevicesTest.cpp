@@ -1,6 +1,7 @@
 // The serial devices the user chooses among: how each is named and described, which COM port
 // leads to it, and what the status bar says of a port's device.
 #include "radio/SerialDevices.h"
+#include "PseudoTerminal.h"
 #include "TempSettings.h"
 #include "settings/SettingsFile.h"
 
@@ -8,10 +9,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,25 +23,6 @@ SerialDevice cable(const QString& systemPath, const QString& stableName = {}) {
     device.accessible = true;
     return device;
 }
-
-// A pseudo-terminal: a device that is there, under a name of its own and a link.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_fd >= 0 && ::grantpt(m_fd) == 0 && ::unlockpt(m_fd) == 0)
-            m_path = QString::fromLocal8Bit(::ptsname(m_fd));
-    }
-    ~PseudoTerminal() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    const QString& path() const { return m_path; }
-
-private:
-    int m_fd = -1;
-    QString m_path;
-};
 
 TEST(SerialDevices, ListingTheSystemsDevicesWorks) {
     const QList<SerialDevice> devices = systemSerialDevices();
