@@ -4,8 +4,7 @@
 
 include(GNUInstallDirs)
 
-# The desktop entry's and the metainfo's name: a reverse domain name, as AppStream wants it.
-set(QELTA70_APP_ID "org.qelta70.qelta70")
+# QELTA70_APP_ID (the top CMakeLists.txt) names the desktop entry and the metainfo.
 set(packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 set(packaging_build_dir "${PROJECT_BINARY_DIR}/packaging")
 

@@ -16,12 +16,15 @@ const char* const Description =
     "(Ctrl+C).\n"
     "\n"
     "To let the program talk to it as COM1, put the path (or the --link path) into the\n"
-    "settings file QELTA70.ini beside the qelta70 executable (build/bin/QELTA70.ini):\n"
+    "program's settings file QELTA70.ini:\n"
     "\n"
     "  [Ports]\n"
     "  COM1=/tmp/qelta70-radio\n"
     "\n"
-    "and choose COM1 under Tool > Communication Port.";
+    "and choose COM1 under Tool > Communication Port. The file is the one beside the qelta70\n"
+    "executable when it runs from its build folder (build/bin/QELTA70.ini) or from a writable\n"
+    "folder that holds one; an installed qelta70 uses ~/.config/QELTA70/QELTA70.ini\n"
+    "($XDG_CONFIG_HOME/QELTA70 when that is set). qelta70-cli --help names the file in use.";
 
 constexpr long long ManyRequests = 1'000'000;
 constexpr long long MaxMilliseconds = 600'000;

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,6 +126,9 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(status);
+    m_portNote = new ElidedLabel(status);
+    m_portNote->setObjectName(QStringLiteral("PortNote"));
+    status->addWidget(m_portNote, 1);
     createMenus();
     createToolbar();
     resize(900, 640);
@@ -133,6 +137,7 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     connect(&m_session, &Session::settingsNotSaved, this, &MDIForm1::showSettingsProblem);
     connect(&m_session, &Session::planRead, this, &MDIForm1::backUpRead);
     connect(m_radio, &RadioCommands::portChanged, this, &MDIForm1::showPort);
+    connect(m_radio, &RadioCommands::deviceChanged, this, &MDIForm1::showPortDevices);
     if (!m_session.settingsProblem().isEmpty())
         showSettingsProblem(m_session.settingsProblem());
 
@@ -140,6 +145,13 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
+
+    // A cable plugged in or pulled shows in the status bar: a look at the device node every
+    // interval, and the device list (which costs more) only when something changed.
+    m_portWatch = new QTimer(this);
+    m_portWatch->setObjectName(QStringLiteral("TmrPortWatch"));
+    m_portWatch->setInterval(PortWatchInterval);
+    connect(m_portWatch, &QTimer::timeout, this, [this] { showPortNote(false); });
 }
 
 MDIForm1::~MDIForm1() {
@@ -241,6 +253,11 @@ void MDIForm1::createMenus() {
                     m_portItems[i] = port;
                     m_items.insert(port->objectName(), port);
                 }
+                ports->addSeparator()->setObjectName(QStringLiteral("mnuDeviceDiv"));
+                m_deviceItem = ports->addAction(QStringLiteral("Choose &Device..."));
+                m_deviceItem->setObjectName(QStringLiteral("mnuDeviceItem"));
+                connect(m_deviceItem, &QAction::triggered, m_radio, &RadioCommands::chooseDevice);
+                m_items.insert(m_deviceItem->objectName(), m_deviceItem);
                 break;
             }
             case ItemKind::Command:
@@ -306,6 +323,41 @@ void MDIForm1::showPort(int port) {
         m_portItems[i]->setChecked(i + 1 == port);
         m_portButtons[i]->setChecked(i + 1 == port);
     }
+    m_deviceItem->setEnabled(port != 0);
+    showPortNote(true);
+}
+
+void MDIForm1::setSerialDevices(SerialDeviceSource devices) {
+    m_radio->setDevices(std::move(devices));
+    showPortNote(true);
+}
+
+void MDIForm1::showPortDevices() {
+    for (int i = 0; i < PortCount; ++i) {
+        const QString device = m_radio->deviceOf(i + 1);
+        m_portItems[i]->setStatusTip(device);
+        m_portButtons[i]->setStatusTip(device);
+    }
+    showPortNote(true);
+}
+
+void MDIForm1::showPortNote(bool always) {
+    PortNoteState now;
+    now.port = checkedPort();
+    if (now.port != 0) {
+        now.device = m_radio->deviceOf(now.port);
+        now.present = devicePresent(now.device);
+    }
+    if (!always && now == m_portNoteState)
+        return;
+    m_portNoteState = now;
+    if (now.port == 0) {
+        m_portNote->setText(QString());
+        return;
+    }
+    const SerialDeviceSource& devices = m_radio->devices();
+    m_portNote->setText(portDeviceNote(now.port, now.device,
+                                       now.present && devices ? devices() : QList<SerialDevice>()));
 }
 
 void MDIForm1::showCaption() {
@@ -375,11 +427,8 @@ void MDIForm1::READ_INIFILES() {
     if (!::READ_INIFILES(settings, &loaded, &error))
         m_session.noteSettingsProblem(error);
     m_radio->showPort(loaded.port);
-    for (int i = 0; i < PortCount; ++i) {
-        const QString device = portDevicePath(settings, i + 1);
-        m_portItems[i]->setStatusTip(device);
-        m_portButtons[i]->setStatusTip(device);
-    }
+    showPortDevices();
+    m_portWatch->start();
     m_session.setBand(loaded.bandText, CaptionStyle::Radio);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "radio/SerialDevices.h"
 #include "settings/StartupSettings.h"
 
 #include <QHash>
@@ -29,6 +30,8 @@ class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds SplashTime{2000};
+    // How often the status bar looks whether the checked port's device is there.
+    static constexpr std::chrono::milliseconds PortWatchInterval{2000};
 
     // The session must outlive the frame.
     explicit MDIForm1(Session& session, QWidget* parent = nullptr);
@@ -45,6 +48,9 @@ public:
     // The checked port 1..4, or 0 when none is checked.
     int checkedPort() const;
     void selectPort(int port);
+
+    // Where the list of serial devices comes from (the system's unless set).
+    void setSerialDevices(SerialDeviceSource devices);
 
     // The channel window is created on first use and then lives as long as the frame.
     frmCHEdit* channelWindow();
@@ -64,6 +70,11 @@ private:
     void Timer1_Timer();
     void showCaption();
     void showPort(int port);
+    // The devices of the ports in their status tips, and the checked port's in the status bar.
+    void showPortDevices();
+    // The status bar's note on the checked port's device; unless `always`, only when the
+    // port, its device or the device's presence changed since the last time.
+    void showPortNote(bool always);
     void showSettingsProblem(const QString& note);
     // Keeps what was just read from a radio as a data file in the backups folder.
     void backUpRead();
@@ -84,6 +95,18 @@ private:
     QHash<QString, QAction*> m_buttonTargets; // toolbar key to the menu item it runs
     std::array<QAction*, PortCount> m_portItems{};
     std::array<QAction*, PortCount> m_portButtons{};
+    QAction* m_deviceItem = nullptr;
+    ElidedLabel* m_portNote = nullptr;
+    QTimer* m_portWatch = nullptr;
+    // What the port note shows.
+    struct PortNoteState {
+        int port = -1;
+        QString device;
+        bool present = false;
+        bool operator==(const PortNoteState& o) const {
+            return port == o.port && device == o.device && present == o.present;
+        }
+    } m_portNoteState;
     QToolBar* m_toolbar = nullptr;
     ElidedLabel* m_settingsNote = nullptr;
     ElidedLabel* m_backupNote = nullptr;

@@ -8,6 +8,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QELTA70"));
     QApplication::setApplicationVersion(QStringLiteral(QELTA70_VERSION));
+    // Desktops match the windows to the installed desktop entry by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(QELTA70_APP_ID));
 
     // The session outlives every window that holds a reference to it.
     Session session(defaultSettingsPath());

@@ -1,5 +1,6 @@
 #include "cli/CliTool.h"
 
+#include "cli/CliPorts.h"
 #include "cli/CliRadio.h"
 #include "cli/CliReport.h"
 
@@ -29,6 +30,7 @@ QString usage() {
        qelta70-cli verify --port PORT FILE.QL7
        qelta70-cli import IN.csv OUT.QL7 [--band BAND]
        qelta70-cli export FILE.QL7 OUT.csv
+       qelta70-cli ports
        qelta70-cli --help | --version
 
 read    reads the radio on PORT into a new plan file; the file's folder is checked
@@ -44,6 +46,13 @@ import  reads a CSV channel list in the common radio-programming layout into a n
         with the default optional features and the band BAND (default %1); lines the
         radio cannot hold are listed (the first %3) and left out
 export  writes the used channels of a plan as such a CSV channel list
+ports   lists the serial devices the system has, one a line: the COM ports that lead
+        to it (or -), its stable /dev/serial/by-id name where it has one with the
+        kernel's name, its description, maker and USB vendor:product id, and whether
+        this user may open it
+
+A port is held exclusively while the tool uses it; a device another program (or the
+program qelta70) holds is refused as in use, naming the process where the system tells.
 
 The settings file, which this tool only reads, is the program's: QELTA70.ini beside the
 programs when they run from their build folder or from a writable folder that holds one,
@@ -126,7 +135,8 @@ QString problemOf(QString text) {
 
 } // namespace
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
+        const SerialDeviceSource& devices) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
@@ -166,6 +176,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         {"verify", "verify takes --port PORT FILE.QL7", {&port}, {&port}, 1},
         {"import", "import takes a CSV file and a plan file [--band BAND]", {&band}, {}, 2},
         {"export", "export takes a plan file and a CSV file", {}, {}, 2},
+        {"ports", "ports takes nothing", {}, {}, 0},
     };
     const Shape* shape = nullptr;
     for (const Shape& s : shapes) {
@@ -201,6 +212,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     }
     if (command == QLatin1String("export"))
         return exportCsv(files[0], files[1], out, err);
+    if (command == QLatin1String("ports"))
+        return CliPorts::list(out, err, devices);
 
     CliRadio::Arguments radio;
     radio.port = parser.value(port);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "radio/SerialDevices.h"
+
 #include <QStringList>
 
 class QTextStream;
@@ -19,6 +21,8 @@ constexpr int UsageError = 2;
 constexpr int Differs = 1;
 constexpr int Trouble = 2;
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+// `devices` lists the serial devices for "ports"; empty: the system's.
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
+        const SerialDeviceSource& devices = {});
 
 } // namespace CliTool

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "radio/DeviceAccess.h"
+#include "radio/DeviceLock.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -34,15 +37,24 @@ signals:
 class SettingsFile;
 
 // Why a serial port could not be opened.
+enum class PortProblem {
+    Other,            // missing device, not a serial port, ...
+    PermissionDenied, // the device exists, but this user may not open it
+    InUse,            // another program (or another port of this one) holds the device
+};
+
 struct PortOpenError {
-    QString devicePath;            // the device the port number leads to (empty: none)
-    QString reason;                // the system's reason
-    bool permissionDenied = false; // the device exists, but this user may not open it
+    QString devicePath; // the device the port number leads to (empty: none)
+    QString reason;     // the system's reason
+    PortProblem problem = PortProblem::Other;
+    DeviceAccess access; // for PermissionDenied: the device's owner, group and mode
+    DeviceHolder holder; // for InUse: who holds it, where the system tells
 };
 
 // What a user needs to know about a port that did not open: the device, the system's reason
-// and, when access was denied, how a Linux user gets access (membership of the group that owns
-// the device, then logging in again).
+// and, when access was denied, whether joining the device's group gives access (or that the
+// device is not accessible to this user); a device in use is said to be in use, with the
+// process holding it where the system tells, and no advice about permissions.
 QString describe(const PortOpenError& error);
 
 // How many written bytes the driver of the open serial device `fd` still holds for the wire,
@@ -51,7 +63,9 @@ QString describe(const PortOpenError& error);
 using OutputQueueProbe = std::function<int(int fd)>;
 
 // The serial port at `devicePath`, opened at SerialLine::BitsPerSecond, 8 data bits, no
-// parity, 1 stop bit, no flow control. On failure returns nothing and sets `error` to the
+// parity, 1 stop bit, no flow control, and held exclusively (DeviceLock, and the port's
+// exclusive mode) until it is closed: a device another program or port holds is refused
+// before anything is done to it. On failure returns nothing and sets `error` to the
 // system's reason. A write that cannot leave the machine within its deadline (the bytes' wire
 // time and a margin), or a line that hangs up, closes the port and makes it lost; a port lost
 // on a line that has hung up says so, whatever failed first.

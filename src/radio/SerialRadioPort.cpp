@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +32,25 @@ constexpr std::chrono::milliseconds WriteMargin = 1000ms;
 // The shortest pause before looking again at the driver's output queue.
 constexpr std::chrono::milliseconds DrainRecheck = 1ms;
 
+const QString InUse = QStringLiteral("The device is in use");
+
 const QString HungUp = QStringLiteral("The serial line hung up (device unplugged or closed)");
+
+bool canReadAndWrite(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+}
+
+// The names under which programs following the lock file convention lock the device: the
+// name used and the kernel's name, without "/dev/".
+QStringList lockNamesOf(const QString& path) {
+    QStringList names;
+    for (const QString& name : {path, QFileInfo(path).canonicalFilePath()}) {
+        const QString bare = name.startsWith(QLatin1String("/dev/")) ? name.mid(5) : name;
+        if (!bare.isEmpty() && !names.contains(bare))
+            names << bare;
+    }
+    return names;
+}
 
 bool meansDeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
 
@@ -62,6 +82,13 @@ public:
     ~SerialRadioPort() override { stopWatchingForHangUp(); }
 
     bool open(const QString& path, PortOpenError* error) {
+        PortOpenError failure;
+        failure.devicePath = path;
+        if (!lockDevice(path, &failure)) {
+            if (error)
+                *error = failure;
+            return false;
+        }
         m_port.setPortName(path);
         const bool ok =
             m_port.open(QIODevice::ReadWrite) && m_port.setBaudRate(SerialLine::BitsPerSecond) &&
@@ -69,14 +96,22 @@ public:
             m_port.setStopBits(QSerialPort::OneStop) &&
             m_port.setFlowControl(QSerialPort::NoFlowControl);
         if (!ok) {
+            // QSerialPort says "permission error" also for a device another program locked
+            // by name or holds in exclusive mode; this user may open the device, so it is in
+            // use.
+            if (m_port.error() == QSerialPort::PermissionError)
+                failure.problem =
+                    canReadAndWrite(path) ? PortProblem::InUse : PortProblem::PermissionDenied;
+            failure.reason = errorString();
             if (error)
-                *error = {path, errorString(), m_port.error() == QSerialPort::PermissionError};
+                *error = explained(failure);
             return false;
         }
         if (!watchForHangUp()) {
+            failure.reason =
+                QStringLiteral("Cannot watch the port: %1").arg(qt_error_string(errno));
             if (error)
-                *error = {path,
-                          QStringLiteral("Cannot watch the port: %1").arg(qt_error_string(errno))};
+                *error = failure;
             return false;
         }
         return true;
@@ -112,6 +147,51 @@ public:
     QString errorString() const override { return m_lost ? m_error : m_port.errorString(); }
 
 private:
+    // Takes the device for this port before the serial port touches it, so a device in use is
+    // refused without disturbing the program that uses it: opening a descriptor of it (which
+    // changes nothing on the line) says whether this user may use it and whether its
+    // exclusive mode keeps others out; the lock by its device number says whether another
+    // program or port holds it.
+    bool lockDevice(const QString& path, PortOpenError* failure) {
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            const int cause = errno;
+            failure->reason = qt_error_string(cause);
+            if (cause == EACCES || cause == EPERM)
+                failure->problem = PortProblem::PermissionDenied;
+            else if (cause == EBUSY)
+                failure->problem = PortProblem::InUse;
+            *failure = explained(*failure);
+            return false;
+        }
+        DeviceHolder holder;
+        m_lock = DeviceLock::take(fd, serialLockFolder(), &holder);
+        ::close(fd);
+        if (m_lock)
+            return true;
+        failure->problem = PortProblem::InUse;
+        failure->holder = holder;
+        failure->reason = InUse;
+        return false;
+    }
+
+    // The failure with what the system tells about it: who may use the device, or who holds
+    // it.
+    static PortOpenError explained(PortOpenError failure) {
+        if (failure.problem == PortProblem::PermissionDenied &&
+            !deviceAccessOf(failure.devicePath, &failure.access))
+            failure.problem = PortProblem::Other;
+        if (failure.problem == PortProblem::InUse) {
+            failure.reason = InUse;
+            struct stat info {};
+            if (::stat(QFile::encodeName(failure.devicePath).constData(), &info) == 0)
+                failure.holder =
+                    deviceHolder(serialLockFolder(), info.st_rdev, lockNamesOf(failure.devicePath));
+        }
+        return failure;
+    }
+
     bool finishWriting(std::chrono::milliseconds deadline) {
         const QDeadlineTimer until(deadline, Qt::PreciseTimer);
         QEventLoop loop;
@@ -203,6 +283,7 @@ private:
         emit portLost();
     }
 
+    std::unique_ptr<DeviceLock> m_lock; // released after the port is closed
     QSerialPort m_port;
     const OutputQueueProbe m_outputQueue;
     bool m_lost = false;
@@ -223,28 +304,30 @@ std::unique_ptr<RadioPort> openSerialPort(const QString& devicePath, PortOpenErr
 
 std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, PortOpenError* error) {
     if (port < 1 || port > PortCount) {
-        if (error)
-            *error = {{}, QStringLiteral("COM%1 is no port of this program").arg(port)};
+        if (error) {
+            *error = {};
+            error->reason = QStringLiteral("COM%1 is no port of this program").arg(port);
+        }
         return nullptr;
     }
     return openSerialPort(portDevicePath(settings, port), error);
 }
 
 QString describe(const PortOpenError& error) {
-    QString text = error.devicePath.isEmpty()
-                       ? error.reason
-                       : QStringLiteral("%1: %2").arg(error.devicePath, error.reason);
-    if (error.permissionDenied) {
-        // The owner's group of the device itself, not of a link to it.
-        const QFileInfo device(QFileInfo(error.devicePath).canonicalFilePath());
-        QString group = device.exists() ? device.group() : QString();
-        if (group.isEmpty())
-            group = QStringLiteral("dialout"); // what serial devices belong to on most systems
-        text += QStringLiteral("\n\nThis user may not use the port. Add it to the group that "
-                               "owns the device (%1), for example with\n"
-                               "    sudo usermod -aG %1 $USER\n"
-                               "then log out and log in again.")
-                    .arg(group);
+    QString reason = error.reason;
+    if (error.problem == PortProblem::InUse) {
+        const DeviceHolder& holder = error.holder;
+        reason = QStringLiteral("The device is in use by another program");
+        if (holder.pid > 0)
+            reason += holder.program.isEmpty()
+                          ? QStringLiteral(" (process %1)").arg(holder.pid)
+                          : QStringLiteral(" (%1, process %2)").arg(holder.program).arg(holder.pid);
+        reason += QStringLiteral(". Try again once it has finished with the device.");
     }
+    QString text = error.devicePath.isEmpty()
+                       ? reason
+                       : QStringLiteral("%1: %2").arg(error.devicePath, reason);
+    if (error.problem == PortProblem::PermissionDenied)
+        text += QStringLiteral("\n\n") + accessAdvice(error.access);
     return text;
 }

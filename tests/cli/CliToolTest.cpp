@@ -1,7 +1,9 @@
 #include "cli/CliTool.h"
 #include "AsUser.h"
+#include "cli/CliPorts.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +226,68 @@ TEST(CliProgram, SettingsTheUserCannotReadAreNamedInOneLine) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), roots);
     EXPECT_EQ(AsUser::ownerOf(settings), 0u);
+}
+
+} // namespace
+
+namespace {
+
+SerialDevice device(const char* systemPath, const char* stableName, bool accessible) {
+    SerialDevice d;
+    d.systemPath = QString::fromLatin1(systemPath);
+    d.stableName = QString::fromLatin1(stableName);
+    d.description = QStringLiteral("FT232R USB UART");
+    d.manufacturer = QStringLiteral("FTDI");
+    d.vendorId = 0x0403;
+    d.productId = 0x6001;
+    d.accessible = accessible;
+    return d;
+}
+
+// The tool lists the devices it is given, one a line, and exits with success also when there
+// are none.
+TEST_F(CliToolTest, PortsListsEachDeviceOnALine) {
+    const QList<SerialDevice> two = {
+        device("/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", true),
+        device("/dev/ttyUSB1", "", false)};
+    for (const QList<SerialDevice>& devices : {two, QList<SerialDevice>()}) {
+        out.clear();
+        err.clear();
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        EXPECT_EQ(
+            CliTool::run({"qelta70-cli", "ports"}, outStream, errStream, [&] { return devices; }),
+            CliTool::Success);
+        const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), std::max<qsizetype>(devices.size(), 1)) << out.toStdString();
+        for (int i = 0; i < devices.size(); ++i)
+            EXPECT_TRUE(lines[i].endsWith(deviceLine(devices[i]))) << lines[i].toStdString();
+        if (devices.isEmpty()) {
+            EXPECT_EQ(lines[0], "no serial devices found");
+        }
+    }
+    EXPECT_EQ(run({"ports", "extra"}), CliTool::UsageError);
+    EXPECT_EQ(run({"ports", "--port", "COM1"}), CliTool::UsageError);
+}
+
+// Each line says which COM ports lead to the device, by any of its names.
+TEST(CliPorts, EachLineNamesTheComPortsOfItsDevice) {
+    QTemporaryDir dir;
+    const QString settingsPath = dir.filePath("QELTA70.ini");
+    SettingsFile settings(settingsPath);
+    ASSERT_TRUE(
+        settings.WriteIni("Ports", "COM2", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", nullptr));
+    ASSERT_TRUE(
+        settings.WriteIni("Ports", "COM3", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", nullptr));
+    ASSERT_TRUE(settings.WriteIni("Ports", "COM1", "/dev/ttyACM0", nullptr));
+    const SerialDevice stable =
+        device("/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", true);
+    const SerialDevice none = device("/dev/ttyUSB5", "", false);
+    // COM4 has no device set: it leads to /dev/ttyUSB3.
+    const SerialDevice fourth = device("/dev/ttyUSB3", "", true);
+    EXPECT_EQ(CliPorts::lines(settings, {stable, none, fourth}),
+              (QStringList{"COM2,COM3  " + deviceLine(stable), "-  " + deviceLine(none),
+                           "COM4  " + deviceLine(fourth)}));
 }
 
 } // namespace

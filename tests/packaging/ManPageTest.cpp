@@ -88,4 +88,24 @@ TEST(ManPageTest, DocumentsNoOptionTheProgramLacks) {
     }
 }
 
+// The commands of the tool's usage ("qelta70-cli read ...") each have their synopsis line and
+// their entry under COMMANDS in the man page.
+TEST(ManPageTest, DocumentsEveryCommandOfTheToolsUsage) {
+    const QString help = helpOf(QStringLiteral(CLI_PROGRAM));
+    const QString man = manSource(QStringLiteral("qelta70-cli"));
+    ASSERT_FALSE(help.isEmpty());
+    ASSERT_FALSE(man.isEmpty());
+    static const QRegularExpression command(QStringLiteral("qelta70-cli ([a-z]+)"));
+    QSet<QString> commands;
+    for (const QRegularExpressionMatch& m : command.globalMatch(help))
+        commands.insert(m.captured(1));
+    EXPECT_TRUE(commands.contains(QStringLiteral("ports")));
+    for (const QString& name : commands) {
+        EXPECT_TRUE(man.contains(QStringLiteral(".B qelta70-cli ") + name))
+            << name.toStdString() << " has no synopsis line";
+        EXPECT_TRUE(man.contains(QStringLiteral(".TP\n.B ") + name + QLatin1Char('\n')))
+            << name.toStdString() << " is not under COMMANDS";
+    }
+}
+
 } // namespace

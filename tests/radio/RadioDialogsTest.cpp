@@ -2,7 +2,10 @@
 #include "RadioSimulator.h"
 #include "radio/gui/RadioCommands.h"
 
+#include "radio/DeviceLock.h"
+
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -110,6 +113,50 @@ TEST_F(RadioDialogsTest, PortLostWhileShowingThatCannotOpenAgainIsNamedOverTheDi
                               dialog->close();
                           });
     }
+}
+
+// A device another program holds (here the tool, as a program of its own, in the middle of
+// a read from a radio that never answers) is refused as in use, naming that process, with no
+// advice about permissions; the tool's read is not disturbed.
+TEST_F(RadioDialogsTest, ADeviceAnotherProgramHoldsIsReportedInUse) {
+    RadioSimulator radio;
+    ASSERT_TRUE(radio.start());
+    radio.faults().silent = true;
+    QProcess tool;
+    tool.start(QStringLiteral(CLI_PROGRAM), {"read", "--port", radio.devicePath(), "--output",
+                                             QDir(temp.dir()).filePath("read.QL7")});
+    ASSERT_TRUE(tool.waitForStarted());
+    // The tool sends its entry code once it holds the device.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !radio.receivedFrames().isEmpty(); }, 10'000));
+    for (const Dialog& d : dialogs()) {
+        SCOPED_TRACE(d.name);
+        useDevice(radio.devicePath());
+        start();
+        const qsizetype before = prompts.messages().size();
+        d.open(*frame);
+        ASSERT_EQ(prompts.messages().size(), before + 1);
+        const MessageRequest& m = prompts.messages().constLast();
+        EXPECT_EQ(m.text, d.cannotOpen);
+        EXPECT_TRUE(m.informativeText.startsWith(radio.devicePath() +
+                                                 ": The device is in use by another program"))
+            << m.informativeText.toStdString();
+        if (!serialLockFolder().isEmpty()) {
+            EXPECT_TRUE(m.informativeText.contains(
+                QStringLiteral("(qelta70-cli, process %1)").arg(tool.processId())))
+                << m.informativeText.toStdString();
+        }
+        for (const char* advice : {"usermod", "group", "ermission"})
+            EXPECT_FALSE(m.informativeText.contains(advice)) << m.informativeText.toStdString();
+    }
+    // The tool's read went on to its own end: six tries without an answer.
+    // (The radio takes in what the tool sends while this event loop runs.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 15'000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(tool.readAllStandardError());
+    EXPECT_TRUE(said.contains("no answer from the radio")) << said.toStdString();
+    EXPECT_FALSE(said.contains("in use")) << said.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return radio.receivedFrames().size() == 6; }, 1000))
+        << radio.receivedFrames().size();
 }
 
 } // namespace

@@ -421,33 +421,6 @@ TEST_F(ReadDialogTest, FailedBackupIsSaidInTheStatusBarAndTheReadStands) {
     EXPECT_FALSE(note->isVisibleTo(frame.get()));
 }
 
-TEST(PortOpenErrorText, NamesTheDeviceTheReasonAndForDeniedAccessTheRemedy) {
-    struct Case {
-        PortOpenError error;
-        QStringList wanted;
-        QStringList unwanted;
-    };
-    const Case cases[] = {
-        {{"/dev/ttyUSB0", "No such file or directory", false},
-         {"/dev/ttyUSB0", "No such file or directory"},
-         {"usermod", "log in"}},
-        {{"/dev/null", "Permission denied", true},
-         {"/dev/null", "Permission denied", "group", "usermod -aG root", "log in again"},
-         {}},
-        {{"/dev/qelta70-missing", "Permission denied", true},
-         {"usermod -aG dialout", "log in again"},
-         {}},
-        {{"", "COM0 is no port of this program", false}, {"COM0"}, {"usermod"}},
-    };
-    for (const Case& c : cases) {
-        const QString text = describe(c.error);
-        for (const QString& w : c.wanted)
-            EXPECT_TRUE(text.contains(w)) << text.toStdString() << " lacks " << w.toStdString();
-        for (const QString& u : c.unwanted)
-            EXPECT_FALSE(text.contains(u)) << text.toStdString() << " has " << u.toStdString();
-    }
-}
-
 double processorSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

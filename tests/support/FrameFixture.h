@@ -30,6 +30,8 @@ protected:
         frame.reset();
         session = std::make_unique<Session>(settingsPath.isEmpty() ? temp.path() : settingsPath);
         frame = std::make_unique<MDIForm1>(*session);
+        if (devices)
+            frame->setSerialDevices(devices);
     }
 
     // Starts the program as a user would, with the splash ended at once.
@@ -67,7 +69,8 @@ protected:
     }
 
     TempSettings temp;
-    QString settingsPath; // the settings file the program uses; empty: temp's
+    QString settingsPath;       // the settings file the program uses; empty: temp's
+    SerialDeviceSource devices; // the serial devices the program sees; empty: the system's
     PromptRecorder prompts;
     std::unique_ptr<Session> session; // outlives the frame, as in the program
     std::unique_ptr<MDIForm1> frame;

@@ -1,6 +1,7 @@
 #include "radio/gui/RadioCommands.h"
 
 #include "codeplug/Session.h"
+#include "radio/gui/dlgDevice.h"
 #include "radio/gui/dlgREAD.h"
 #include "radio/gui/dlgWRITE1.h"
 #include "radio/gui/dlgtest1.h"
@@ -44,4 +45,24 @@ void RadioCommands::TestMode() {
     dlgtest1 dialog(m_session.settings(), m_window);
     if (dialog.Load(m_port))
         dialog.exec();
+}
+
+QString RadioCommands::deviceOf(int port) const {
+    return portDevicePath(m_session.settings(), port);
+}
+
+void RadioCommands::chooseDevice() {
+    if (m_port == 0)
+        return;
+    const int port = m_port;
+    dlgDevice dialog(port, deviceOf(port), m_devices, m_window);
+    if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
+        return;
+    QString error;
+    if (!m_session.settings().WriteIni(SettingsKeys::PortsSection, SettingsKeys::portKey(port),
+                                       storedName(*dialog.chosen()), &error)) {
+        m_session.noteSettingsProblem(error);
+        return;
+    }
+    emit deviceChanged(port);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "radio/SerialDevices.h"
+
 #include <QObject>
+
+#include <utility>
 
 class QWidget;
 class Session;
@@ -30,15 +34,30 @@ public:
     // shown when the port cannot be opened.
     void Write();
 
+    // Tool > Communication Port > Choose Device...: the device list for the chosen port; the
+    // device chosen is stored as the port's device ("COMn" of "Ports"), its stable name
+    // preferred. Does nothing when no port is chosen.
+    void chooseDevice();
+
+    // The device serial port n leads to.
+    QString deviceOf(int port) const;
+
+    // Where the list of serial devices comes from (the system's unless set).
+    const SerialDeviceSource& devices() const { return m_devices; }
+    void setDevices(SerialDeviceSource devices) { m_devices = std::move(devices); }
+
     // Tool > Test Mode...: the test-mode dialog, modal, on the chosen port. It is not shown
     // when the port cannot be opened.
     void TestMode();
 
 signals:
     void portChanged(int port);
+    // A port was given another device.
+    void deviceChanged(int port);
 
 private:
     QWidget* m_window;
     Session& m_session;
     int m_port = 0;
+    SerialDeviceSource m_devices = systemSerialDevices;
 };

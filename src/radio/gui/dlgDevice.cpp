@@ -1,0 +1,131 @@
+#include "radio/gui/dlgDevice.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+QString accessText(const SerialDevice& device) {
+    return device.accessible ? QStringLiteral("yes") : QStringLiteral("no access");
+}
+
+} // namespace
+
+dlgDevice::dlgDevice(int port, const QString& currentPath, SerialDeviceSource devices,
+                     QWidget* parent)
+    : QDialog(parent), m_source(std::move(devices)) {
+    setObjectName(QStringLiteral("dlgDevice"));
+    setWindowTitle(QStringLiteral("Choose Device for COM%1").arg(port));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* caption = new QLabel(
+        QStringLiteral("&Serial devices (COM%1 now: %2):").arg(port).arg(currentPath), this);
+    caption->setObjectName(QStringLiteral("LblPort"));
+    layout->addWidget(caption);
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("LstDevices"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setColumnCount(ColumnCount);
+    m_list->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Kernel name"),
+                             QStringLiteral("Description"), QStringLiteral("Maker"),
+                             QStringLiteral("USB id"), QStringLiteral("Access")});
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
+    caption->setBuddy(m_list);
+    layout->addWidget(m_list);
+
+    m_empty = new QLabel(QStringLiteral("No serial devices found. Plug in the programming "
+                                        "cable; the list follows."),
+                         this);
+    m_empty->setObjectName(QStringLiteral("LblNone"));
+    layout->addWidget(m_empty);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_choose = buttons->addButton(QStringLiteral("&Choose"), QDialogButtonBox::AcceptRole);
+    m_choose->setObjectName(QStringLiteral("CmdChoose"));
+    m_choose->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("CmdCancel"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &dlgDevice::choose);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &dlgDevice::choose);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            m_selected = item->data(ColName, Qt::UserRole).toString();
+        updateButtons();
+    });
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("TmrRefresh"));
+    m_timer->setInterval(RefreshInterval);
+    connect(m_timer, &QTimer::timeout, this, &dlgDevice::refresh);
+    m_timer->start();
+
+    const QList<SerialDevice> now = m_source ? m_source() : QList<SerialDevice>();
+    for (const SerialDevice& device : now) {
+        if (device.isNamedBy(currentPath))
+            m_selected = device.preferredPath();
+    }
+    fill(now);
+    m_list->setFocus();
+    resize(760, 300);
+}
+
+void dlgDevice::refresh() {
+    const QList<SerialDevice> now = m_source ? m_source() : QList<SerialDevice>();
+    if (now != m_devices)
+        fill(now);
+}
+
+void dlgDevice::fill(const QList<SerialDevice>& devices) {
+    m_devices = devices;
+    const QString keep = m_selected;
+    m_list->clear();
+    QTreeWidgetItem* selected = nullptr;
+    for (const SerialDevice& device : devices) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(ColName, device.preferredPath());
+        item->setData(ColName, Qt::UserRole, device.preferredPath());
+        item->setText(ColKernel, device.kernelName());
+        item->setText(ColDescription, device.description);
+        item->setText(ColMaker, device.manufacturer);
+        item->setText(ColUsbId, device.usbId());
+        item->setText(ColAccess, accessText(device));
+        item->setToolTip(ColName, deviceLine(device));
+        if (device.preferredPath() == keep)
+            selected = item;
+    }
+    if (!selected && m_list->topLevelItemCount() > 0)
+        selected = m_list->topLevelItem(0);
+    m_list->setCurrentItem(selected);
+    if (!selected)
+        m_selected = keep; // comes back selected when the device returns
+    m_empty->setVisible(devices.isEmpty());
+    updateButtons();
+}
+
+void dlgDevice::updateButtons() { m_choose->setEnabled(m_list->currentItem() != nullptr); }
+
+void dlgDevice::choose() {
+    const QTreeWidgetItem* item = m_list->currentItem();
+    if (!item)
+        return;
+    const QString name = item->data(ColName, Qt::UserRole).toString();
+    for (const SerialDevice& device : m_devices) {
+        if (device.preferredPath() == name)
+            m_chosen = device;
+    }
+    accept();
+}
