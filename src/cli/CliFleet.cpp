@@ -97,7 +97,8 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
     QStringList names;
     for (const Port& port : *ports)
         names << port.name;
-    FleetDisplay display(names, err, ::isatty(STDERR_FILENO) == 1);
+    // The display goes before the results are printed below its lines.
+    auto display = std::make_unique<FleetDisplay>(names, err, ::isatty(STDERR_FILENO) == 1);
 
     // Each thread gets its own copies of what it works from.
     std::vector<PortWork::Outcome> outcomes(size_t(ports->size()));
@@ -106,13 +107,13 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
         const QString device = ports->at(i).device;
         const bool checkBack = args.verify;
         auto work = [device, command, checkBack, plan, requests, i, &outcomes,
-                     &display](PortThread& self) {
+                     display = display.get()](PortThread& self) {
             QElapsedTimer clock;
             clock.start();
-            const PortWork::Report report = [&self, &display, i](int done, int maximum,
-                                                                 const QString& state) {
-                self.post([&display, i, done, maximum, state] {
-                    display.update(i, done, maximum, state);
+            const PortWork::Report report = [&self, display, i](int done, int maximum,
+                                                                const QString& state) {
+                self.post([display, i, done, maximum, state] {
+                    display->update(i, done, maximum, state);
                 });
             };
             PortWork::Outcome outcome;
@@ -134,14 +135,15 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
             const QString state =
                 (outcome.ok ? QStringLiteral("OK") : QStringLiteral("failed")) +
                 QStringLiteral(" in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1);
-            self.post([&outcomes, &display, i, outcome, state] {
+            self.post([&outcomes, display, i, outcome, state] {
                 outcomes[size_t(i)] = outcome;
-                display.finish(i, state);
+                display->finish(i, state);
             });
         };
         threads.push_back(std::make_unique<PortThread>(work));
     }
     PortThread::runAll(threads);
+    display.reset();
 
     int failed = 0;
     for (int i = 0; i < ports->size(); ++i) {

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "RadioSimulator.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
@@ -66,14 +67,7 @@ protected:
     }
 
     // Runs the tool to its end; returns its exit code, with what it printed in out and err.
-    int tool(const QStringList& arguments) {
-        QProcess cli;
-        cli.start(QStringLiteral(CLI_PROGRAM), arguments);
-        EXPECT_TRUE(cli.waitForFinished(60000));
-        out = QString::fromUtf8(cli.readAllStandardOutput());
-        err = QString::fromUtf8(cli.readAllStandardError());
-        return cli.exitCode();
-    }
+    int tool(const QStringList& arguments) { return CliRun::program(arguments, out, err); }
 
     QTemporaryDir dir;
     std::vector<std::unique_ptr<QProcess>> sims;
@@ -149,13 +143,7 @@ protected:
         }
     }
 
-    int run(const QStringList& arguments) {
-        out.clear();
-        err.clear();
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        return CliTool::run(QStringList{"qelta70-cli"} + arguments, outStream, errStream);
-    }
+    int run(const QStringList& arguments) { return CliRun::inProcess(arguments, out, err); }
 
     QString name(int radio) const { return radios[radio].devicePath().mid(5); } // "pts/N"
 

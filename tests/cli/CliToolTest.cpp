@@ -1,5 +1,6 @@
 #include "cli/CliTool.h"
 #include "AsUser.h"
+#include "CliRun.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
 
@@ -27,13 +28,7 @@ protected:
     }
 
     // Runs the tool with these arguments; out and err hold what it printed.
-    int run(const QStringList& arguments) {
-        out.clear();
-        err.clear();
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        return CliTool::run(QStringList{"qelta70-cli"} + arguments, outStream, errStream);
-    }
+    int run(const QStringList& arguments) { return CliRun::inProcess(arguments, out, err); }
 
     QTemporaryDir dir;
     QString out;
