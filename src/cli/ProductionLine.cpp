@@ -132,7 +132,7 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
     for (int i = 0; i < ports->size(); ++i) {
         const QString device = ports->at(i).device;
         const bool verify = args.verify;
-        auto work = [device, verify, plan, requests, i, &display, &tallies, &out, &log,
+        auto work = [device, verify, plan, requests, i, &display, &tallies, &out, &err, &log,
                      written](PortThread& self) {
             const auto report = [&self, &display, i](int done, int maximum, const QString& state) {
                 self.post([&display, i, done, maximum, state] {
@@ -141,6 +141,7 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
             };
             std::unique_ptr<RadioPort> port;
             std::unique_ptr<RadioLink> link;
+            QString openProblem; // said once on standard error, and again when it changes
             // Whether a radio answers a probe; the port is opened again after it was lost.
             const auto answers = [&] {
                 if (!port || port->lost()) {
@@ -149,9 +150,17 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
                     QString why;
                     port = PortWork::open(device, &why);
                     if (!port) {
-                        report(0, 0, QStringLiteral("the port does not open: ") + why);
+                        const QString problem = QStringLiteral("the port does not open: ") + why;
+                        report(0, 0, problem);
+                        if (problem != openProblem)
+                            self.post([&display, &err, &tallies, i, problem] {
+                                display.printAbove(err, tallies[size_t(i)].name +
+                                                            QStringLiteral(": ") + problem);
+                            });
+                        openProblem = problem;
                         return false;
                     }
+                    openProblem.clear();
                     link = std::make_unique<RadioLink>(*port);
                 }
                 if (!link->handshake(Probe).ok())

@@ -168,4 +168,23 @@ TEST_F(ProductionLineTest, AFailedRadioIsCountedAndMakesTheExitStatusOne) {
     EXPECT_TRUE(log[0].contains("\tradio\t#1\tfailed: the radio is not a QELTA70\t"));
 }
 
+// A port that does not open is tried again at the probe rate and said once, not every second.
+TEST_F(ProductionLineTest, APortThatDoesNotOpenIsSaidOnceAndTriedAgain) {
+    startLine({}); // no radio: nothing at the link
+    QString err;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            err += QString::fromUtf8(line.readAllStandardError());
+            return err.contains("radio: the port does not open: ");
+        },
+        5000));
+    QTest::qWait(2500); // two more tries
+    ::kill(pid_t(line.processId()), SIGTERM);
+    EXPECT_EQ(finish(), CliTool::Success);
+    err += QString::fromUtf8(line.readAllStandardError());
+    EXPECT_EQ(err.count("the port does not open"), 1) << err.toStdString();
+    EXPECT_EQ(out, "radio: 0 radios, 0 failed\n");
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
 } // namespace
