@@ -107,6 +107,18 @@ void RadioSimulator::inject(const QByteArray& bytes) {
         writeAll(m_master, bytes);
 }
 
+void RadioSimulator::setSwitchedOn(bool on) {
+    if (on == m_switchedOn)
+        return;
+    m_switchedOn = on;
+    m_input.clear();
+    m_pending.clear();
+    m_replyTimer->stop();
+    m_programming = false;
+    m_sessionUsedMemory = false;
+    m_entryCodes = 0;
+}
+
 void RadioSimulator::configure(const SimSettings& settings) {
     m_settings = settings;
     markCapacity();
@@ -178,6 +190,10 @@ void RadioSimulator::readMaster() {
             continue;
         break; // EAGAIN: all read
     }
+    if (!m_switchedOn) {
+        m_input.clear();
+        return;
+    }
     parseFrames();
 }
 
@@ -221,7 +237,11 @@ void RadioSimulator::handleFrame(const QByteArray& frame) {
     m_frames.append(frame);
     emit frameReceived(frame);
     if (frame == EndCommand) {
+        const bool usedMemory = m_programming && m_sessionUsedMemory;
         m_programming = false;
+        m_sessionUsedMemory = false;
+        if (usedMemory)
+            emit sessionEnded();
         return;
     }
     if (frame == BurnInCommand)
@@ -233,11 +253,13 @@ void RadioSimulator::handleFrame(const QByteArray& frame) {
             return;
         }
         m_programming = true;
+        m_sessionUsedMemory = false;
         queueReply(frame, identReply());
         return;
     }
     if (!m_programming)
         return; // reads and writes count only in programming mode
+    m_sessionUsedMemory = true;
     const auto address = uint16_t((uint8_t(frame.at(2)) << 8) | uint8_t(frame.at(3)));
     const int count = uint8_t(frame.at(1));
     if (frame.at(0) == 'R') {

@@ -67,6 +67,11 @@ public:
     void hangUp();
     // Puts bytes on the line unasked, as noise or a late reply would.
     void inject(const QByteArray& bytes);
+    // Switched off, the radio takes in nothing and answers nothing (replies on their way are
+    // dropped) while its line stays up, as a radio switched off on its cable; switched on again
+    // it starts outside programming mode, with its memory as it was.
+    void setSwitchedOn(bool on);
+    bool switchedOn() const { return m_switchedOn; }
 
     // The capacity probe's last byte always follows the settings, also after loadImage.
     void configure(const SimSettings& settings);
@@ -91,6 +96,8 @@ public:
 signals:
     void frameReceived(const QByteArray& frame);
     void replied(const QByteArray& reply);
+    // An end command closed a programming session that read or wrote memory.
+    void sessionEnded();
 
 private:
     void readMaster();
@@ -111,6 +118,8 @@ private:
     int m_requests = 0;
     int m_entryCodes = 0;
     bool m_programming = false;
+    bool m_sessionUsedMemory = false;
+    bool m_switchedOn = true;
     qint64 m_latenessNs = 0;
 
     int m_master = -1;

@@ -24,7 +24,10 @@ const char* const Description =
     "and choose COM1 under Tool > Communication Port. The file is the one beside the qelta70\n"
     "executable when it runs from its build folder (build/bin/QELTA70.ini) or from a writable\n"
     "folder that holds one; an installed qelta70 uses ~/.config/QELTA70/QELTA70.ini\n"
-    "($XDG_CONFIG_HOME/QELTA70 when that is set). qelta70-cli --help names the file in use.";
+    "($XDG_CONFIG_HOME/QELTA70 when that is set). qelta70-cli --help names the file in use.\n"
+    "\n"
+    "SIGUSR1 switches the radio off and on: switched off it answers nothing, while its\n"
+    "pseudo-terminal stays, as a radio switched off on its cable does.";
 
 constexpr long long ManyRequests = 1'000'000;
 constexpr long long MaxMilliseconds = 600'000;
@@ -153,8 +156,18 @@ std::optional<SimCommandLine> readCommandLine(const QStringList& arguments) {
         "spoils the next request: it arrives while the program waits for that request's reply "
         "and is taken for it (or makes it fail), and every later reply waits behind it.",
         "ms");
-    parser.addOptions({link, image, baud, paced, turnaround, band, channels, model, log, silent,
-                       fromTry, stopAfter, hangUpAfter, faulty, extra, shortReply, badAck, late});
+    const QCommandLineOption off("off", "Start switched off.");
+    const QCommandLineOption offAfter(
+        "off-after",
+        "Switch off after <n> programming sessions that read or wrote memory (each ended by "
+        "the end command; a bare handshake does not count).",
+        "n");
+    const QCommandLineOption onAfter(
+        "on-after", "Switch on again <ms> after switching off; with --off-after, a new radio.",
+        "ms");
+    parser.addOptions({link,  image,      baud,   paced,   turnaround, band,        channels,
+                       model, log,        silent, fromTry, stopAfter,  hangUpAfter, faulty,
+                       extra, shortReply, badAck, late,    off,        offAfter,    onAfter});
     parser.process(arguments);
 
     SimCommandLine line;
@@ -179,6 +192,11 @@ std::optional<SimCommandLine> readCommandLine(const QStringList& arguments) {
     faults.shortReply = parser.isSet(shortReply);
     faults.badAck = parser.isSet(badAck);
     faults.late = std::chrono::milliseconds(values.number(late, 0, MaxMilliseconds));
+
+    SimPower& power = line.power;
+    power.startOff = parser.isSet(off);
+    power.offAfterSessions = int(values.number(offAfter, 1, ManyRequests, -1));
+    power.onAfter = std::chrono::milliseconds(values.number(onAfter, 0, MaxMilliseconds, -1));
 
     line.linkPath = parser.value(link);
     line.imagePath = parser.value(image);

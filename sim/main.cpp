@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <unistd.h>
@@ -15,8 +16,8 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int) {
-    const char byte = 1;
+void onSignal(int signal) {
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
@@ -70,12 +71,44 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    // Switching off and on again: after a number of sessions, after a delay, on SIGUSR1.
+    const SimPower& power = line->power;
+    int sessions = 0;
+    QTimer onAgain;
+    onAgain.setSingleShot(true);
+    const auto switchTo = [&](bool on) {
+        radio.setSwitchedOn(on);
+        sessions = 0;
+        if (line->log)
+            err << (on ? "switched on" : "switched off") << Qt::endl;
+        if (!on && power.onAfter.count() >= 0)
+            onAgain.start(power.onAfter);
+        else
+            onAgain.stop();
+    };
+    QObject::connect(&onAgain, &QTimer::timeout, [&] { switchTo(true); });
+    QObject::connect(&radio, &RadioSimulator::sessionEnded, [&] {
+        if (power.offAfterSessions > 0 && ++sessions >= power.offAfterSessions)
+            switchTo(false);
+    });
+    if (power.startOff)
+        switchTo(false);
+
     // Ending by a signal saves the image, also right after the device path is announced.
     if (::pipe(signalPipe) == 0) {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        std::signal(SIGUSR1, onSignal);
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
+            char signal = 0;
+            if (::read(signalPipe[0], &signal, 1) != 1)
+                return;
+            if (signal == SIGUSR1)
+                switchTo(!radio.switchedOn());
+            else
+                QCoreApplication::quit();
+        });
     }
     QTextStream(stdout) << radio.devicePath() << Qt::endl;
 

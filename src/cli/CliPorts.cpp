@@ -1,34 +1,141 @@
 #include "cli/CliPorts.h"
 
 #include "cli/CliReport.h"
-#include "cli/CliTool.h"
+#include "radio/RadioPort.h"
+#include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StartupSettings.h"
 
-#include <QTextStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace CliPorts {
 
-QStringList lines(const SettingsFile& settings, const QList<SerialDevice>& devices) {
-    if (devices.isEmpty())
-        return {QStringLiteral("no serial devices found")};
-    QStringList result;
-    for (const SerialDevice& device : devices) {
-        QStringList ports;
-        for (int port : portsAssignedTo(settings, device))
-            ports << QStringLiteral("COM%1").arg(port);
-        const QString assigned =
-            ports.isEmpty() ? QStringLiteral("-") : ports.join(QLatin1Char(','));
-        result << QStringLiteral("%1  %2").arg(assigned, deviceLine(device));
-    }
-    return result;
+namespace {
+
+// How many differences a one-line reason lists before it only counts the rest.
+constexpr int ListedDifferences = 3;
+
+} // namespace
+
+QString devicePathOf(const QString& port, const SettingsFile& settings) {
+    static const QRegularExpression com(QStringLiteral("^COM([0-9]+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = com.match(port);
+    const int number = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (number >= 1 && number <= PortCount)
+        return portDevicePath(settings, number);
+    const QFileInfo here(port);
+    if (!port.contains(QLatin1Char('/')) && (here.exists() || here.isSymLink()))
+        return QStringLiteral("./") + port;
+    return port;
 }
 
-int list(QTextStream& out, QTextStream& err, const SerialDeviceSource& devices) {
-    const SettingsFile settings = CliReport::readSettings(err);
-    for (const QString& line : lines(settings, devices ? devices() : systemSerialDevices()))
-        out << line << "\n";
-    out.flush();
-    return CliTool::Success;
+QString deviceIdentity(const QString& devicePath) {
+    // A bare name the serial port looks up under /dev is that device.
+    const QString path =
+        devicePath.contains(QLatin1Char('/')) ? devicePath : QStringLiteral("/dev/") + devicePath;
+    const QFileInfo device(path);
+    const QString canonical = device.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(device.absoluteFilePath()) : canonical;
+}
+
+QString deviceName(const QString& devicePath) {
+    const QString path = QDir::cleanPath(QFileInfo(devicePath).absoluteFilePath());
+    const QString dev = QStringLiteral("/dev/");
+    if (devicePath.contains(QLatin1Char('/')) && path.startsWith(dev))
+        return path.mid(dev.size());
+    if (!devicePath.contains(QLatin1Char('/')))
+        return devicePath;
+    return QFileInfo(path).fileName();
+}
+
+QString outputProblem(const QString& path) {
+    const QFileInfo file(path);
+    if (file.isDir())
+        return qt_error_string(EISDIR);
+    if (file.exists() && !file.isFile())
+        return SafeFile::notRegularReason();
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists())
+        return qt_error_string(ENOENT);
+    if (!folder.isDir())
+        return qt_error_string(ENOTDIR);
+    if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
+        return qt_error_string(errno);
+    return {};
+}
+
+QString outcomeText(RadioOutcome outcome, const QString& reason) {
+    switch (outcome) {
+    case RadioOutcome::Success:
+        return {};
+    case RadioOutcome::NoAnswer:
+        return QStringLiteral("no answer from the radio; check the cable and that it is on");
+    case RadioOutcome::WrongModel:
+        return QStringLiteral("the radio is not a QELTA70");
+    case RadioOutcome::RequestFailed:
+        return QStringLiteral("the radio stopped answering");
+    case RadioOutcome::PortLost:
+        return QStringLiteral("the connection to the radio was lost: ") + reason;
+    }
+    return {};
+}
+
+QString openProblem(const PortOpenError& error) {
+    const QString named = describe(error);
+    const QString prefix = error.devicePath + QStringLiteral(": ");
+    const QString text =
+        !error.devicePath.isEmpty() && named.startsWith(prefix) ? named.mid(prefix.size()) : named;
+    return CliReport::oneLine(text);
+}
+
+QString columnName(int column) { return ChannelTable::headerTexts().value(column).trimmed(); }
+
+QStringList differences(const ReadOperation::Plan& radio, const DataFile::Contents& plan) {
+    QStringList found;
+    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
+        const ChannelRow inRadio = radio.channels.row(row);
+        const ChannelRow inFile = plan.channels.row(row);
+        for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
+            if (inRadio.cell(c) == inFile.cell(c))
+                continue;
+            found << QStringLiteral("channel %1 %2: radio \"%3\", file \"%4\"")
+                         .arg(plan.channels.TextMatrix(row, ColNumber), columnName(c),
+                              inRadio.cell(c), inFile.cell(c));
+        }
+    }
+    for (Feature f : AllFeatures) {
+        if (radio.features.index(f) == plan.features.index(f))
+            continue;
+        found << QStringLiteral("%1: radio \"%2\", file \"%3\"")
+                     .arg(featureList(f).label, radio.features.itemText(f),
+                          plan.features.itemText(f));
+    }
+    return found;
+}
+
+QString differencesReason(const QStringList& differences) {
+    QString reason = QStringLiteral("the radio does not hold the plan: ") +
+                     differences.mid(0, ListedDifferences).join(QStringLiteral("; "));
+    if (differences.size() > ListedDifferences)
+        reason += QStringLiteral("; and %1 more").arg(differences.size() - ListedDifferences);
+    return reason;
+}
+
+DataFile::Contents planOf(const ReadOperation::Result& read) {
+    DataFile::Contents plan;
+    plan.bandText = read.bandText.value_or(SettingsKeys::DefaultBandText);
+    plan.channels = read.plan.channels;
+    plan.features = read.plan.features;
+    return plan;
 }
 
 } // namespace CliPorts

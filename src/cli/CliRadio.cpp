@@ -1,5 +1,6 @@
 #include "cli/CliRadio.h"
 
+#include "cli/CliPorts.h"
 #include "cli/CliReport.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
@@ -8,19 +9,13 @@
 #include "radio/RadioPort.h"
 #include "radio/ReadOperation.h"
 #include "radio/WriteOperation.h"
-#include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StartupSettings.h"
 
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
-#include <cerrno>
 #include <memory>
 
 #include <unistd.h>
@@ -29,44 +24,11 @@ namespace CliRadio {
 
 using CliReport::failure;
 using CliReport::readPlan;
+using namespace CliPorts;
 
 namespace {
 
 constexpr int BarWidth = 40;
-
-// PORT is COM1..COMn as the program's settings file names them (the file is only
-// read), a device path, or a bare name: a file in the current folder when there is one, else
-// the serial port finds the name under /dev.
-QString devicePathOf(const QString& port, const SettingsFile& settings) {
-    static const QRegularExpression com(QStringLiteral("^COM([0-9]+)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = com.match(port);
-    const int number = m.hasMatch() ? m.captured(1).toInt() : 0;
-    if (number >= 1 && number <= PortCount)
-        return portDevicePath(settings, number);
-    const QFileInfo here(port);
-    if (!port.contains(QLatin1Char('/')) && (here.exists() || here.isSymLink()))
-        return QStringLiteral("./") + port;
-    return port;
-}
-
-// Why a new plan file cannot be made at `path`; empty when it can. Checked before the radio
-// is read, so that a transfer is never wasted on an output that cannot be written.
-QString outputProblem(const QString& path) {
-    const QFileInfo file(path);
-    if (file.isDir())
-        return qt_error_string(EISDIR);
-    if (file.exists() && !file.isFile())
-        return SafeFile::notRegularReason();
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.exists())
-        return qt_error_string(ENOENT);
-    if (!folder.isDir())
-        return qt_error_string(ENOTDIR);
-    if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
-        return qt_error_string(errno);
-    return {};
-}
 
 // A bar on standard error while a transfer runs, when standard error is a terminal.
 class ProgressBar {
@@ -123,22 +85,6 @@ private:
     int m_done = 0;
 };
 
-QString outcomeText(RadioOutcome outcome, const QString& reason) {
-    switch (outcome) {
-    case RadioOutcome::Success:
-        return {};
-    case RadioOutcome::NoAnswer:
-        return QStringLiteral("no answer from the radio; check the cable and that it is on");
-    case RadioOutcome::WrongModel:
-        return QStringLiteral("the radio is not a QELTA70");
-    case RadioOutcome::RequestFailed:
-        return QStringLiteral("the radio stopped answering");
-    case RadioOutcome::PortLost:
-        return QStringLiteral("the connection to the radio was lost: ") + reason;
-    }
-    return {};
-}
-
 // The serial port PORT names; on failure says why on `err` and returns nothing.
 std::unique_ptr<RadioPort> openRadio(const QString& device, QTextStream& err) {
     PortOpenError openError;
@@ -150,13 +96,9 @@ std::unique_ptr<RadioPort> openRadio(const QString& device, QTextStream& err) {
     return serial;
 }
 
-// Reads the radio on the port; on failure says why on `err` and returns nothing.
-std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream& err) {
-    const QString device = devicePathOf(port, CliReport::readSettings(err));
-    const std::unique_ptr<RadioPort> serial = openRadio(device, err);
-    if (!serial)
-        return std::nullopt;
-    RadioLink link(*serial);
+// Reads the radio on an open link; on failure says why on `err` and returns nothing.
+std::optional<ReadOperation::Result> readRadio(RadioLink& link, const QString& device,
+                                               QTextStream& err) {
     ReadOperation::Result result;
     {
         ProgressBar bar(err);
@@ -171,7 +113,15 @@ std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream&
     return result;
 }
 
-QString columnName(int column) { return ChannelTable::headerTexts().value(column).trimmed(); }
+// Reads the radio on the port; on failure says why on `err` and returns nothing.
+std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream& err) {
+    const QString device = devicePathOf(port, CliReport::readSettings(err));
+    const std::unique_ptr<RadioPort> serial = openRadio(device, err);
+    if (!serial)
+        return std::nullopt;
+    RadioLink link(*serial);
+    return readRadio(link, device, err);
+}
 
 } // namespace
 
@@ -182,10 +132,7 @@ int read(const Arguments& args, QTextStream& out, QTextStream& err) {
     const std::optional<ReadOperation::Result> result = readRadio(args.port, err);
     if (!result)
         return CliTool::Failed;
-    DataFile::Contents plan;
-    plan.bandText = result->bandText.value_or(SettingsKeys::DefaultBandText);
-    plan.channels = result->plan.channels;
-    plan.features = result->plan.features;
+    const DataFile::Contents plan = planOf(*result);
     QString error;
     if (!DataFile::write(args.output, plan, &error))
         return failure(err, args.output, error);
@@ -198,19 +145,15 @@ int read(const Arguments& args, QTextStream& out, QTextStream& err) {
     return CliTool::Success;
 }
 
-int write(const Arguments& args, QTextStream& out, QTextStream& err) {
-    const QString& path = args.plan;
-    const std::optional<DataFile::Contents> plan = readPlan(path, err);
-    if (!plan)
-        return CliTool::Failed;
-
-    const SettingsFile settings = CliReport::readSettings(err);
+std::optional<QList<WriteOperation::Request>> checkedRequests(const QString& path,
+                                                              const DataFile::Contents& plan,
+                                                              const SettingsFile& settings,
+                                                              bool initialise, QTextStream& err) {
     const WriteOperation::Source source = WriteOperation::sourceOf(
-        plan->channels, plan->features, plan->bandText, settings,
-        args.initialise ? WriteOperation::Mode::Initialise : WriteOperation::Mode::Write,
+        plan.channels, plan.features, plan.bandText, settings,
+        initialise ? WriteOperation::Mode::Initialise : WriteOperation::Mode::Write,
         AlignFields::designValues(), QDate::currentDate());
-    // Every frame is built, and every used channel checked, before anything is sent.
-    const auto requests = WriteOperation::requests(source);
+    auto requests = WriteOperation::requests(source);
     if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&requests)) {
         // One line for each problem.
         if (refusal->bandWithoutLimits)
@@ -222,8 +165,22 @@ int write(const Arguments& args, QTextStream& out, QTextStream& err) {
                     QStringLiteral("channel %1, %2: \"%3\" is nothing the radio can store")
                         .arg(cell.channel, 2, 10, QLatin1Char('0'))
                         .arg(columnName(cell.column), cell.cellText));
-        return CliTool::Failed;
+        return std::nullopt;
     }
+    return std::get<QList<WriteOperation::Request>>(std::move(requests));
+}
+
+int write(const Arguments& args, QTextStream& out, QTextStream& err) {
+    const QString& path = args.plan;
+    const std::optional<DataFile::Contents> plan = readPlan(path, err);
+    if (!plan)
+        return CliTool::Failed;
+
+    const SettingsFile settings = CliReport::readSettings(err);
+    // Every frame is built, and every used channel checked, before anything is sent.
+    const auto requests = checkedRequests(path, *plan, settings, args.initialise, err);
+    if (!requests)
+        return CliTool::Failed;
 
     const QString device = devicePathOf(args.port, settings);
     const std::unique_ptr<RadioPort> serial = openRadio(device, err);
@@ -233,8 +190,7 @@ int write(const Arguments& args, QTextStream& out, QTextStream& err) {
     WriteOperation::Result result;
     {
         ProgressBar bar(err);
-        result = WriteOperation::write(link, std::get<QList<WriteOperation::Request>>(requests),
-                                       bar.writeProgress());
+        result = WriteOperation::write(link, *requests, bar.writeProgress());
         if (result.outcome == RadioOutcome::Success)
             bar.finish();
     }
@@ -242,6 +198,16 @@ int write(const Arguments& args, QTextStream& out, QTextStream& err) {
         return failure(err, device, outcomeText(result.outcome, result.reason));
     out << (args.initialise ? "initialised " : "wrote ") << path << " into the radio on " << device
         << "\n";
+    if (!args.verify)
+        return CliTool::Success;
+    out.flush();
+    const std::optional<ReadOperation::Result> back = readRadio(link, device, err);
+    if (!back)
+        return CliTool::Failed;
+    const QStringList found = differences(back->plan, *plan);
+    if (!found.isEmpty())
+        return failure(err, device, differencesReason(found));
+    out << "the radio holds the plan of " << path << "\n";
     return CliTool::Success;
 }
 
@@ -254,28 +220,10 @@ int verify(const Arguments& args, QTextStream& out, QTextStream& err) {
     if (!result)
         return CliTool::Trouble;
 
-    int differences = 0;
-    const ChannelTable& radio = result->plan.channels;
-    const ChannelTable& plan = file->channels;
-    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        const ChannelRow inRadio = radio.row(row);
-        const ChannelRow inFile = plan.row(row);
-        for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
-            if (inRadio.cell(c) == inFile.cell(c))
-                continue;
-            out << "channel " << plan.TextMatrix(row, ColNumber) << " " << columnName(c)
-                << ": radio \"" << inRadio.cell(c) << "\", file \"" << inFile.cell(c) << "\"\n";
-            ++differences;
-        }
-    }
-    for (Feature f : AllFeatures) {
-        if (result->plan.features.index(f) == file->features.index(f))
-            continue;
-        out << featureList(f).label << ": radio \"" << result->plan.features.itemText(f)
-            << "\", file \"" << file->features.itemText(f) << "\"\n";
-        ++differences;
-    }
-    if (differences == 0) {
+    const QStringList found = differences(result->plan, *file);
+    for (const QString& difference : found)
+        out << difference << "\n";
+    if (found.isEmpty()) {
         out << "the radio holds the plan of " << path << "\n";
         return CliTool::Success;
     }

@@ -1,8 +1,10 @@
 #include "cli/CliTool.h"
 
-#include "cli/CliPorts.h"
+#include "cli/CliDeviceList.h"
+#include "cli/CliFleet.h"
 #include "cli/CliRadio.h"
 #include "cli/CliReport.h"
+#include "cli/ProductionLine.h"
 
 #include "codeplug/BandText.h"
 #include "datafile/ChannelCsv.h"
@@ -25,9 +27,10 @@ using CliReport::usageError;
 namespace {
 
 QString usage() {
-    return QStringLiteral(R"(usage: qelta70-cli read   --port PORT --output FILE.QL7
-       qelta70-cli write  --port PORT [--init] FILE.QL7
-       qelta70-cli verify --port PORT FILE.QL7
+    return QStringLiteral(R"(usage: qelta70-cli read   --port PORT... --output FILE.QL7|FOLDER
+       qelta70-cli write  --port PORT... [--init] [--verify] FILE.QL7
+       qelta70-cli write  --port PORT... --repeat [--init] [--verify] [--log LOG] FILE.QL7
+       qelta70-cli verify --port PORT... FILE.QL7
        qelta70-cli import IN.csv OUT.QL7 [--band BAND]
        qelta70-cli export FILE.QL7 OUT.csv
        qelta70-cli ports
@@ -36,9 +39,18 @@ QString usage() {
 read    reads the radio on PORT into a new plan file; the file's folder is checked
         before the radio is read
 write   writes the plan file into the radio on PORT; --init is the initialising write,
-        which also puts in the design alignment values
+        which also puts in the design alignment values; --verify reads the radio back
+        and compares it with the plan
+        --repeat is the production line: on each PORT it waits for a radio to answer,
+        writes it (and verifies it with --verify), prints one line for it and waits
+        until it is switched off before it takes the next; Ctrl+C or SIGTERM finishes
+        the radios in progress and prints a summary, a second Ctrl+C stops at once;
+        --log appends one line per radio to LOG
 verify  reads the radio on PORT and lists every channel and setting that differs from
         the plan file
+        With --port given more than once, read, write and verify work on every PORT at
+        the same time and print one result line per port; read then writes one plan file
+        per port into FOLDER, named by the port's device (ttyUSB0.QL7).
         PORT is a device path such as /dev/ttyUSB0, COM1..COM%2 as the settings file
         names them, or a bare name: a file in the current folder, else the device of
         that name under /dev
@@ -60,7 +72,8 @@ and else QELTA70.ini in the folder QELTA70 of the user's configuration folder
 ($XDG_CONFIG_HOME, else ~/.config).
 This copy reads %4
 
-Exit status: 0 success, 1 the operation failed, 2 a usage error.
+Exit status: 0 success, 1 the operation failed, 2 a usage error. On several ports:
+0 when every port succeeded, 1 otherwise.
 verify exits, as cmp and diff do, with 0 when the radio holds the plan, 1 when it
 differs, and 2 when the radio could not be read, the plan file could not be used,
 or on a usage error.
@@ -145,7 +158,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption init(QStringLiteral("init"), QString());
     const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("BAND"));
-    parser.addOptions({help, version, port, output, init, band});
+    const QCommandLineOption verify(QStringLiteral("verify"), QString());
+    const QCommandLineOption repeat(QStringLiteral("repeat"), QString());
+    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("LOG"));
+    parser.addOptions({help, version, port, output, init, band, verify, repeat, log});
     if (!parser.parse(arguments))
         return usageError(err, problemOf(parser.errorText()));
     if (parser.isSet(help)) {
@@ -171,9 +187,17 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
         int fileCount;
     };
     const Shape shapes[] = {
-        {"read", "read takes --port PORT --output FILE.QL7", {&port, &output}, {&port, &output}, 0},
-        {"write", "write takes --port PORT [--init] FILE.QL7", {&port, &init}, {&port}, 1},
-        {"verify", "verify takes --port PORT FILE.QL7", {&port}, {&port}, 1},
+        {"read",
+         "read takes --port PORT... --output FILE.QL7|FOLDER",
+         {&port, &output},
+         {&port, &output},
+         0},
+        {"write",
+         "write takes --port PORT... [--init] [--verify] [--repeat [--log LOG]] FILE.QL7",
+         {&port, &init, &verify, &repeat, &log},
+         {&port},
+         1},
+        {"verify", "verify takes --port PORT... FILE.QL7", {&port}, {&port}, 1},
         {"import", "import takes a CSV file and a plan file [--band BAND]", {&band}, {}, 2},
         {"export", "export takes a plan file and a CSV file", {}, {}, 2},
         {"ports", "ports takes nothing", {}, {}, 0},
@@ -186,7 +210,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
     if (!shape)
         return usageError(err, QStringLiteral("unknown command %1").arg(command));
     const QString synopsis = QString::fromLatin1(shape->synopsis);
-    for (const QCommandLineOption* option : {&port, &output, &init, &band}) {
+    for (const QCommandLineOption* option :
+         {&port, &output, &init, &band, &verify, &repeat, &log}) {
         const bool taken =
             std::find(shape->takes.begin(), shape->takes.end(), option) != shape->takes.end();
         if (parser.isSet(*option) && !taken)
@@ -201,6 +226,13 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
     }
     if (files.size() != shape->fileCount)
         return usageError(err, synopsis);
+    if (parser.isSet(log) && (!parser.isSet(repeat) || parser.value(log).isEmpty()))
+        return usageError(err, synopsis);
+    const QStringList ports = parser.values(port);
+    for (const QString& p : ports) {
+        if (p.isEmpty())
+            return usageError(err, synopsis);
+    }
 
     if (command == QLatin1String("import")) {
         const QString bandText =
@@ -213,13 +245,38 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
     if (command == QLatin1String("export"))
         return exportCsv(files[0], files[1], out, err);
     if (command == QLatin1String("ports"))
-        return CliPorts::list(out, err, devices);
+        return CliDeviceList::list(out, err, devices);
+
+    if (parser.isSet(repeat)) {
+        ProductionLine::Arguments line;
+        line.ports = ports;
+        line.plan = files.value(0);
+        line.initialise = parser.isSet(init);
+        line.verify = parser.isSet(verify);
+        line.log = parser.value(log);
+        return ProductionLine::run(line, out, err);
+    }
+    if (ports.size() > 1) {
+        CliFleet::Arguments fleet;
+        fleet.ports = ports;
+        fleet.output = parser.value(output);
+        fleet.plan = files.value(0);
+        fleet.initialise = parser.isSet(init);
+        fleet.verify = parser.isSet(verify);
+        const CliFleet::Command fleetCommand =
+            command == QLatin1String("read")
+                ? CliFleet::Command::Read
+                : (command == QLatin1String("write") ? CliFleet::Command::Write
+                                                     : CliFleet::Command::Verify);
+        return CliFleet::run(fleetCommand, fleet, out, err);
+    }
 
     CliRadio::Arguments radio;
-    radio.port = parser.value(port);
+    radio.port = ports.constFirst();
     radio.output = parser.value(output);
     radio.plan = files.value(0);
     radio.initialise = parser.isSet(init);
+    radio.verify = parser.isSet(verify);
     if (command == QLatin1String("read"))
         return CliRadio::read(radio, out, err);
     if (command == QLatin1String("write"))

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "RadioSimulator.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
@@ -38,13 +39,7 @@ protected:
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
-    int run(const QStringList& arguments) {
-        out.clear();
-        err.clear();
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        return CliTool::run(QStringList{"qelta70-cli"} + arguments, outStream, errStream);
-    }
+    int run(const QStringList& arguments) { return CliRun::inProcess(arguments, out, err); }
 
     // A plan file holding channels 1 and 2 as the radio does.
     QString planFile() const {
@@ -194,6 +189,19 @@ TEST_F(CliRadioTest, WriteChecksEveryChannelFirstThenWritesWhatVerifyFinds) {
         << out.toStdString();
 }
 
+TEST_F(CliRadioTest, WriteWithVerifyReadsTheRadioBackAndSaysItHoldsThePlan) {
+    radio.memory().fill(char(0xFF));
+    const QString plan = planFile();
+    radio.clearReceivedFrames();
+    ASSERT_EQ(run({"write", "--port", radio.devicePath(), "--verify", plan}), CliTool::Success)
+        << err.toStdString();
+    EXPECT_EQ(out, "wrote " + plan + " into the radio on " + radio.devicePath() +
+                       "\nthe radio holds the plan of " + plan + "\n");
+    // Two sessions: the write and the read that checks it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return radio.receivedFrames().count("DONE") == 2; }, 1000));
+    EXPECT_EQ(radio.receivedFrames().count("TORVEN"), 2);
+}
+
 // Both as the separate programs they are: the simulator and the tool. The simulator keeps its
 // memory in an image file between runs.
 class CliWithSimulatorProgram : public ::testing::Test {
@@ -213,14 +221,7 @@ protected:
     }
 
     // Runs the tool; returns its exit code, with what it printed in out and err.
-    int tool(const QStringList& arguments) {
-        QProcess cli;
-        cli.start(QStringLiteral(CLI_PROGRAM), arguments);
-        EXPECT_TRUE(cli.waitForFinished(30000));
-        out = QString::fromUtf8(cli.readAllStandardOutput());
-        err = QString::fromUtf8(cli.readAllStandardError());
-        return cli.exitCode();
-    }
+    int tool(const QStringList& arguments) { return CliRun::program(arguments, out, err); }
 
     QString link() const { return dir.filePath("radio"); }
 

@@ -1,6 +1,7 @@
 #include "cli/CliTool.h"
 #include "AsUser.h"
-#include "cli/CliPorts.h"
+#include "CliRun.h"
+#include "cli/CliDeviceList.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
 #include "settings/SettingsFile.h"
@@ -29,13 +30,7 @@ protected:
     }
 
     // Runs the tool with these arguments; out and err hold what it printed.
-    int run(const QStringList& arguments) {
-        out.clear();
-        err.clear();
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        return CliTool::run(QStringList{"qelta70-cli"} + arguments, outStream, errStream);
-    }
+    int run(const QStringList& arguments) { return CliRun::inProcess(arguments, out, err); }
 
     QTemporaryDir dir;
     QString out;
@@ -285,7 +280,7 @@ TEST(CliPorts, EachLineNamesTheComPortsOfItsDevice) {
     const SerialDevice none = device("/dev/ttyUSB5", "", false);
     // COM4 has no device set: it leads to /dev/ttyUSB3.
     const SerialDevice fourth = device("/dev/ttyUSB3", "", true);
-    EXPECT_EQ(CliPorts::lines(settings, {stable, none, fourth}),
+    EXPECT_EQ(CliDeviceList::lines(settings, {stable, none, fourth}),
               (QStringList{"COM2,COM3  " + deviceLine(stable), "-  " + deviceLine(none),
                            "COM4  " + deviceLine(fourth)}));
 }

@@ -51,12 +51,12 @@ protected:
         port.reset();
     }
 
-    // Waits until the program's --log output holds `text`.
-    bool logShows(const QString& text) {
+    // Waits until the program's --log output holds `text` (`times` times).
+    bool logShows(const QString& text, int times = 1) {
         return QTest::qWaitFor(
             [&] {
                 log += QString::fromUtf8(sim.readAllStandardError());
-                return log.contains(text);
+                return log.count(text) >= times;
             },
             5000);
     }
@@ -80,6 +80,43 @@ TEST_F(SimProgram, HelpSaysHowToPointCom1AtIt) {
     // A reply past the deadline spoils more than its own request.
     EXPECT_TRUE(help.simplified().contains("also spoils the next request"));
     EXPECT_TRUE(help.contains("--paced"));
+}
+
+// Switched off, the radio answers nothing on its line, which stays; only a session that read
+// or wrote memory counts towards --off-after, and --on-after brings the next radio.
+TEST_F(SimProgram, SwitchesOffAfterSessionsAndOnAgainAfterADelayOrOnSigusr1) {
+    constexpr HandshakeRule OneTry{1, LinkTiming::Deadline, true};
+    start({"--baud", "0", "--off-after", "1", "--on-after", "300", "--log"});
+    openPort();
+    ASSERT_TRUE(link->handshake(OneTry).ok());
+    ASSERT_TRUE(link->EndCommand()); // a bare handshake: still on
+    ASSERT_TRUE(link->handshake(OneTry).ok());
+    ASSERT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
+    ASSERT_TRUE(link->EndCommand());
+    ASSERT_TRUE(logShows("switched off"));
+    EXPECT_EQ(link->handshake(OneTry).status, LinkStatus::NoAnswer);
+    EXPECT_FALSE(port->lost());
+    ASSERT_TRUE(logShows("switched on"));
+    EXPECT_TRUE(link->handshake(OneTry).ok());
+    ASSERT_TRUE(link->EndCommand());
+
+    ::kill(pid_t(sim.processId()), SIGUSR1);
+    ASSERT_TRUE(logShows("switched off", 2));
+    EXPECT_EQ(link->handshake(OneTry).status, LinkStatus::NoAnswer);
+    ::kill(pid_t(sim.processId()), SIGUSR1);
+    ASSERT_TRUE(logShows("switched on", 2));
+    EXPECT_TRUE(link->handshake(OneTry).ok());
+}
+
+// --off starts switched off; only SIGUSR1 switches it on when no --on-after is given.
+TEST_F(SimProgram, StartsSwitchedOffWhenAsked) {
+    constexpr HandshakeRule OneTry{1, LinkTiming::Deadline, true};
+    start({"--baud", "0", "--off", "--log"});
+    openPort();
+    EXPECT_EQ(link->handshake(OneTry).status, LinkStatus::NoAnswer);
+    ::kill(pid_t(sim.processId()), SIGUSR1);
+    ASSERT_TRUE(logShows("switched on"));
+    EXPECT_TRUE(link->handshake(OneTry).ok());
 }
 
 TEST_F(SimProgram, ServesARadioUntilInterruptedAndKeepsItsImage) {
