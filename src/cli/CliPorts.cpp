@@ -1,6 +1,7 @@
 #include "cli/CliPorts.h"
 
 #include "cli/CliReport.h"
+#include "radio/MemoryImage.h"
 #include "radio/RadioPort.h"
 #include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
@@ -103,7 +104,11 @@ QStringList differences(const ReadOperation::Plan& radio, const DataFile::Conten
     QStringList found;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         const ChannelRow inRadio = radio.channels.row(row);
-        const ChannelRow inFile = plan.channels.row(row);
+        // The row as a write stores it: a used row with an empty tone, power or width cell
+        // comes back from the radio with that cell filled in, and is the same channel.
+        ChannelRow inFile = plan.channels.row(row);
+        if (const auto stored = MemoryImage::encodeChannel(inFile); stored.ok())
+            inFile = MemoryImage::decodeChannelRecord(stored.record);
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
             if (inRadio.cell(c) == inFile.cell(c))
                 continue;

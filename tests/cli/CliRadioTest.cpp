@@ -202,6 +202,24 @@ TEST_F(CliRadioTest, WriteWithVerifyReadsTheRadioBackAndSaysItHoldsThePlan) {
     EXPECT_EQ(radio.receivedFrames().count("TORVEN"), 2);
 }
 
+// A used row may come from a file or a CSV with only its frequencies: the radio gives it back
+// with its tones, power, width and option filled in, and that is the plan it was given.
+TEST_F(CliRadioTest, ARowWithEmptyCellsIsHeldAsWrittenButADifferentFrequencyIsNot) {
+    DataFile::Contents plan;
+    plan.bandText = "400-470MHz";
+    plan.channels.setTextMatrix(3, ColRxFrequency, "446.00625");
+    plan.channels.setTextMatrix(3, ColTxFrequency, "446.00625");
+    ASSERT_TRUE(DataFile::write(path("sparse.QL7"), plan, nullptr));
+    ASSERT_EQ(run({"write", "--port", radio.devicePath(), "--verify", path("sparse.QL7")}),
+              CliTool::Success)
+        << out.toStdString() << err.toStdString();
+
+    plan.channels.setTextMatrix(3, ColTxFrequency, "446.01250");
+    ASSERT_TRUE(DataFile::write(path("sparse.QL7"), plan, nullptr));
+    EXPECT_EQ(run({"verify", "--port", radio.devicePath(), path("sparse.QL7")}), CliTool::Differs);
+    EXPECT_EQ(out, "channel 03 TX Frequency: radio \"446.00625\", file \"446.01250\"\n");
+}
+
 // Both as the separate programs they are: the simulator and the tool. The simulator keeps its
 // memory in an image file between runs.
 class CliWithSimulatorProgram : public ::testing::Test {
