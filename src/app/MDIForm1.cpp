@@ -10,6 +10,7 @@
 #include "codeplug/gui/frmCHEdit.h"
 #include "codeplug/gui/frmOptions.h"
 #include "datafile/ReadBackup.h"
+#include "datafile/UnsavedPlan.h"
 #include "datafile/gui/CsvCommands.h"
 #include "datafile/gui/FileCommands.h"
 #include "radio/gui/RadioCommands.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
@@ -30,6 +32,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <functional>
@@ -127,12 +130,17 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     setStatusBar(status);
     createMenus();
     createToolbar();
+    followHistory();
     resize(900, 640);
 
     connect(&m_session, &Session::bandChanged, this, &MDIForm1::showCaption);
     connect(&m_session, &Session::settingsNotSaved, this, &MDIForm1::showSettingsProblem);
     connect(&m_session, &Session::planRead, this, &MDIForm1::backUpRead);
     connect(m_radio, &RadioCommands::portChanged, this, &MDIForm1::showPort);
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop ends the session (a logout): what is not saved is kept first.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { keepUnsavedPlan(); });
+#endif
     if (!m_session.settingsProblem().isEmpty())
         showSettingsProblem(m_session.settingsProblem());
 
@@ -184,7 +192,11 @@ void MDIForm1::createMenus() {
          {{"MDIModelInf", "&Model Information", {}, [this] { showModel(); }}}},
         {"MDIEdit",
          "&Edit",
-         {{"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
+         {{"MDIEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); }},
+          {"MDIEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+           [this] { redo(); }},
+          separator("MDIEditDiv0"),
+          {"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
            [this] { showChannelWindow(); }},
           separator("MDIFileDiv3"),
           {"MDIEditOPT", "&Optional Features", QKeySequence(Qt::Key_F6),
@@ -312,13 +324,18 @@ void MDIForm1::showCaption() {
     setWindowTitle(frameCaption(m_session.bandText(), m_session.captionStyle()));
 }
 
-void MDIForm1::showSettingsProblem(const QString& note) {
-    if (!m_settingsNote) {
-        m_settingsNote = new ElidedLabel(statusBar());
-        m_settingsNote->setObjectName(QStringLiteral("SettingsNote"));
-        statusBar()->addPermanentWidget(m_settingsNote);
+ElidedLabel* MDIForm1::statusNote(ElidedLabel*& note, const char* name) {
+    if (!note) {
+        note = new ElidedLabel(statusBar());
+        note->setObjectName(QLatin1String(name));
+        statusBar()->addPermanentWidget(note);
     }
-    m_settingsNote->setText(note);
+    note->show();
+    return note;
+}
+
+void MDIForm1::showSettingsProblem(const QString& note) {
+    statusNote(m_settingsNote, "SettingsNote")->setText(note);
 }
 
 void MDIForm1::backUpRead() {
@@ -331,13 +348,57 @@ void MDIForm1::backUpRead() {
             m_backupNote->hide();
         return;
     }
-    if (!m_backupNote) {
-        m_backupNote = new ElidedLabel(statusBar());
-        m_backupNote->setObjectName(QStringLiteral("BackupNote"));
-        statusBar()->addPermanentWidget(m_backupNote);
-    }
-    m_backupNote->setText(QStringLiteral("The read was not backed up to %1: %2").arg(path, error));
-    m_backupNote->show();
+    statusNote(m_backupNote, "BackupNote")
+        ->setText(QStringLiteral("The read was not backed up to %1: %2").arg(path, error));
+}
+
+void MDIForm1::followHistory() {
+    PlanHistory& history = m_session.history();
+    QAction* undoItem = m_items.value(QStringLiteral("MDIEditUndo"));
+    QAction* redoItem = m_items.value(QStringLiteral("MDIEditRedo"));
+    redoItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_modifiedNote = new QLabel(QStringLiteral("Modified"), statusBar());
+    m_modifiedNote->setObjectName(QStringLiteral("ModifiedNote"));
+    statusBar()->addPermanentWidget(m_modifiedNote);
+    const auto show = [this, &history, undoItem, redoItem] {
+        const auto text = [](const QString& verb, const QString& step) {
+            return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+        };
+        undoItem->setText(text(QStringLiteral("&Undo"), history.undoText()));
+        undoItem->setEnabled(history.canUndo());
+        redoItem->setText(text(QStringLiteral("&Redo"), history.redoText()));
+        redoItem->setEnabled(history.canRedo());
+        m_modifiedNote->setVisible(history.isModified());
+    };
+    connect(&history.stack(), &QUndoStack::indexChanged, this, show);
+    connect(&history.stack(), &QUndoStack::cleanChanged, this, show);
+    show();
+}
+
+bool MDIForm1::cellEditorOpen() const { return m_channels && m_channels->isEditing(); }
+
+void MDIForm1::undo() {
+    // An open cell editor has its own undo; the plan's steps wait until it is closed.
+    if (!cellEditorOpen())
+        m_session.history().undo();
+}
+
+void MDIForm1::redo() {
+    if (!cellEditorOpen())
+        m_session.history().redo();
+}
+
+void MDIForm1::keepUnsavedPlan() {
+    const PlanHistory& history = m_session.history();
+    if (!history.isModified() || m_keptGeneration == history.generation())
+        return;
+    m_keptGeneration = history.generation();
+    QString path;
+    QString error;
+    // A failure never keeps the program from closing; the next start reports it.
+    (void)UnsavedPlan::keep(m_session.settings(), m_session.codeplug(),
+                            QDateTime::currentDateTime(), &path, &error);
 }
 
 void MDIForm1::Load(std::chrono::milliseconds splashTime) {
@@ -354,6 +415,9 @@ void MDIForm1::Load(std::chrono::milliseconds splashTime) {
         wait.exec();
 
     READ_INIFILES();
+    const QString lastSession = UnsavedPlan::takeLastSessionNote();
+    if (!lastSession.isEmpty())
+        statusNote(m_unsavedNote, "UnsavedNote")->setText(lastSession);
     m_session.setClosing(false);
     m_options = new frmOptions(m_session, this);
 }
@@ -432,6 +496,8 @@ void MDIForm1::showAbout() {
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
+    // Exit asks nothing: a plan that differs from its file is kept in the unsaved folder.
+    keepUnsavedPlan();
     m_session.setClosing(true);
     if (m_channels)
         m_channels->close();

@@ -14,6 +14,7 @@ class CsvCommands;
 class ElidedLabel;
 class FileCommands;
 class QAction;
+class QLabel;
 class QTimer;
 class QToolBar;
 class RadioCommands;
@@ -65,6 +66,15 @@ private:
     void showCaption();
     void showPort(int port);
     void showSettingsProblem(const QString& note);
+    // A note of the status bar, made on first use and shown.
+    ElidedLabel* statusNote(ElidedLabel*& note, const char* name);
+    // Undo and Redo follow the plan's history, and the status bar says whether it is modified.
+    void followHistory();
+    bool cellEditorOpen() const;
+    void undo();
+    void redo();
+    // Keeps a modified plan in the unsaved folder, once for each state of the plan.
+    void keepUnsavedPlan();
     // Keeps what was just read from a radio as a data file in the backups folder.
     void backUpRead();
     void showChannelWindow();
@@ -87,6 +97,9 @@ private:
     QToolBar* m_toolbar = nullptr;
     ElidedLabel* m_settingsNote = nullptr;
     ElidedLabel* m_backupNote = nullptr;
+    ElidedLabel* m_unsavedNote = nullptr;
+    QLabel* m_modifiedNote = nullptr;
+    quint64 m_keptGeneration = 0;
     QTimer* m_timer = nullptr;
     QPointer<frmSplash> m_splash;
     bool m_busyPointer = false;

@@ -23,6 +23,8 @@ public:
     void fillNewChannel(int row, const QString& frequencyText);
 
     void clearChannel(int row);
+    // Puts these data cells into one channel row.
+    void setChannel(int row, const ChannelRow& cells);
     // Both replace every row; editsDue() is emitted first.
     void clearChannels();
     void swapChannels(int a, int b);

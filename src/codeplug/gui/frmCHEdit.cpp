@@ -4,6 +4,7 @@
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/FrequencyText.h"
+#include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "codeplug/ToneList.h"
 #include "codeplug/gui/CodeplugMessages.h"
@@ -242,12 +243,11 @@ void frmCHEdit::openCurrentCell() {
         break;
     case ColTxPower:
         if (inUse)
-            m_codeplug.setTextMatrix(r, c, ChannelCells::togglePower(m_codeplug.TextMatrix(r, c)));
+            setCell(r, c, ChannelCells::togglePower(m_codeplug.TextMatrix(r, c)));
         break;
     case ColBandwidth:
         if (inUse)
-            m_codeplug.setTextMatrix(r, c,
-                                     ChannelCells::toggleBandwidth(m_codeplug.TextMatrix(r, c)));
+            setCell(r, c, ChannelCells::toggleBandwidth(m_codeplug.TextMatrix(r, c)));
         break;
     default:
         break;
@@ -365,11 +365,17 @@ void frmCHEdit::withEditedCell(const std::function<bool()>& commit) {
 
 void frmCHEdit::commitList(QComboBox* list) {
     withEditedCell([&] {
-        if (list->currentIndex() >= 0)
-            m_codeplug.setTextMatrix(m_editRow, m_editCol, list->currentText());
+        // Hidden first: the step settles open editors, and this one is done.
         list->hide();
+        if (list->currentIndex() >= 0)
+            setCell(m_editRow, m_editCol, list->currentText());
         return true;
     });
+}
+
+void frmCHEdit::setCell(int row, int column, const QString& text) {
+    m_session.history().record(PlanSteps::editCell(row, column),
+                               [&] { m_codeplug.setTextMatrix(row, column, text); });
 }
 
 void frmCHEdit::commitFrequency() {
@@ -377,20 +383,25 @@ void frmCHEdit::commitFrequency() {
         const QString typed = m_frequencyEditor->text();
         m_frequencyEditor->setSelection(0, 0);
         m_frequencyEditor->hide();
+        const QString step = PlanSteps::editCell(m_editRow, m_editCol);
         if (typed.isEmpty()) {
-            if (m_editCol == ColRxFrequency)
-                m_codeplug.clearChannel(m_editRow);
-            else if (m_editCol == ColTxFrequency)
-                m_codeplug.setTextMatrix(m_editRow, ColTxFrequency, QString());
+            m_session.history().record(step, [&] {
+                if (m_editCol == ColRxFrequency)
+                    m_codeplug.clearChannel(m_editRow);
+                else if (m_editCol == ColTxFrequency)
+                    m_codeplug.setTextMatrix(m_editRow, ColTxFrequency, QString());
+            });
             return true;
         }
         const std::optional<qint64> units = FrequencyText::snapTyped(typed);
         if (!units)
             return false; // not a number: nothing is written and the edited cell stays current
         const QString text = FrequencyText::format(*units);
-        if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
-            m_codeplug.fillNewChannel(m_editRow, text);
-        m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
+        m_session.history().record(step, [&] {
+            if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
+                m_codeplug.fillNewChannel(m_editRow, text);
+            m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
+        });
         if (FrequencyText::outsideBand(*units, m_session.bandText()))
             showMessage(this, CodeplugMessages::frequencyOutOfRange());
         return true;
@@ -403,7 +414,7 @@ void frmCHEdit::Cmd1UP_Click() {
     if (r <= 1)
         return;
     m_editRow = r;
-    m_codeplug.swapChannels(r, r - 1);
+    m_session.history().record(PlanSteps::moveUp(r), [&] { m_codeplug.swapChannels(r, r - 1); });
     setCurrentCell(r - 1, currentColumn());
 }
 
@@ -413,7 +424,7 @@ void frmCHEdit::Cmd1Down_Click() {
     if (r <= 0 || r == NoMoveDownRow || r >= ChannelTable::ChannelCount)
         return;
     m_editRow = r;
-    m_codeplug.swapChannels(r, r + 1);
+    m_session.history().record(PlanSteps::moveDown(r), [&] { m_codeplug.swapChannels(r, r + 1); });
     setCurrentCell(r + 1, currentColumn());
 }
 
@@ -423,5 +434,5 @@ void frmCHEdit::Cmd1Canel_Click() {
     if (r <= 0)
         return;
     m_editRow = r;
-    m_codeplug.clearChannel(r);
+    m_session.history().record(PlanSteps::deleteChannel(r), [&] { m_codeplug.clearChannel(r); });
 }

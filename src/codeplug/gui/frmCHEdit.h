@@ -58,6 +58,8 @@ private:
     // current again unless the commit returns false.
     void withEditedCell(const std::function<bool()>& commit);
     void commitList(QComboBox* list);
+    // Writes one cell as an undo step of its own.
+    void setCell(int row, int column, const QString& text);
     void commitFrequency();
     void Cmd1UP_Click();
     void Cmd1Down_Click();
