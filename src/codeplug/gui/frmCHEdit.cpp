@@ -333,7 +333,9 @@ bool frmCHEdit::filterEditorKey(QWidget* editor, QKeyEvent* key) {
     if (editor != m_frequencyEditor)
         return false; // the lists handle every other key themselves
     // The frequency editor takes digits and the point, and the keys that edit or move within
-    // the text; every other character is discarded.
+    // the text (Ctrl+Z, Ctrl+A and the like among them); every other character is discarded.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     const QString text = key->text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
