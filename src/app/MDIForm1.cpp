@@ -11,6 +11,7 @@
 #include "codeplug/gui/frmOptions.h"
 #include "datafile/ReadBackup.h"
 #include "datafile/UnsavedPlan.h"
+#include "datafile/gui/ClipboardCommands.h"
 #include "datafile/gui/CsvCommands.h"
 #include "datafile/gui/FileCommands.h"
 #include "radio/gui/RadioCommands.h"
@@ -119,7 +120,8 @@ const ToolButton ToolButtons[] = {
 
 MDIForm1::MDIForm1(Session& session, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_files(new FileCommands(this, session)),
-      m_csv(new CsvCommands(this, session)), m_radio(new RadioCommands(this, session)) {
+      m_csv(new CsvCommands(this, session)), m_clipboard(new ClipboardCommands(this, session)),
+      m_radio(new RadioCommands(this, session)) {
     setObjectName(QStringLiteral("MDIForm1"));
     // Every window of the program, this one first, opens inside the screen.
     new ScreenFit(this);
@@ -163,6 +165,14 @@ void MDIForm1::createMenus() {
     const auto files = m_files;
     const auto csv = m_csv;
     const auto radio = m_radio;
+    const auto clipboard = m_clipboard;
+    // A command on the rows of the channel window, while it is shown.
+    const auto withChannels = [this](std::function<void(frmCHEdit&)> command) {
+        return [this, command] {
+            if (m_channels && m_channels->isVisible())
+                command(*m_channels);
+        };
+    };
     // A command that takes or replaces the whole plan: a cell still being edited lands in the
     // plan before the command asks anything.
     Codeplug& plan = m_session.codeplug();
@@ -196,6 +206,13 @@ void MDIForm1::createMenus() {
           {"MDIEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
            [this] { redo(); }},
           separator("MDIEditDiv0"),
+          {"MDIEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X),
+           withChannels([clipboard](frmCHEdit& window) { clipboard->Cut(window); })},
+          {"MDIEditCopy", "C&opy", QKeySequence(Qt::CTRL | Qt::Key_C),
+           withChannels([clipboard](frmCHEdit& window) { clipboard->Copy(window); })},
+          {"MDIEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+           withChannels([clipboard](frmCHEdit& window) { clipboard->Paste(window); })},
+          separator("MDIEditDiv1"),
           {"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
            [this] { showChannelWindow(); }},
           separator("MDIFileDiv3"),

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 
+class ClipboardCommands;
 class Codeplug;
 class CsvCommands;
 class ElidedLabel;
@@ -88,6 +89,7 @@ private:
     Session& m_session;
     FileCommands* m_files = nullptr;
     CsvCommands* m_csv = nullptr;
+    ClipboardCommands* m_clipboard = nullptr;
     RadioCommands* m_radio = nullptr;
 
     QHash<QString, QAction*> m_items;         // menu items by name

@@ -213,7 +213,13 @@ TEST_F(PlanHistoryWindowTest, UndoAndRedoLeadTheEditMenuAndFollowTheStack) {
     ASSERT_GE(items.size(), 4);
     EXPECT_EQ(items.at(0)->objectName(), "MDIEditUndo");
     EXPECT_EQ(items.at(1)->objectName(), "MDIEditRedo");
-    EXPECT_EQ(items.at(3)->objectName(), "MDIEditCH");
+    QStringList names;
+    for (QAction* item : items)
+        names << item->objectName();
+    // The items the menu always had keep their order after these.
+    EXPECT_LT(names.indexOf("MDIEditPaste"), names.indexOf("MDIEditCH"));
+    EXPECT_LT(names.indexOf("MDIEditCH"), names.indexOf("MDIEditOPT"));
+    EXPECT_LT(names.indexOf("MDIEditOPT"), names.indexOf("MDIEditMes"));
     EXPECT_EQ(items.at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(items.at(1)->shortcuts(),
               QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),

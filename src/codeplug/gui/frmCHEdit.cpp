@@ -11,6 +11,7 @@
 #include "ui/Twips.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +39,11 @@ constexpr int ToneListRows = 16;
 // The last row that CH Dn moves: channel 16 is never moved down, and row 80 has no row below.
 constexpr int NoMoveDownRow = 16;
 
+// What the frequency editor takes: ASCII digits and the point.
+bool isFrequencyCharacter(QChar ch) {
+    return (ch.isDigit() || ch == QLatin1Char('.')) && ch.unicode() < 128;
+}
+
 bool isCommitKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
@@ -59,7 +65,8 @@ frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
     m_grid = new ChannelGrid(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setModel(m_model);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Single cells, or whole rows by their numbers; Shift and Ctrl extend the selection.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setTabKeyNavigation(false);
@@ -78,7 +85,11 @@ frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
     m_corner->setAlignment(Qt::AlignCenter);
     m_corner->setAutoFillBackground(true);
     m_corner->setBackgroundRole(QPalette::Button);
-    connect(m_grid, &QTableView::clicked, this, [this] { openCurrentCell(); });
+    connect(m_grid, &QTableView::clicked, this, [this] {
+        // A click that extends the selection only selects.
+        if (!(QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            openCurrentCell();
+    });
 
     // The editors live on the grid's viewport so that they sit exactly over a cell.
     QWidget* viewport = m_grid->viewport();
@@ -210,6 +221,66 @@ void frmCHEdit::setCurrentCell(int row, int column) {
     m_grid->setCurrentIndex(m_model->indexOf(row, column));
 }
 
+QList<int> frmCHEdit::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes()) {
+        const int row = ChannelTableModel::tableRow(index);
+        if (!rows.contains(row))
+            rows.append(row);
+    }
+    if (rows.isEmpty() && currentRow() > 0)
+        rows.append(currentRow());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void frmCHEdit::typeIntoCurrentCell(const QString& text) {
+    if (isEditing())
+        return;
+    // One value: the first field of the first line.
+    const QString value = text.section(QLatin1Char('\n'), 0, 0)
+                              .section(QLatin1Char('\t'), 0, 0)
+                              .section(QLatin1Char(','), 0, 0)
+                              .trimmed();
+    const int r = currentRow();
+    const int c = currentColumn();
+    if (c == ColTxPower || c == ColBandwidth) {
+        // A toggled cell takes either of its two texts.
+        const QStringList texts = ChannelCells::editableTexts(c);
+        for (const QString& t : texts) {
+            if (m_codeplug.channels().isInUse(r) && t.compare(value, Qt::CaseInsensitive) == 0)
+                setCell(r, c, t);
+        }
+        return;
+    }
+    openCurrentCell();
+    if (!m_frequencyEditor->isHidden()) {
+        // As typed: the editor keeps only digits and the point.
+        QString typed;
+        for (const QChar ch : value) {
+            if (isFrequencyCharacter(ch))
+                typed += ch;
+        }
+        // Text without a digit is no frequency: the cell keeps what it holds.
+        if (typed.isEmpty())
+            restoreEditorText(m_frequencyEditor);
+        else
+            m_frequencyEditor->setText(typed);
+    } else {
+        for (QComboBox* list : {m_toneList, m_optionList}) {
+            if (list->isHidden())
+                continue;
+            const int index = list->findText(value, Qt::MatchFixedString);
+            if (index >= 0)
+                list->setCurrentIndex(index);
+            else
+                restoreEditorText(list);
+        }
+    }
+    m_grid->setFocus(Qt::OtherFocusReason);
+    hideEditors();
+}
+
 // An editor's own state: a child of a hidden window is never visible, but its editor may still
 // be open.
 bool frmCHEdit::isEditing() const {
@@ -339,10 +410,7 @@ bool frmCHEdit::filterEditorKey(QWidget* editor, QKeyEvent* key) {
     const QString text = key->text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
-    const QChar ch = text.at(0);
-    const bool accepted =
-        text.size() == 1 && (ch.isDigit() || ch == QLatin1Char('.')) && ch.unicode() < 128;
-    return !accepted;
+    return !(text.size() == 1 && isFrequencyCharacter(text.at(0)));
 }
 
 void frmCHEdit::restoreEditorText(QWidget* editor) {

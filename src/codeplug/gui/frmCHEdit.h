@@ -2,6 +2,8 @@
 
 #include "ui/ChildWindow.h"
 
+#include <QList>
+
 #include <functional>
 
 class ChannelTableModel;
@@ -32,6 +34,15 @@ public:
     int currentRow() const;
     int currentColumn() const;
     void setCurrentCell(int row, int column);
+
+    // The rows (1..80, ascending) the grid's selection touches; the current row when nothing
+    // is selected.
+    QList<int> selectedRows() const;
+
+    // Puts a value into the current cell through that cell's own editor, as typing or picking
+    // it would: the frequency editor's characters, snapping and band check, an item of the
+    // list, one of a toggled cell's two texts. A value the cell cannot take changes nothing.
+    void typeIntoCurrentCell(const QString& text);
 
     // Opens the current cell as a click on it does.
     void openCurrentCell();
