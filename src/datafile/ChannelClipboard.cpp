@@ -20,6 +20,10 @@ Copied copy(const ChannelTable& channels, const QList<int>& rows) {
 
 Pasted paste(const QByteArray& text, int fromRow) {
     Pasted pasted;
+    if (text.size() > ChannelCsv::MaxFileSize) {
+        pasted.tooLarge = true;
+        return pasted;
+    }
     pasted.read = ChannelCsv::readInOrder(text);
     pasted.isChannelList = pasted.read.ok;
     if (!pasted.isChannelList)
@@ -32,6 +36,7 @@ Pasted paste(const QByteArray& text, int fromRow) {
         }
         pasted.placed.append({row++, line.cells});
     }
+    pasted.notFitting += pasted.read.inOrderMore;
     return pasted;
 }
 

@@ -24,6 +24,8 @@ struct Pasted {
     // The text is a channel list (a header with Location and Frequency, then lines); when it
     // is not, it is a single value for a cell.
     bool isChannelList = false;
+    // Text larger than any channel list file is neither a list nor a value: nothing is read.
+    bool tooLarge = false;
     ChannelCsv::ImportResult read;            // the lines as read, with those left out
     QList<std::pair<int, ChannelRow>> placed; // each channel and the row it goes into
     int notFitting = 0;                       // channels that had no row left below 80

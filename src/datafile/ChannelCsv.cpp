@@ -584,7 +584,11 @@ ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation)
             continue;
         }
         if (!byLocation) {
-            result.inOrder.append({location, cells.cells});
+            // No paste places more than the table's rows; the rest are only counted.
+            if (result.inOrder.size() < ChannelTable::ChannelCount)
+                result.inOrder.append({location, cells.cells});
+            else
+                ++result.inOrderMore;
             ++result.imported;
             if (cells.assumedOffset)
                 result.assumedOffset.append({location, assumedOffsetReason()});

@@ -57,7 +57,8 @@ struct ImportResult {
         QString location;
         ChannelRow cells;
     };
-    QList<Line> inOrder;
+    QList<Line> inOrder; // at most ChannelTable::ChannelCount lines
+    int inOrderMore = 0; // further lines the radio could hold, beyond those
 };
 
 // The imported channels (by location) whose receive or transmit frequency lies outside the

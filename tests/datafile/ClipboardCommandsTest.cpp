@@ -129,6 +129,27 @@ TEST_F(ClipboardCommandsTest, APasteStopsAtChannelEightyAndSaysHowManyDidNotFit)
     EXPECT_EQ(prompts.messages().first().text, "3 channels pasted; 2 did not fit below channel 80");
 }
 
+TEST_F(ClipboardCommandsTest, AHugeListPlacesWhatFitsAndCountsTheRest) {
+    QByteArray text = "Location,Frequency\n";
+    for (int i = 0; i < 5000; ++i)
+        text += QByteArray::number(i) + ",446.00625\n";
+    setClipboardText(QString::fromUtf8(text));
+    window->setCurrentCell(71, ColRxFrequency);
+    run("MDIEditPaste");
+    EXPECT_EQ(cell(80, ColRxFrequency), "446.00625");
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(prompts.messages().first().text,
+              "10 channels pasted; 4,990 did not fit below channel 80");
+
+    // Text beyond any channel list's size is refused whole, not typed into a cell.
+    setClipboardText(QString(ChannelCsv::MaxFileSize + 1, QLatin1Char('4')));
+    window->setCurrentCell(60, ColRxFrequency);
+    run("MDIEditPaste");
+    EXPECT_EQ(cell(60, ColRxFrequency), "");
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages().last().caption, "Paste");
+}
+
 struct SingleValue {
     const char* text;
     int row;

@@ -71,6 +71,10 @@ void ClipboardCommands::Paste(frmCHEdit& window) {
         return;
     const ChannelClipboard::Pasted pasted =
         ChannelClipboard::paste(text, std::max(window.currentRow(), 1));
+    if (pasted.tooLarge) {
+        showMessage(&window, DataFileMessages::pasteTooLarge());
+        return;
+    }
     if (!pasted.isChannelList) {
         window.typeIntoCurrentCell(QString::fromUtf8(text));
         return;

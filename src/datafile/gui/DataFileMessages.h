@@ -113,4 +113,11 @@ inline MessageRequest pasteReport(int placed, const QList<ChannelCsv::Skipped>& 
     return request;
 }
 
+inline MessageRequest pasteTooLarge() {
+    return {QMessageBox::Warning, QStringLiteral("Paste"),
+            QStringLiteral("The clipboard holds more text than any channel list: nothing was "
+                           "pasted."),
+            QMessageBox::Ok, QMessageBox::Ok};
+}
+
 } // namespace DataFileMessages
