@@ -378,15 +378,16 @@ void MDIForm1::followHistory() {
     m_modifiedNote = new QLabel(QStringLiteral("Modified"), statusBar());
     m_modifiedNote->setObjectName(QStringLiteral("ModifiedNote"));
     statusBar()->addPermanentWidget(m_modifiedNote);
-    const auto show = [this, &history, undoItem, redoItem] {
+    const auto show = [this, undoItem, redoItem] {
+        const PlanHistory& plan = m_session.history();
         const auto text = [](const QString& verb, const QString& step) {
             return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
         };
-        undoItem->setText(text(QStringLiteral("&Undo"), history.undoText()));
-        undoItem->setEnabled(history.canUndo());
-        redoItem->setText(text(QStringLiteral("&Redo"), history.redoText()));
-        redoItem->setEnabled(history.canRedo());
-        m_modifiedNote->setVisible(history.isModified());
+        undoItem->setText(text(QStringLiteral("&Undo"), plan.undoText()));
+        undoItem->setEnabled(plan.canUndo());
+        redoItem->setText(text(QStringLiteral("&Redo"), plan.redoText()));
+        redoItem->setEnabled(plan.canRedo());
+        m_modifiedNote->setVisible(plan.isModified());
     };
     connect(&history.stack(), &QUndoStack::indexChanged, this, show);
     connect(&history.stack(), &QUndoStack::cleanChanged, this, show);

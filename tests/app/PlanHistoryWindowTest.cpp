@@ -246,6 +246,27 @@ TEST_F(PlanHistoryWindowTest, UndoAndRedoLeadTheEditMenuAndFollowTheStack) {
     EXPECT_EQ(menuText("MDIEditRedo"), "&Redo");
 }
 
+TEST_F(PlanHistoryWindowTest, CtrlZWorksFromTheOptionsWindowToo) {
+    typeFrequency(7, ColRxFrequency, "441");
+    action("MDIEditOPT")->trigger();
+    frmOptions* features = frame->optionsWindow();
+    QApplication::setActiveWindow(features);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(features));
+    QComboBox* squelch = features->list(Feature::Squelch);
+    squelch->setFocus();
+    squelch->setCurrentIndex(8);
+    ASSERT_EQ(codeplug().features().index(Feature::Squelch), 8);
+    QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(codeplug().features().index(Feature::Squelch), 2);
+    EXPECT_EQ(squelch->currentIndex(), 2);
+    QTest::keyClick(squelch, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(7, ColRxFrequency), "");
+    QTest::keyClick(squelch, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(cell(7, ColRxFrequency), "441.00000");
+    // Undoing never made a step of its own.
+    EXPECT_EQ(session->history().stack().count(), 2);
+}
+
 TEST_F(PlanHistoryWindowTest, CtrlZInAnOpenEditorUndoesOnlyTheEditorsText) {
     typeFrequency(7, ColRxFrequency, "441");
     const QByteArray plan = savedBytes();
