@@ -10,6 +10,8 @@
 #include "codeplug/gui/frmCHEdit.h"
 #include "codeplug/gui/frmOptions.h"
 #include "datafile/ReadBackup.h"
+#include "datafile/UnsavedPlan.h"
+#include "datafile/gui/ClipboardCommands.h"
 #include "datafile/gui/CsvCommands.h"
 #include "datafile/gui/FileCommands.h"
 #include "radio/gui/RadioCommands.h"
@@ -23,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
 #include <QPainter>
@@ -30,6 +33,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <functional>
@@ -117,7 +121,8 @@ const ToolButton ToolButtons[] = {
 
 MDIForm1::MDIForm1(Session& session, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_files(new FileCommands(this, session)),
-      m_csv(new CsvCommands(this, session)), m_radio(new RadioCommands(this, session)) {
+      m_csv(new CsvCommands(this, session)), m_clipboard(new ClipboardCommands(this, session)),
+      m_radio(new RadioCommands(this, session)) {
     setObjectName(QStringLiteral("MDIForm1"));
     // Every window of the program, this one first, opens inside the screen.
     new ScreenFit(this);
@@ -131,6 +136,7 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     status->addWidget(m_portNote, 1);
     createMenus();
     createToolbar();
+    followHistory();
     resize(900, 640);
 
     connect(&m_session, &Session::bandChanged, this, &MDIForm1::showCaption);
@@ -138,6 +144,10 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     connect(&m_session, &Session::planRead, this, &MDIForm1::backUpRead);
     connect(m_radio, &RadioCommands::portChanged, this, &MDIForm1::showPort);
     connect(m_radio, &RadioCommands::deviceChanged, this, &MDIForm1::showPortDevices);
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop ends the session (a logout): what is not saved is kept first.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { keepUnsavedPlan(); });
+#endif
     if (!m_session.settingsProblem().isEmpty())
         showSettingsProblem(m_session.settingsProblem());
 
@@ -167,6 +177,14 @@ void MDIForm1::createMenus() {
     const auto files = m_files;
     const auto csv = m_csv;
     const auto radio = m_radio;
+    const auto clipboard = m_clipboard;
+    // A command on the rows of the channel window, while it is shown.
+    const auto withChannels = [this](std::function<void(frmCHEdit&)> command) {
+        return [this, command] {
+            if (m_channels && m_channels->isVisible())
+                command(*m_channels);
+        };
+    };
     // A command that takes or replaces the whole plan: a cell still being edited lands in the
     // plan before the command asks anything.
     Codeplug& plan = m_session.codeplug();
@@ -196,7 +214,18 @@ void MDIForm1::createMenus() {
          {{"MDIModelInf", "&Model Information", {}, [this] { showModel(); }}}},
         {"MDIEdit",
          "&Edit",
-         {{"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
+         {{"MDIEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); }},
+          {"MDIEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+           [this] { redo(); }},
+          separator("MDIEditDiv0"),
+          {"MDIEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X),
+           withChannels([clipboard](frmCHEdit& window) { clipboard->Cut(window); })},
+          {"MDIEditCopy", "C&opy", QKeySequence(Qt::CTRL | Qt::Key_C),
+           withChannels([clipboard](frmCHEdit& window) { clipboard->Copy(window); })},
+          {"MDIEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+           withChannels([clipboard](frmCHEdit& window) { clipboard->Paste(window); })},
+          separator("MDIEditDiv1"),
+          {"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
            [this] { showChannelWindow(); }},
           separator("MDIFileDiv3"),
           {"MDIEditOPT", "&Optional Features", QKeySequence(Qt::Key_F6),
@@ -364,13 +393,18 @@ void MDIForm1::showCaption() {
     setWindowTitle(frameCaption(m_session.bandText(), m_session.captionStyle()));
 }
 
-void MDIForm1::showSettingsProblem(const QString& note) {
-    if (!m_settingsNote) {
-        m_settingsNote = new ElidedLabel(statusBar());
-        m_settingsNote->setObjectName(QStringLiteral("SettingsNote"));
-        statusBar()->addPermanentWidget(m_settingsNote);
+ElidedLabel* MDIForm1::statusNote(ElidedLabel*& note, const char* name) {
+    if (!note) {
+        note = new ElidedLabel(statusBar());
+        note->setObjectName(QLatin1String(name));
+        statusBar()->addPermanentWidget(note);
     }
-    m_settingsNote->setText(note);
+    note->show();
+    return note;
+}
+
+void MDIForm1::showSettingsProblem(const QString& note) {
+    statusNote(m_settingsNote, "SettingsNote")->setText(note);
 }
 
 void MDIForm1::backUpRead() {
@@ -383,13 +417,58 @@ void MDIForm1::backUpRead() {
             m_backupNote->hide();
         return;
     }
-    if (!m_backupNote) {
-        m_backupNote = new ElidedLabel(statusBar());
-        m_backupNote->setObjectName(QStringLiteral("BackupNote"));
-        statusBar()->addPermanentWidget(m_backupNote);
-    }
-    m_backupNote->setText(QStringLiteral("The read was not backed up to %1: %2").arg(path, error));
-    m_backupNote->show();
+    statusNote(m_backupNote, "BackupNote")
+        ->setText(QStringLiteral("The read was not backed up to %1: %2").arg(path, error));
+}
+
+void MDIForm1::followHistory() {
+    PlanHistory& history = m_session.history();
+    QAction* undoItem = m_items.value(QStringLiteral("MDIEditUndo"));
+    QAction* redoItem = m_items.value(QStringLiteral("MDIEditRedo"));
+    redoItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_modifiedNote = new QLabel(QStringLiteral("Modified"), statusBar());
+    m_modifiedNote->setObjectName(QStringLiteral("ModifiedNote"));
+    statusBar()->addPermanentWidget(m_modifiedNote);
+    const auto show = [this, undoItem, redoItem] {
+        const PlanHistory& plan = m_session.history();
+        const auto text = [](const QString& verb, const QString& step) {
+            return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+        };
+        undoItem->setText(text(QStringLiteral("&Undo"), plan.undoText()));
+        undoItem->setEnabled(plan.canUndo());
+        redoItem->setText(text(QStringLiteral("&Redo"), plan.redoText()));
+        redoItem->setEnabled(plan.canRedo());
+        m_modifiedNote->setVisible(plan.isModified());
+    };
+    connect(&history.stack(), &QUndoStack::indexChanged, this, show);
+    connect(&history.stack(), &QUndoStack::cleanChanged, this, show);
+    show();
+}
+
+bool MDIForm1::cellEditorOpen() const { return m_channels && m_channels->isEditing(); }
+
+void MDIForm1::undo() {
+    // An open cell editor has its own undo; the plan's steps wait until it is closed.
+    if (!cellEditorOpen())
+        m_session.history().undo();
+}
+
+void MDIForm1::redo() {
+    if (!cellEditorOpen())
+        m_session.history().redo();
+}
+
+void MDIForm1::keepUnsavedPlan() {
+    const PlanHistory& history = m_session.history();
+    if (!history.isModified() || m_keptGeneration == history.generation())
+        return;
+    m_keptGeneration = history.generation();
+    QString path;
+    QString error;
+    // A failure never keeps the program from closing; the next start reports it.
+    (void)UnsavedPlan::keep(m_session.settings(), m_session.codeplug(),
+                            QDateTime::currentDateTime(), &path, &error);
 }
 
 void MDIForm1::Load(std::chrono::milliseconds splashTime) {
@@ -406,6 +485,9 @@ void MDIForm1::Load(std::chrono::milliseconds splashTime) {
         wait.exec();
 
     READ_INIFILES();
+    const QString lastSession = UnsavedPlan::takeLastSessionNote();
+    if (!lastSession.isEmpty())
+        statusNote(m_unsavedNote, "UnsavedNote")->setText(lastSession);
     m_session.setClosing(false);
     m_options = new frmOptions(m_session, this);
 }
@@ -481,6 +563,8 @@ void MDIForm1::showAbout() {
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
+    // Exit asks nothing: a plan that differs from its file is kept in the unsaved folder.
+    keepUnsavedPlan();
     m_session.setClosing(true);
     if (m_channels)
         m_channels->close();

@@ -10,11 +10,13 @@
 #include <array>
 #include <chrono>
 
+class ClipboardCommands;
 class Codeplug;
 class CsvCommands;
 class ElidedLabel;
 class FileCommands;
 class QAction;
+class QLabel;
 class QTimer;
 class QToolBar;
 class RadioCommands;
@@ -76,6 +78,15 @@ private:
     // port, its device or the device's presence changed since the last time.
     void showPortNote(bool always);
     void showSettingsProblem(const QString& note);
+    // A note of the status bar, made on first use and shown.
+    ElidedLabel* statusNote(ElidedLabel*& note, const char* name);
+    // Undo and Redo follow the plan's history, and the status bar says whether it is modified.
+    void followHistory();
+    bool cellEditorOpen() const;
+    void undo();
+    void redo();
+    // Keeps a modified plan in the unsaved folder, once for each state of the plan.
+    void keepUnsavedPlan();
     // Keeps what was just read from a radio as a data file in the backups folder.
     void backUpRead();
     void showChannelWindow();
@@ -89,6 +100,7 @@ private:
     Session& m_session;
     FileCommands* m_files = nullptr;
     CsvCommands* m_csv = nullptr;
+    ClipboardCommands* m_clipboard = nullptr;
     RadioCommands* m_radio = nullptr;
 
     QHash<QString, QAction*> m_items;         // menu items by name
@@ -110,6 +122,9 @@ private:
     QToolBar* m_toolbar = nullptr;
     ElidedLabel* m_settingsNote = nullptr;
     ElidedLabel* m_backupNote = nullptr;
+    ElidedLabel* m_unsavedNote = nullptr;
+    QLabel* m_modifiedNote = nullptr;
+    quint64 m_keptGeneration = 0;
     QTimer* m_timer = nullptr;
     QPointer<frmSplash> m_splash;
     bool m_busyPointer = false;

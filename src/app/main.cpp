@@ -1,4 +1,5 @@
 #include "app/MDIForm1.h"
+#include "app/TerminationSignal.h"
 #include "codeplug/Session.h"
 #include "settings/SettingsLocation.h"
 
@@ -14,6 +15,12 @@ int main(int argc, char* argv[]) {
     // The session outlives every window that holds a reference to it.
     Session session(defaultSettingsPath());
     MDIForm1 frame(session);
+    // Ended by the system: the frame closes as Exit closes it, keeping unsaved work.
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, &frame, [&frame] {
+        frame.close();
+        QApplication::quit();
+    });
     frame.Load();
     frame.show();
     return QApplication::exec();

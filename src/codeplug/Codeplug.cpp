@@ -31,6 +31,11 @@ void Codeplug::clearChannel(int row) {
         emit channelsChanged(row, row);
 }
 
+void Codeplug::setChannel(int row, const ChannelRow& cells) {
+    if (ChannelTable::isChannelRow(row) && m_channels.setRow(row, cells))
+        emit channelsChanged(row, row);
+}
+
 void Codeplug::clearChannels() {
     emit editsDue();
     if (m_channels.clear())

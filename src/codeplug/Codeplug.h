@@ -23,6 +23,8 @@ public:
     void fillNewChannel(int row, const QString& frequencyText);
 
     void clearChannel(int row);
+    // Puts these data cells into one channel row.
+    void setChannel(int row, const ChannelRow& cells);
     // Both replace every row; editsDue() is emitted first.
     void clearChannels();
     void swapChannels(int a, int b);
@@ -41,9 +43,10 @@ signals:
     // for a call that changed nothing.
     void channelsChanged(int firstRow, int lastRow);
     void featuresChanged();
-    // The rows are about to be replaced, or the plan is about to be taken as a whole: an
-    // editor still open over a cell commits now, so that its text lands in the plan it was
-    // typed into and never in the one that replaces it.
+    // The rows are about to be replaced, the plan is about to be taken as a whole, or a
+    // change is about to be recorded as an undo step: an editor still open over a cell commits
+    // now, so that its text lands in the plan it was typed into (as a step of its own) and
+    // never in the one that replaces it.
     void editsDue();
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/Codeplug.h"
+#include "codeplug/PlanHistory.h"
 #include "settings/SettingsFile.h"
 
 #include <QObject>
@@ -11,9 +12,9 @@
 enum class CaptionStyle { Radio, DataFile };
 
 // The program's working state, shared by every window, dialog and command: the settings file,
-// the codeplug, the selected band text with the way the caption shows it, and whether the
-// program is closing. It is created before the first window and destroyed after the last, so
-// every holder of a reference can rely on it.
+// the codeplug with its undo history, the selected band text with the way the caption shows it, and
+// whether the program is closing. It is created before the first window and destroyed after the
+// last, so every holder of a reference can rely on it.
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     const SettingsFile& settings() const { return m_settings; }
     Codeplug& codeplug() { return m_codeplug; }
     const Codeplug& codeplug() const { return m_codeplug; }
+    // Every change a user makes to the plan runs through here, as one undo step.
+    PlanHistory& history() { return m_history; }
+    const PlanHistory& history() const { return m_history; }
 
     const QString& bandText() const { return m_bandText; }
     CaptionStyle captionStyle() const { return m_captionStyle; }
@@ -53,6 +57,7 @@ signals:
 private:
     SettingsFile m_settings;
     Codeplug m_codeplug;
+    PlanHistory m_history{m_codeplug};
     QString m_bandText;
     CaptionStyle m_captionStyle = CaptionStyle::Radio;
     bool m_closing = false;

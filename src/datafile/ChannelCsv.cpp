@@ -166,8 +166,8 @@ bool holdable(qint64 units) {
 
 // --- CSV text -------------------------------------------------------------------------------
 
-QString quoted(const QString& field) {
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) &&
+QString quoted(const QString& field, QChar separator) {
+    if (!field.contains(separator) && !field.contains(QLatin1Char('"')) &&
         !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
         return field;
     QString escaped = field;
@@ -175,12 +175,13 @@ QString quoted(const QString& field) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-// The records of a CSV text, one at a time: fields split at commas outside quotes, records at
-// line breaks outside quotes; blank lines are no records. Only the current record is held, so
-// a file of a million lines costs no more memory than one of ten.
+// The records of a CSV text, one at a time: fields split at the separator (a comma, or a tab
+// in tab-separated text) outside quotes, records at line breaks outside quotes; blank lines are
+// no records. Only the current record is held, so a file of a million lines costs no more
+// memory than one of ten.
 class Records {
 public:
-    explicit Records(const QString& text) : m_text(text) {}
+    Records(const QString& text, QChar separator) : m_text(text), m_separator(separator) {}
 
     // The next record into `record`; false at the end of the text.
     bool next(QStringList& record) {
@@ -205,7 +206,7 @@ public:
             } else if (c == QLatin1Char('"')) {
                 inQuotes = true;
                 fieldStarted = true;
-            } else if (c == QLatin1Char(',')) {
+            } else if (c == m_separator) {
                 record << field;
                 field.clear();
                 fieldStarted = true;
@@ -230,6 +231,7 @@ public:
 
 private:
     const QString& m_text;
+    const QChar m_separator;
     qsizetype m_at = 0;
 };
 
@@ -267,6 +269,11 @@ struct Cells {
 
 // The common programmer's offset for a duplex of + or - when the file gives none.
 constexpr qint64 DefaultOffsetUnits = 60'000;
+
+QString assumedOffsetReason() {
+    return QStringLiteral("imported with an assumed offset of %1 MHz")
+        .arg(double(DefaultOffsetUnits) / FrequencyText::UnitsPerMHz);
+}
 
 Cells cellsOf(const Line& line) {
     if (line[Frequency].isEmpty())
@@ -385,11 +392,11 @@ Cells cellsOf(const Line& line) {
     return {cells, {}, assumedOffset};
 }
 
-QString lineOf(const QStringList& fields) {
+QString lineOf(const QStringList& fields, QChar separator) {
     QStringList out;
     for (const QString& field : fields)
-        out << quoted(field);
-    return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        out << quoted(field, separator);
+    return out.join(separator) + QStringLiteral("\r\n");
 }
 
 } // namespace
@@ -419,9 +426,9 @@ const QStringList& header() {
     return columns;
 }
 
-ExportResult write(const ChannelTable& channels) {
+ExportResult write(const ChannelTable& channels, QChar separator) {
     ExportResult result;
-    QString text = lineOf(header());
+    QString text = lineOf(header(), separator);
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         if (!channels.isInUse(row))
             continue;
@@ -494,14 +501,19 @@ ExportResult write(const ChannelTable& channels) {
         QStringList fields;
         for (const QString& column : header())
             fields << f.value(column);
-        text += lineOf(fields);
+        text += lineOf(fields, separator);
         ++result.exported;
     }
     result.bytes = text.toUtf8();
     return result;
 }
 
-ImportResult read(const QByteArray& bytes) {
+namespace {
+
+// Reads a channel list with fields split at `separator`. By location, each line fills the row
+// its Location names; in order, each line the radio can hold is appended to `inOrder`, whatever
+// its Location says.
+ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation) {
     ImportResult result;
     if (bytes.contains('\0')) {
         result.error = QStringLiteral("not a text file");
@@ -516,7 +528,7 @@ ImportResult read(const QByteArray& bytes) {
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     // A line whose first field starts with "#" is a comment, wherever it stands.
-    Records records(text);
+    Records records(text, separator);
     QStringList fields;
     const auto nextLine = [&] {
         while (records.next(fields)) {
@@ -562,13 +574,24 @@ ImportResult read(const QByteArray& bytes) {
         const QString location = line[Location];
         bool isNumber = false;
         const int row = location.toInt(&isNumber);
-        if (!isNumber || row < 1 || row > ChannelTable::ChannelCount) {
+        if (byLocation && (!isNumber || row < 1 || row > ChannelTable::ChannelCount)) {
             skip(location, QStringLiteral("location outside 1..80"));
             continue;
         }
         const Cells cells = cellsOf(line);
         if (!cells.problem.isEmpty()) {
             skip(location, cells.problem);
+            continue;
+        }
+        if (!byLocation) {
+            // No paste places more than the table's rows; the rest are only counted.
+            if (result.inOrder.size() < ChannelTable::ChannelCount)
+                result.inOrder.append({location, cells.cells});
+            else
+                ++result.inOrderMore;
+            ++result.imported;
+            if (cells.assumedOffset)
+                result.assumedOffset.append({location, assumedOffsetReason()});
             continue;
         }
         // A later line for the same location wins, as in the common programmer.
@@ -586,12 +609,21 @@ ImportResult read(const QByteArray& bytes) {
     }
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         if (assumedOffset[row])
-            result.assumedOffset.append(
-                {filledBy[row], QStringLiteral("imported with an assumed offset of %1 MHz")
-                                    .arg(double(DefaultOffsetUnits) / FrequencyText::UnitsPerMHz)});
+            result.assumedOffset.append({filledBy[row], assumedOffsetReason()});
     }
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+ImportResult read(const QByteArray& bytes) { return readList(bytes, QLatin1Char(','), true); }
+
+ImportResult readInOrder(const QByteArray& bytes) {
+    // Tab-separated when the header line has a tab: no column name holds one.
+    const qsizetype lineEnd = bytes.indexOf('\n');
+    const QByteArray first = lineEnd < 0 ? bytes : bytes.left(lineEnd);
+    return readList(bytes, first.contains('\t') ? QLatin1Char('\t') : QLatin1Char(','), false);
 }
 
 QList<int> outsideBand(const ChannelTable& channels, const QString& bandText) {

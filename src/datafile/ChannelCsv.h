@@ -34,8 +34,9 @@ struct ExportResult {
     QList<Skipped> skipped; // used channels whose cells hold no frequency the format can take
 };
 
-// One line per used channel, CR LF line ends.
-ExportResult write(const ChannelTable& channels);
+// One line per used channel, CR LF line ends; fields separated by commas, or by tabs for
+// tab-separated text (the same layout, for receivers that prefer it).
+ExportResult write(const ChannelTable& channels, QChar separator = QLatin1Char(','));
 
 // The lines left out that an import lists with their reasons; the rest are only counted.
 constexpr int ListedSkippedLines = 100;
@@ -50,6 +51,14 @@ struct ImportResult {
     // Imported lines with a duplex of + or - and no Offset column: they take the common
     // programmer's default offset, which the reason names.
     QList<Skipped> assumedOffset;
+    // readInOrder only: the channels of the lines the radio can hold, in the order of the lines,
+    // each with its Location as the text gives it.
+    struct Line {
+        QString location;
+        ChannelRow cells;
+    };
+    QList<Line> inOrder; // at most ChannelTable::ChannelCount lines
+    int inOrderMore = 0; // further lines the radio could hold, beyond those
 };
 
 // The imported channels (by location) whose receive or transmit frequency lies outside the
@@ -67,6 +76,11 @@ QString moreLeftOut(int count);
 // hold is skipped, never altered. Bytes that are no channel list (binary, empty, a header
 // without lines) are not ok.
 ImportResult read(const QByteArray& bytes);
+
+// Reads channels pasted as text, CSV or tab-separated (told by the header line), under the same
+// rules and with the same reasons as read(); the lines land in `inOrder` rather than at their
+// Location, which may be anything. `channels` stays empty.
+ImportResult readInOrder(const QByteArray& bytes);
 
 // No channel list of 80 channels comes near this; a larger file is refused unread.
 constexpr qint64 MaxFileSize = 4 * 1024 * 1024;

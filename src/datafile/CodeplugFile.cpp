@@ -2,13 +2,37 @@
 
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
+#include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/StartupSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 bool Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug,
                  QString* error) {
     return DataFile::write(
         path, {selectedBandText(settings), codeplug.features(), codeplug.channels()}, error);
+}
+
+bool createNewFile(const QString& folder, const QString& name, const SettingsFile& settings,
+                   const Codeplug& codeplug, QString* path, QString* error) {
+    // A save still under way is younger than this.
+    constexpr std::chrono::seconds leftoverAge{60};
+    const QDir dir(folder);
+    *path = dir.filePath(name);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1").arg(dir.path());
+        return false;
+    }
+    // Every file made here has a new name, so a save's own clean-up never meets these.
+    SafeFile::removeStaleTemporaries(dir.path(), leftoverAge);
+    const QString base = QFileInfo(name).completeBaseName();
+    const QString extension = QFileInfo(name).suffix();
+    for (int n = 2; QFileInfo::exists(*path); ++n)
+        *path = dir.filePath(QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(extension));
+    return Create_File(*path, settings, codeplug, error);
 }
 
 bool Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug, Opened* opened,

@@ -12,6 +12,14 @@ class SettingsFile;
 [[nodiscard]] bool Create_File(const QString& path, const SettingsFile& settings,
                                const Codeplug& codeplug, QString* error);
 
+// Saves the codeplug as Create_File does as a new file called `name` in `folder`, creating the
+// folder when needed, and puts where it went (or should have gone) into `path`. A name
+// already taken gets "-2", "-3", ... before the extension. Hidden temporaries that a save
+// killed at its last step left in the folder are removed once they are a minute old.
+[[nodiscard]] bool createNewFile(const QString& folder, const QString& name,
+                                 const SettingsFile& settings, const Codeplug& codeplug,
+                                 QString* path, QString* error);
+
 // What opening a file did besides replacing the codeplug.
 struct Opened {
     QString bandText;          // the file's band

@@ -1,6 +1,7 @@
 #include "radio/ReadOperation.h"
 
 #include "codeplug/Codeplug.h"
+#include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
@@ -88,8 +89,10 @@ SessionResult readInto(Session& session, RadioLink& link, const Progress& progre
     result.read = read(link, session.codeplug().features(), withBand);
     if (!result.read.ok())
         return result;
-    session.codeplug().setChannels(result.read.plan.channels);
-    session.codeplug().setFeatures(result.read.plan.features);
+    session.history().record(PlanSteps::ReadFromRadio, [&] {
+        session.codeplug().setChannels(result.read.plan.channels);
+        session.codeplug().setFeatures(result.read.plan.features);
+    });
     session.tellPlanRead();
     return result;
 }

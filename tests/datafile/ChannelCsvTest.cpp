@@ -82,6 +82,49 @@ TEST(ChannelCsv, ExportThenImportGivesTheSamePlan) {
         EXPECT_EQ(rowOfTable(imported.channels, row), rowOfTable(table, row)) << row;
 }
 
+TEST(ChannelCsv, PastedTextReadsInLineOrderAsCsvOrTabSeparated) {
+    const ChannelTable table = tableOfChannels();
+    for (QChar separator : {QLatin1Char(','), QLatin1Char('\t')}) {
+        SCOPED_TRACE(separator == QLatin1Char(',') ? "CSV" : "TSV");
+        const ChannelCsv::ImportResult pasted =
+            ChannelCsv::readInOrder(ChannelCsv::write(table, separator).bytes);
+        ASSERT_TRUE(pasted.ok) << pasted.error.toStdString();
+        ASSERT_EQ(pasted.inOrder.size(), qsizetype(std::size(Channels)));
+        for (int i = 0; i < int(std::size(Channels)); ++i) {
+            EXPECT_EQ(pasted.inOrder.at(i).cells, table.row(rowOf(i))) << i;
+            EXPECT_EQ(pasted.inOrder.at(i).location, QString::number(rowOf(i)));
+        }
+    }
+}
+
+TEST(ChannelCsv, PastedLinesKeepTheirOrderWhateverTheirLocationAndAreSkippedForTheSameReasons) {
+    const QByteArray text = "Location,Frequency,Mode\n"
+                            "500,446.00625,FM\n"
+                            "7,1296.0,FM\n"
+                            "500,446.01875,NFM\n"
+                            "x,446.03125,FM\n";
+    const ChannelCsv::ImportResult pasted = ChannelCsv::readInOrder(text);
+    ASSERT_TRUE(pasted.ok);
+    ASSERT_EQ(pasted.inOrder.size(), 3);
+    EXPECT_EQ(pasted.inOrder.at(0).cells.cell(ColRxFrequency), "446.00625");
+    EXPECT_EQ(pasted.inOrder.at(1).cells.cell(ColBandwidth), "12.5KHz");
+    EXPECT_EQ(pasted.inOrder.at(2).location, "x");
+    EXPECT_EQ(pasted.imported, 3);
+    // The same line read as a file gives the same reason.
+    const ChannelCsv::ImportResult file = ChannelCsv::read(text);
+    ASSERT_EQ(pasted.skipped.size(), 1);
+    EXPECT_EQ(pasted.skipped.first().location, "7");
+    ASSERT_FALSE(file.skipped.isEmpty());
+    const auto reasonFor = [](const ChannelCsv::ImportResult& r, const QString& location) {
+        for (const ChannelCsv::Skipped& s : r.skipped)
+            if (s.location == location)
+                return s.reason;
+        return QString();
+    };
+    EXPECT_EQ(pasted.skipped.first().reason, reasonFor(file, "7"));
+    EXPECT_FALSE(ChannelCsv::readInOrder("just a value").ok);
+}
+
 TEST(ChannelCsv, ExportLeavesOutCellsThatHoldNoFrequency) {
     ChannelTable table;
     table.setTextMatrix(1, ColRxFrequency, "435.025001x");

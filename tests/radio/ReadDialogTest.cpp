@@ -204,6 +204,32 @@ TEST_F(ReadDialogTest, ACellBeingTypedLandsBeforeTheReadReplacesThePlan) {
     EXPECT_EQ(codeplug().TextMatrix(3, ColRxFrequency), channelCells(3).first());
 }
 
+TEST_F(ReadDialogTest, AReadUndoneGivesBackTheEditedPlanAndRedoneTheRead) {
+    fillRadio(1, 16, QByteArray::fromHex("04000745000000000003"));
+    // Edits made before the read, each a step of its own.
+    session->history().record("edit", [&] { codeplug().fillNewChannel(70, "447.00000"); });
+    session->history().record("edit", [&] { codeplug().setFeature(Feature::Voice, 1); });
+    const QStringList edited = allCells();
+    const FeatureSettings editedFeatures = codeplug().features();
+    readFromRadio();
+    ASSERT_EQ(codeplug().TextMatrix(1, ColRxFrequency), channelCells(1).first());
+    const QStringList read = allCells();
+    EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo Read from Radio");
+
+    action("MDIEditUndo")->trigger();
+    EXPECT_EQ(allCells(), edited);
+    EXPECT_TRUE(codeplug().features() == editedFeatures);
+    EXPECT_EQ(frame->optionsWindow()->list(Feature::Squelch)->currentIndex(), 9);
+    action("MDIEditRedo")->trigger();
+    EXPECT_EQ(allCells(), read);
+    EXPECT_EQ(codeplug().features().index(Feature::Squelch), 7);
+    // Two more undos take back the edits, and the plan is as it was before them.
+    action("MDIEditUndo")->trigger();
+    action("MDIEditUndo")->trigger();
+    action("MDIEditUndo")->trigger();
+    expectPlanUnchanged();
+}
+
 TEST_F(ReadDialogTest, ToolbarReadOpensTheReadDialog) {
     QString opened;
     QObject call; // ends the callback with this test's locals

@@ -2,6 +2,7 @@
 
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
+#include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "codeplug/gui/CodeplugMessages.h"
 #include "settings/StartupSettings.h"
@@ -54,7 +55,8 @@ void FrmModel::Command1_Click() {
         // that clearing the channels cannot be followed by a stale commit.
         m_session.codeplug().settle();
         if (showMessage(this, CodeplugMessages::frequencyDataCleared()) == QMessageBox::Yes)
-            m_session.codeplug().clearChannels();
+            m_session.history().record(PlanSteps::BandChange,
+                                       [this] { m_session.codeplug().clearChannels(); });
         // The caption shows the stored selection; when settings cannot be stored (the status
         // bar says so), the chosen band holds for this run.
         m_session.setBand(stored ? selectedBandText(settings) : m_bands->currentText(),

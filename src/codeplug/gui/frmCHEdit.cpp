@@ -4,12 +4,14 @@
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/FrequencyText.h"
+#include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "codeplug/ToneList.h"
 #include "codeplug/gui/CodeplugMessages.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +39,11 @@ constexpr int ToneListRows = 16;
 // The last row that CH Dn moves: channel 16 is never moved down, and row 80 has no row below.
 constexpr int NoMoveDownRow = 16;
 
+// What the frequency editor takes: ASCII digits and the point.
+bool isFrequencyCharacter(QChar ch) {
+    return (ch.isDigit() || ch == QLatin1Char('.')) && ch.unicode() < 128;
+}
+
 bool isCommitKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
@@ -58,7 +65,8 @@ frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
     m_grid = new ChannelGrid(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setModel(m_model);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Single cells, or whole rows by their numbers; Shift and Ctrl extend the selection.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setTabKeyNavigation(false);
@@ -77,7 +85,11 @@ frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
     m_corner->setAlignment(Qt::AlignCenter);
     m_corner->setAutoFillBackground(true);
     m_corner->setBackgroundRole(QPalette::Button);
-    connect(m_grid, &QTableView::clicked, this, [this] { openCurrentCell(); });
+    connect(m_grid, &QTableView::clicked, this, [this] {
+        // A click that extends the selection only selects.
+        if (!(QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            openCurrentCell();
+    });
 
     // The editors live on the grid's viewport so that they sit exactly over a cell.
     QWidget* viewport = m_grid->viewport();
@@ -209,6 +221,66 @@ void frmCHEdit::setCurrentCell(int row, int column) {
     m_grid->setCurrentIndex(m_model->indexOf(row, column));
 }
 
+QList<int> frmCHEdit::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes()) {
+        const int row = ChannelTableModel::tableRow(index);
+        if (!rows.contains(row))
+            rows.append(row);
+    }
+    if (rows.isEmpty() && currentRow() > 0)
+        rows.append(currentRow());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void frmCHEdit::typeIntoCurrentCell(const QString& text) {
+    if (isEditing())
+        return;
+    // One value: the first field of the first line.
+    const QString value = text.section(QLatin1Char('\n'), 0, 0)
+                              .section(QLatin1Char('\t'), 0, 0)
+                              .section(QLatin1Char(','), 0, 0)
+                              .trimmed();
+    const int r = currentRow();
+    const int c = currentColumn();
+    if (c == ColTxPower || c == ColBandwidth) {
+        // A toggled cell takes either of its two texts.
+        const QStringList texts = ChannelCells::editableTexts(c);
+        for (const QString& t : texts) {
+            if (m_codeplug.channels().isInUse(r) && t.compare(value, Qt::CaseInsensitive) == 0)
+                setCell(r, c, t);
+        }
+        return;
+    }
+    openCurrentCell();
+    if (!m_frequencyEditor->isHidden()) {
+        // As typed: the editor keeps only digits and the point.
+        QString typed;
+        for (const QChar ch : value) {
+            if (isFrequencyCharacter(ch))
+                typed += ch;
+        }
+        // Text without a digit is no frequency: the cell keeps what it holds.
+        if (typed.isEmpty())
+            restoreEditorText(m_frequencyEditor);
+        else
+            m_frequencyEditor->setText(typed);
+    } else {
+        for (QComboBox* list : {m_toneList, m_optionList}) {
+            if (list->isHidden())
+                continue;
+            const int index = list->findText(value, Qt::MatchFixedString);
+            if (index >= 0)
+                list->setCurrentIndex(index);
+            else
+                restoreEditorText(list);
+        }
+    }
+    m_grid->setFocus(Qt::OtherFocusReason);
+    hideEditors();
+}
+
 // An editor's own state: a child of a hidden window is never visible, but its editor may still
 // be open.
 bool frmCHEdit::isEditing() const {
@@ -242,12 +314,11 @@ void frmCHEdit::openCurrentCell() {
         break;
     case ColTxPower:
         if (inUse)
-            m_codeplug.setTextMatrix(r, c, ChannelCells::togglePower(m_codeplug.TextMatrix(r, c)));
+            setCell(r, c, ChannelCells::togglePower(m_codeplug.TextMatrix(r, c)));
         break;
     case ColBandwidth:
         if (inUse)
-            m_codeplug.setTextMatrix(r, c,
-                                     ChannelCells::toggleBandwidth(m_codeplug.TextMatrix(r, c)));
+            setCell(r, c, ChannelCells::toggleBandwidth(m_codeplug.TextMatrix(r, c)));
         break;
     default:
         break;
@@ -333,14 +404,13 @@ bool frmCHEdit::filterEditorKey(QWidget* editor, QKeyEvent* key) {
     if (editor != m_frequencyEditor)
         return false; // the lists handle every other key themselves
     // The frequency editor takes digits and the point, and the keys that edit or move within
-    // the text; every other character is discarded.
+    // the text (Ctrl+Z, Ctrl+A and the like among them); every other character is discarded.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     const QString text = key->text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
-    const QChar ch = text.at(0);
-    const bool accepted =
-        text.size() == 1 && (ch.isDigit() || ch == QLatin1Char('.')) && ch.unicode() < 128;
-    return !accepted;
+    return !(text.size() == 1 && isFrequencyCharacter(text.at(0)));
 }
 
 void frmCHEdit::restoreEditorText(QWidget* editor) {
@@ -365,11 +435,17 @@ void frmCHEdit::withEditedCell(const std::function<bool()>& commit) {
 
 void frmCHEdit::commitList(QComboBox* list) {
     withEditedCell([&] {
-        if (list->currentIndex() >= 0)
-            m_codeplug.setTextMatrix(m_editRow, m_editCol, list->currentText());
+        // Hidden first: the step settles open editors, and this one is done.
         list->hide();
+        if (list->currentIndex() >= 0)
+            setCell(m_editRow, m_editCol, list->currentText());
         return true;
     });
+}
+
+void frmCHEdit::setCell(int row, int column, const QString& text) {
+    m_session.history().record(PlanSteps::editCell(row, column),
+                               [&] { m_codeplug.setTextMatrix(row, column, text); });
 }
 
 void frmCHEdit::commitFrequency() {
@@ -377,20 +453,25 @@ void frmCHEdit::commitFrequency() {
         const QString typed = m_frequencyEditor->text();
         m_frequencyEditor->setSelection(0, 0);
         m_frequencyEditor->hide();
+        const QString step = PlanSteps::editCell(m_editRow, m_editCol);
         if (typed.isEmpty()) {
-            if (m_editCol == ColRxFrequency)
-                m_codeplug.clearChannel(m_editRow);
-            else if (m_editCol == ColTxFrequency)
-                m_codeplug.setTextMatrix(m_editRow, ColTxFrequency, QString());
+            m_session.history().record(step, [&] {
+                if (m_editCol == ColRxFrequency)
+                    m_codeplug.clearChannel(m_editRow);
+                else if (m_editCol == ColTxFrequency)
+                    m_codeplug.setTextMatrix(m_editRow, ColTxFrequency, QString());
+            });
             return true;
         }
         const std::optional<qint64> units = FrequencyText::snapTyped(typed);
         if (!units)
             return false; // not a number: nothing is written and the edited cell stays current
         const QString text = FrequencyText::format(*units);
-        if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
-            m_codeplug.fillNewChannel(m_editRow, text);
-        m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
+        m_session.history().record(step, [&] {
+            if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
+                m_codeplug.fillNewChannel(m_editRow, text);
+            m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
+        });
         if (FrequencyText::outsideBand(*units, m_session.bandText()))
             showMessage(this, CodeplugMessages::frequencyOutOfRange());
         return true;
@@ -403,7 +484,7 @@ void frmCHEdit::Cmd1UP_Click() {
     if (r <= 1)
         return;
     m_editRow = r;
-    m_codeplug.swapChannels(r, r - 1);
+    m_session.history().record(PlanSteps::moveUp(r), [&] { m_codeplug.swapChannels(r, r - 1); });
     setCurrentCell(r - 1, currentColumn());
 }
 
@@ -413,7 +494,7 @@ void frmCHEdit::Cmd1Down_Click() {
     if (r <= 0 || r == NoMoveDownRow || r >= ChannelTable::ChannelCount)
         return;
     m_editRow = r;
-    m_codeplug.swapChannels(r, r + 1);
+    m_session.history().record(PlanSteps::moveDown(r), [&] { m_codeplug.swapChannels(r, r + 1); });
     setCurrentCell(r + 1, currentColumn());
 }
 
@@ -423,5 +504,5 @@ void frmCHEdit::Cmd1Canel_Click() {
     if (r <= 0)
         return;
     m_editRow = r;
-    m_codeplug.clearChannel(r);
+    m_session.history().record(PlanSteps::deleteChannel(r), [&] { m_codeplug.clearChannel(r); });
 }

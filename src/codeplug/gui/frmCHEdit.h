@@ -2,6 +2,8 @@
 
 #include "ui/ChildWindow.h"
 
+#include <QList>
+
 #include <functional>
 
 class ChannelTableModel;
@@ -33,6 +35,15 @@ public:
     int currentColumn() const;
     void setCurrentCell(int row, int column);
 
+    // The rows (1..80, ascending) the grid's selection touches; the current row when nothing
+    // is selected.
+    QList<int> selectedRows() const;
+
+    // Puts a value into the current cell through that cell's own editor, as typing or picking
+    // it would: the frequency editor's characters, snapping and band check, an item of the
+    // list, one of a toggled cell's two texts. A value the cell cannot take changes nothing.
+    void typeIntoCurrentCell(const QString& text);
+
     // Opens the current cell as a click on it does.
     void openCurrentCell();
 
@@ -58,6 +69,8 @@ private:
     // current again unless the commit returns false.
     void withEditedCell(const std::function<bool()>& commit);
     void commitList(QComboBox* list);
+    // Writes one cell as an undo step of its own.
+    void setCell(int row, int column, const QString& text);
     void commitFrequency();
     void Cmd1UP_Click();
     void Cmd1Down_Click();

@@ -1,6 +1,7 @@
 #include "codeplug/gui/frmOptions.h"
 
 #include "codeplug/Codeplug.h"
+#include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 
 #include <QComboBox>
@@ -45,8 +46,9 @@ frmOptions::frmOptions(Session& session, QWidget* parent)
         m_lists[static_cast<int>(place.feature)] = combo;
         const Feature feature = place.feature;
         connect(combo, &QComboBox::currentIndexChanged, this, [this, feature](int index) {
-            if (index >= 0)
-                m_codeplug.setFeature(feature, index);
+            if (index >= 0 && index != m_codeplug.features().index(feature))
+                m_session.history().record(PlanSteps::changeFeature(feature),
+                                           [&] { m_codeplug.setFeature(feature, index); });
         });
     }
     grid->setColumnMinimumWidth(2, 24);

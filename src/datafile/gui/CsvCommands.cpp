@@ -1,6 +1,7 @@
 #include "datafile/gui/CsvCommands.h"
 
 #include "codeplug/Codeplug.h"
+#include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/gui/DataFileMessages.h"
@@ -60,7 +61,8 @@ void CsvCommands::Import() {
     }
     if (showMessage(m_window, DataFileMessages::channelsReplaced()) != QMessageBox::Ok)
         return;
-    m_session.codeplug().setChannels(imported.channels);
+    m_session.history().record(PlanSteps::ImportCsv,
+                               [&] { m_session.codeplug().setChannels(imported.channels); });
     QList<ChannelCsv::Skipped> notes = imported.assumedOffset;
     for (int row : ChannelCsv::outsideBand(imported.channels, m_session.bandText()))
         notes.append({QString::number(row), ChannelCsv::outsideBandReason(m_session.bandText())});

@@ -99,4 +99,25 @@ inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>
     return request;
 }
 
+// What a paste of channels did: the import's summary and lists, and how many channels found
+// no row below channel 80.
+inline MessageRequest pasteReport(int placed, const QList<ChannelCsv::Skipped>& listed, int more,
+                                  int notFitting, const QList<ChannelCsv::Skipped>& notes) {
+    MessageRequest request = csvLinesLeftOut(placed, listed, more, true, notes);
+    request.caption = QStringLiteral("Paste");
+    request.text.replace(QStringLiteral("imported"), QStringLiteral("pasted"));
+    if (notFitting > 0)
+        request.text += QStringLiteral("; %1 did not fit below channel %2")
+                            .arg(QLocale(QLocale::English).toString(notFitting))
+                            .arg(ChannelTable::ChannelCount);
+    return request;
+}
+
+inline MessageRequest pasteTooLarge() {
+    return {QMessageBox::Warning, QStringLiteral("Paste"),
+            QStringLiteral("The clipboard holds more text than any channel list: nothing was "
+                           "pasted."),
+            QMessageBox::Ok, QMessageBox::Ok};
+}
+
 } // namespace DataFileMessages

@@ -1,6 +1,7 @@
 #include "datafile/gui/FileCommands.h"
 
 #include "codeplug/Codeplug.h"
+#include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "codeplug/gui/CodeplugMessages.h"
 #include "datafile/CodeplugFile.h"
@@ -14,8 +15,10 @@ FileCommands::FileCommands(QWidget* window, Session& session)
 void FileCommands::New() {
     if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
         return;
-    m_session.codeplug().clearChannels();
-    m_session.codeplug().resetFeatures();
+    m_session.history().record(PlanSteps::New, [this] {
+        m_session.codeplug().clearChannels();
+        m_session.codeplug().resetFeatures();
+    });
 }
 
 namespace {
@@ -39,12 +42,18 @@ void FileCommands::Open() {
     Opened opened;
     QString error;
     DataFile::ReadStatus status = DataFile::ReadStatus::Ok;
-    if (!Read_Files(path, m_session.settings(), m_session.codeplug(), &opened, &error, &status)) {
+    bool read = false;
+    m_session.history().record(PlanSteps::Open, [&] {
+        read =
+            Read_Files(path, m_session.settings(), m_session.codeplug(), &opened, &error, &status);
+    });
+    if (!read) {
         showMessage(m_window, status == DataFile::ReadStatus::NotFound
                                   ? DataFileMessages::cannotOpenFile(path)
                                   : DataFileMessages::incorrectFileType(path));
         return;
     }
+    m_session.history().markSaved();
     if (!opened.settingsProblem.isEmpty())
         m_session.noteSettingsProblem(opened.settingsProblem);
     m_session.setBand(opened.bandText, CaptionStyle::DataFile);
@@ -64,6 +73,9 @@ void FileCommands::Save() {
     const QString path = DataFile::withExtension(chosen);
     m_fileName = path;
     QString error;
-    if (!Create_File(path, m_session.settings(), m_session.codeplug(), &error))
+    if (!Create_File(path, m_session.settings(), m_session.codeplug(), &error)) {
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
+        return;
+    }
+    m_session.history().markSaved();
 }
