@@ -5,6 +5,7 @@
 // beside three ports that write, and the processor time of the production line waiting on 4
 // ports where every radio is switched off.
 // Usage: fleet_write_bench [rounds] [idle seconds]
+#include "FullPlan.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
 #include "radio/Frames.h"
@@ -30,22 +31,11 @@
 
 namespace {
 
-// Every row used, every frame full.
-DataFile::Contents fullPlan() {
+// The full plan as a plan file holds it.
+DataFile::Contents fullPlanFile() {
     DataFile::Contents plan;
     plan.bandText = QStringLiteral("400-470MHz");
-    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        ChannelTable& t = plan.channels;
-        t.setTextMatrix(row, ColRxFrequency,
-                        QStringLiteral("%1").arg(400.0 + row * 0.125, 9, 'f', 5));
-        t.setTextMatrix(row, ColDecodeTone, QStringLiteral("67.0"));
-        t.setTextMatrix(row, ColTxFrequency,
-                        QStringLiteral("%1").arg(410.0 + row * 0.125, 9, 'f', 5));
-        t.setTextMatrix(row, ColEncodeTone, QStringLiteral("D023N"));
-        t.setTextMatrix(row, ColTxPower, QStringLiteral("High"));
-        t.setTextMatrix(row, ColBandwidth, QStringLiteral("25KHz"));
-        t.setTextMatrix(row, ColOption, QStringLiteral("Off"));
-    }
+    plan.channels = fullPlan();
     return plan;
 }
 
@@ -142,7 +132,7 @@ int main(int argc, char* argv[]) {
     const int idleSeconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
 
     QTemporaryDir dir;
-    const DataFile::Contents plan = fullPlan();
+    const DataFile::Contents plan = fullPlanFile();
     const QString planFile = dir.filePath(QStringLiteral("plan.QL7"));
     if (!DataFile::write(planFile, plan, nullptr))
         return 1;

@@ -4,6 +4,7 @@
 // the simulated radio's thread, and how the dialog's progress bar and event loop kept up.
 // Usage: write_sequence_bench [rounds] [mode 0..3]
 #include "DialogBench.h"
+#include "FullPlan.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "radio/WriteOperation.h"
@@ -16,26 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-// Every row used, every frame full.
-ChannelTable fullPlan() {
-    ChannelTable plan;
-    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        plan.setTextMatrix(row, ColRxFrequency,
-                           QStringLiteral("%1").arg(400.0 + row * 0.125, 9, 'f', 5));
-        plan.setTextMatrix(row, ColDecodeTone, QStringLiteral("67.0"));
-        plan.setTextMatrix(row, ColTxFrequency,
-                           QStringLiteral("%1").arg(410.0 + row * 0.125, 9, 'f', 5));
-        plan.setTextMatrix(row, ColEncodeTone, QStringLiteral("D023N"));
-        plan.setTextMatrix(row, ColTxPower, QStringLiteral("High"));
-        plan.setTextMatrix(row, ColBandwidth, QStringLiteral("25KHz"));
-        plan.setTextMatrix(row, ColOption, QStringLiteral("Off"));
-    }
-    return plan;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
