@@ -1,7 +1,7 @@
 #include "app/MDIForm1.h"
-#include "app/TerminationSignal.h"
 #include "codeplug/Session.h"
 #include "settings/SettingsLocation.h"
+#include "settings/SignalNotifier.h"
 
 #include <QApplication>
 
@@ -16,8 +16,8 @@ int main(int argc, char* argv[]) {
     Session session(defaultSettingsPath());
     MDIForm1 frame(session);
     // Ended by the system: the frame closes as Exit closes it, keeping unsaved work.
-    TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, &frame, [&frame] {
+    SignalNotifier termination({SIGTERM, SIGHUP, SIGINT});
+    QObject::connect(&termination, &SignalNotifier::received, &frame, [&frame] {
         frame.close();
         QApplication::quit();
     });

@@ -7,11 +7,11 @@
 #include "cli/FleetDisplay.h"
 #include "cli/PortThread.h"
 #include "cli/PortWork.h"
-#include "cli/StopSignals.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioPort.h"
 #include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
+#include "settings/SignalNotifier.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -103,7 +103,7 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
     if (!args.log.isEmpty() && !log.open(args.log, &error))
         return failure(err, args.log, error);
 
-    StopSignals stopSignals;
+    SignalNotifier stopSignals({SIGINT, SIGTERM});
     std::vector<Tally> tallies;
     QStringList names;
     for (const CliFleet::Port& port : *ports) {
@@ -222,7 +222,7 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
     }
 
     int stopsAsked = 0;
-    QObject::connect(&stopSignals, &StopSignals::received, &stopSignals, [&](int) {
+    QObject::connect(&stopSignals, &SignalNotifier::received, &stopSignals, [&](int) {
         if (++stopsAsked == 1) {
             display.printAbove(err, QStringLiteral("stopping: the radios in progress are "
                                                    "finished first (again to stop at once)"));

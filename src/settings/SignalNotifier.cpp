@@ -1,4 +1,4 @@
-#include "cli/StopSignals.h"
+#include "settings/SignalNotifier.h"
 
 #include <QSocketNotifier>
 
@@ -11,40 +11,45 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int signal) {
+extern "C" void onSignal(int signal) {
+    // Only async-signal-safe calls here; a full pipe already holds pending signals.
     const int saved = errno;
     const char byte = char(signal);
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = saved;
 }
 
 } // namespace
 
-StopSignals::StopSignals(QObject* parent) : QObject(parent) {
+SignalNotifier::SignalNotifier(const QList<int>& numbers, QObject* parent)
+    : QObject(parent), m_numbers(numbers) {
     if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::drain);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SignalNotifier::drain);
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &m_oldInt);
-    ::sigaction(SIGTERM, &action, &m_oldTerm);
+    for (int number : m_numbers) {
+        struct sigaction earlier {};
+        ::sigaction(number, &action, &earlier);
+        m_earlier.append(earlier);
+    }
 }
 
-StopSignals::~StopSignals() {
+SignalNotifier::~SignalNotifier() {
     if (!m_notifier)
         return;
-    ::sigaction(SIGINT, &m_oldInt, nullptr);
-    ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    for (qsizetype i = 0; i < m_numbers.size(); ++i)
+        ::sigaction(m_numbers.at(i), &m_earlier.at(i), nullptr);
     m_notifier->setEnabled(false);
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
 }
 
-void StopSignals::drain() {
+void SignalNotifier::drain() {
     char bytes[16];
     ssize_t n = 0;
     while ((n = ::read(signalPipe[0], bytes, sizeof bytes)) > 0) {
