@@ -17,6 +17,7 @@
 #include "radio/gui/RadioCommands.h"
 #include "settings/StartupSettings.h"
 #include "ui/ElidedLabel.h"
+#include "ui/ModalRun.h"
 #include "ui/ScreenFit.h"
 #include "ui/Twips.h"
 
@@ -554,12 +555,12 @@ void MDIForm1::showOptionsWindow() {
 
 void MDIForm1::showModel() {
     FrmModel dialog(m_session, this);
-    dialog.exec();
+    execModal(dialog);
 }
 
 void MDIForm1::showAbout() {
     frmAbout about(this);
-    about.exec();
+    execModal(about);
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 #include "ui/Prompts.h"
 
+#include "ui/ModalRun.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -26,7 +28,7 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& r
         box.setInformativeText(request.informativeText);
     if (!request.detailedText.isEmpty())
         box.setDetailedText(request.detailedText);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(execModal(box));
 }
 
 QString askFileName(QWidget* parent, const FileRequest& request) {
@@ -40,7 +42,7 @@ QString askFileName(QWidget* parent, const FileRequest& request) {
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (save && !request.initialPath.isEmpty())
         dialog.selectFile(request.initialPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }

@@ -7,6 +7,7 @@
 #include "radio/gui/dlgtest1.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StartupSettings.h"
+#include "ui/ModalRun.h"
 
 #include <QWidget>
 
@@ -32,19 +33,19 @@ void RadioCommands::selectPort(int port) {
 void RadioCommands::Read() {
     dlgREAD dialog(m_session, m_window);
     if (dialog.Load(m_port))
-        dialog.exec();
+        execModal(dialog);
 }
 
 void RadioCommands::Write() {
     dlgWRITE1 dialog(m_session, m_window);
     if (dialog.Load(m_port))
-        dialog.exec();
+        execModal(dialog);
 }
 
 void RadioCommands::TestMode() {
     dlgtest1 dialog(m_session.settings(), m_window);
     if (dialog.Load(m_port))
-        dialog.exec();
+        execModal(dialog);
 }
 
 QString RadioCommands::deviceOf(int port) const {
@@ -56,7 +57,7 @@ void RadioCommands::chooseDevice() {
         return;
     const int port = m_port;
     dlgDevice dialog(port, deviceOf(port), m_devices, m_window);
-    if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
+    if (execModal(dialog) != QDialog::Accepted || !dialog.chosen())
         return;
     QString error;
     if (!m_session.settings().WriteIni(SettingsKeys::PortsSection, SettingsKeys::portKey(port),
