@@ -461,6 +461,14 @@ void MDIForm1::redo() {
 }
 
 void MDIForm1::keepUnsavedPlan() {
+    {
+        // Text still being typed in a cell lands first, without a warning box: a box now
+        // could hold up a logout or a SIGTERM.
+        const bool closing = m_session.IsClosing();
+        m_session.setClosing(true);
+        m_session.codeplug().settle();
+        m_session.setClosing(closing);
+    }
     const PlanHistory& history = m_session.history();
     if (!history.isModified() || m_keptGeneration == history.generation())
         return;

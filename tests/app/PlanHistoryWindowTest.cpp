@@ -2,6 +2,7 @@
 #include "codeplug/gui/frmOptions.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/CodeplugFile.h"
+#include "datafile/DataFile.h"
 #include "datafile/UnsavedPlan.h"
 #include "settings/SettingsFile.h"
 #include "ui/ElidedLabel.h"
@@ -326,6 +327,23 @@ TEST_F(PlanHistoryWindowTest, ExitKeepsAModifiedPlanAsSaveWouldWriteItAndTheNext
     action("MDIFielOpen")->trigger();
     EXPECT_EQ(cell(7, ColRxFrequency), "441.00000");
     EXPECT_EQ(codeplug().features().index(Feature::Voice), 1);
+}
+
+// A value still being typed when the program is ended is part of the kept plan; one outside
+// the band puts up no warning that would hold up the ending.
+TEST_F(PlanHistoryWindowTest, ExitWithAnOpenEditorKeepsTheTypedValueWithoutABox) {
+    click(7, ColRxFrequency);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, "600");
+    action("MDIFileExit")->trigger();
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('\n').toStdString();
+    const QStringList kept = unsavedFiles();
+    ASSERT_EQ(kept.size(), 1);
+    DataFile::Contents read;
+    QString error;
+    ASSERT_TRUE(DataFile::read(QDir(UnsavedPlan::folder()).filePath(kept.first()), &read, &error))
+        << error.toStdString();
+    EXPECT_EQ(read.channels.TextMatrix(7, ColRxFrequency), "550.00000");
 }
 
 TEST_F(PlanHistoryWindowTest, ExitKeepsNothingWhenThePlanEqualsItsFile) {

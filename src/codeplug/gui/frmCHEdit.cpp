@@ -472,7 +472,7 @@ void frmCHEdit::commitFrequency() {
                 m_codeplug.fillNewChannel(m_editRow, text);
             m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
         });
-        if (FrequencyText::outsideBand(*units, m_session.bandText()))
+        if (FrequencyText::outsideBand(*units, m_session.bandText()) && !programClosing())
             showMessage(this, CodeplugMessages::frequencyOutOfRange());
         return true;
     });
