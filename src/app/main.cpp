@@ -17,11 +17,17 @@ int main(int argc, char* argv[]) {
     MDIForm1 frame(session);
     // Ended by the system: the frame closes as Exit closes it, keeping unsaved work.
     SignalNotifier termination({SIGTERM, SIGHUP, SIGINT});
-    QObject::connect(&termination, &SignalNotifier::received, &frame, [&frame] {
+    bool ended = false;
+    QObject::connect(&termination, &SignalNotifier::received, &frame, [&frame, &ended] {
+        ended = true;
         frame.close();
         QApplication::quit();
     });
     frame.Load();
+    // Ended while it was starting (the splash waits in a loop of its own, where quit() does
+    // not end the program): the frame is never shown.
+    if (ended)
+        return 0;
     frame.show();
     return QApplication::exec();
 }
