@@ -126,6 +126,15 @@ TEST_F(DeviceDialogTest, TheListFollowsDevicesComingAndGoing) {
         plugged = {builtIn, cable};
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() == 2; }, 5000));
         list->setCurrentItem(list->topLevelItem(1));
+        // The chosen cable drops out for a moment: no other device takes its place, so
+        // Enter cannot store the wrong one, and it is selected again when it is back.
+        plugged = {builtIn};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() == 1; }, 5000));
+        EXPECT_FALSE(choose->isEnabled());
+        plugged = {builtIn, cable};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() == 2; }, 5000));
+        ASSERT_TRUE(list->currentItem());
+        EXPECT_EQ(list->currentItem()->text(dlgDevice::ColName), stable);
         plugged = {};
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() == 0; }, 5000));
         EXPECT_FALSE(none->isHidden());

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -92,6 +93,9 @@ void dlgDevice::refresh() {
 void dlgDevice::fill(const QList<SerialDevice>& devices) {
     m_devices = devices;
     const QString keep = m_selected;
+    // Rebuilding the list is no choice of the user's: the selection it makes must not replace
+    // the device the user chose.
+    const QSignalBlocker quiet(m_list);
     m_list->clear();
     QTreeWidgetItem* selected = nullptr;
     for (const SerialDevice& device : devices) {
@@ -107,11 +111,13 @@ void dlgDevice::fill(const QList<SerialDevice>& devices) {
         if (device.preferredPath() == keep)
             selected = item;
     }
-    if (!selected && m_list->topLevelItemCount() > 0)
+    // With nothing chosen yet the first device is offered; a chosen device that has gone
+    // leaves nothing selected, and is selected again when it comes back.
+    if (!selected && keep.isEmpty() && m_list->topLevelItemCount() > 0) {
         selected = m_list->topLevelItem(0);
+        m_selected = selected->data(ColName, Qt::UserRole).toString();
+    }
     m_list->setCurrentItem(selected);
-    if (!selected)
-        m_selected = keep; // comes back selected when the device returns
     m_empty->setVisible(devices.isEmpty());
     updateButtons();
 }
