@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -65,6 +66,10 @@ bool deviceAccessOf(const QString& path, DeviceAccess* access) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
+    // The user and group lookups answer in buffers the C library shares; ports opened on
+    // threads of their own take turns here.
+    static std::mutex lookups;
+    const std::lock_guard<std::mutex> turn(lookups);
     const passwd* user = ::getpwuid(info.st_uid);
     const group* grp = ::getgrgid(info.st_gid);
     access->owner = user ? QString::fromLocal8Bit(user->pw_name) : QString::number(info.st_uid);
