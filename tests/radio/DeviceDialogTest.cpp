@@ -2,6 +2,7 @@
 // for the checked port, and the status bar's note on the port's device.
 #include "FrameFixture.h"
 #include "PseudoTerminal.h"
+#include "SampleDevices.h"
 #include "radio/gui/dlgDevice.h"
 #include "settings/SettingsFile.h"
 #include "ui/ElidedLabel.h"
@@ -23,13 +24,7 @@ protected:
         ASSERT_FALSE(terminal.path().isEmpty());
         stable = dir.filePath("usb-Prolific_USB-Serial_Controller-if00-port0");
         ASSERT_TRUE(QFile::link(terminal.path(), stable));
-        cable.systemPath = terminal.path();
-        cable.stableName = stable;
-        cable.description = "USB-Serial Controller";
-        cable.manufacturer = "Prolific";
-        cable.vendorId = 0x067b;
-        cable.productId = 0x2303;
-        cable.accessible = true;
+        cable = usbCable(terminal.path(), stable);
         builtIn.systemPath = "/dev/ttyS0";
         builtIn.accessible = false;
         devices = [this] { return plugged; };

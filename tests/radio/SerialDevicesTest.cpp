@@ -2,6 +2,7 @@
 // leads to it, and what the status bar says of a port's device.
 #include "radio/SerialDevices.h"
 #include "PseudoTerminal.h"
+#include "SampleDevices.h"
 #include "TempSettings.h"
 #include "settings/SettingsFile.h"
 
@@ -11,18 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-SerialDevice cable(const QString& systemPath, const QString& stableName = {}) {
-    SerialDevice device;
-    device.systemPath = systemPath;
-    device.stableName = stableName;
-    device.description = "USB-Serial Controller";
-    device.manufacturer = "Prolific";
-    device.vendorId = 0x067b;
-    device.productId = 0x2303;
-    device.accessible = true;
-    return device;
-}
 
 TEST(SerialDevices, ListingTheSystemsDevicesWorks) {
     const QList<SerialDevice> devices = systemSerialDevices();
@@ -40,10 +29,11 @@ TEST(SerialDevices, ALineNamesTheDeviceAndWhatIsKnownOfIt) {
         SerialDevice device;
         QString line;
     } cases[] = {
-        {"with a stable name", cable("/dev/ttyUSB0", "/dev/serial/by-id/usb-Prolific-if00-port0"),
+        {"with a stable name",
+         usbCable("/dev/ttyUSB0", "/dev/serial/by-id/usb-Prolific-if00-port0"),
          "/dev/serial/by-id/usb-Prolific-if00-port0 (ttyUSB0): USB-Serial Controller, Prolific, "
          "USB 067b:2303, may be opened"},
-        {"kernel name only", cable("/dev/ttyUSB1"),
+        {"kernel name only", usbCable("/dev/ttyUSB1"),
          "/dev/ttyUSB1: USB-Serial Controller, Prolific, USB 067b:2303, may be opened"},
         {"nothing known, no access", bare, "/dev/ttyS0: not accessible to this user"},
     };
@@ -66,17 +56,17 @@ TEST(SerialDevices, PortsAreFoundByAnyNameOfTheirDevice) {
     SettingsFile settings(temp.path());
     ASSERT_TRUE(settings.WriteIni("Ports", "COM2", alias, nullptr));
     ASSERT_TRUE(settings.WriteIni("Ports", "COM3", terminal.path(), nullptr));
-    const SerialDevice device = cable(terminal.path(), alias);
+    const SerialDevice device = usbCable(terminal.path(), alias);
     EXPECT_EQ(portsAssignedTo(settings, device), (QList<int>{2, 3}));
     // COM1 has no device in the settings: it leads to /dev/ttyUSB0.
-    EXPECT_EQ(portsAssignedTo(settings, cable("/dev/ttyUSB0")), (QList<int>{1}));
-    EXPECT_TRUE(portsAssignedTo(settings, cable("/dev/ttyUSB7")).isEmpty());
+    EXPECT_EQ(portsAssignedTo(settings, usbCable("/dev/ttyUSB0")), (QList<int>{1}));
+    EXPECT_TRUE(portsAssignedTo(settings, usbCable("/dev/ttyUSB7")).isEmpty());
 }
 
 TEST(SerialDevices, ThePortNoteSaysWhetherTheDeviceIsThere) {
     PseudoTerminal terminal;
     ASSERT_FALSE(terminal.path().isEmpty());
-    const QList<SerialDevice> devices = {cable(terminal.path())};
+    const QList<SerialDevice> devices = {usbCable(terminal.path())};
     EXPECT_EQ(portDeviceNote(1, terminal.path(), devices),
               "COM1: " + terminal.path() + " (USB-Serial Controller)");
     EXPECT_EQ(portDeviceNote(2, terminal.path(), {}), "COM2: " + terminal.path());
@@ -96,12 +86,12 @@ namespace {
 // A stable name longer than a settings value may be would be cut when stored: the kernel's
 // name is stored instead.
 TEST(SerialDevices, TheStoredNameFitsTheSettingsFile) {
-    const SerialDevice stable = cable("/dev/ttyUSB0", "/dev/serial/by-id/usb-Prolific-port0");
+    const SerialDevice stable = usbCable("/dev/ttyUSB0", "/dev/serial/by-id/usb-Prolific-port0");
     EXPECT_EQ(storedName(stable), "/dev/serial/by-id/usb-Prolific-port0");
-    EXPECT_EQ(storedName(cable("/dev/ttyUSB0")), "/dev/ttyUSB0");
+    EXPECT_EQ(storedName(usbCable("/dev/ttyUSB0")), "/dev/ttyUSB0");
     const QString longest = "/dev/serial/by-id/" + QString(SettingsFile::MaxReadLength - 18, 'x');
-    EXPECT_EQ(storedName(cable("/dev/ttyUSB0", longest)), longest);
-    EXPECT_EQ(storedName(cable("/dev/ttyUSB0", longest + "x")), "/dev/ttyUSB0");
+    EXPECT_EQ(storedName(usbCable("/dev/ttyUSB0", longest)), longest);
+    EXPECT_EQ(storedName(usbCable("/dev/ttyUSB0", longest + "x")), "/dev/ttyUSB0");
 }
 
 } // namespace
