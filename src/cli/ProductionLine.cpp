@@ -9,14 +9,13 @@
 #include "cli/PortWork.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioPort.h"
-#include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SignalNotifier.h"
+#include "settings/WriteTarget.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ProductionLine {
@@ -51,13 +51,12 @@ struct Tally {
 class Log {
 public:
     [[nodiscard]] bool open(const QString& path, QString* error) {
-        const QFileInfo info(path);
-        if (info.exists() && !info.isFile()) {
-            *error = SafeFile::notRegularReason();
+        const int fd = WriteTarget::open(path, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
+        if (fd < 0)
             return false;
-        }
-        m_file.setFileName(path);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append,
+                         QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             *error = m_file.errorString();
             return false;
         }

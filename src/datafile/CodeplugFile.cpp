@@ -2,6 +2,7 @@
 
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
+#include "settings/OwnFolders.h"
 #include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/StartupSettings.h"
@@ -21,11 +22,8 @@ bool createNewFile(const QString& folder, const QString& name, const SettingsFil
     constexpr std::chrono::seconds leftoverAge{60};
     const QDir dir(folder);
     *path = dir.filePath(name);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        if (error)
-            *error = QStringLiteral("cannot create the folder %1").arg(dir.path());
+    if (!OwnFolders::make(dir.path(), error))
         return false;
-    }
     // Every file made here has a new name, so a save's own clean-up never meets these.
     SafeFile::removeStaleTemporaries(dir.path(), leftoverAge);
     const QString base = QFileInfo(name).completeBaseName();

@@ -1,10 +1,10 @@
 #include "datafile/ReadBackup.h"
 
 #include "datafile/CodeplugFile.h"
+#include "settings/OwnFolders.h"
 #include "settings/StartupSettings.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace ReadBackup {
 
@@ -13,10 +13,7 @@ namespace {
 constexpr int MaxBandLength = 40;
 } // namespace
 
-QString folder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("backups"));
-}
+QString folder() { return QDir(OwnFolders::data()).filePath(QStringLiteral("backups")); }
 
 QString fileName(const QDateTime& when, const QString& bandText) {
     QString band;

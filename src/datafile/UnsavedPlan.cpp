@@ -1,12 +1,12 @@
 #include "datafile/UnsavedPlan.h"
 
 #include "datafile/CodeplugFile.h"
+#include "settings/OwnFolders.h"
 #include "settings/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <utility>
@@ -16,7 +16,7 @@ namespace UnsavedPlan {
 
 namespace {
 
-QString dataLocation() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+QString dataLocation() { return OwnFolders::data(); }
 
 // The note for the next start lives beside the folder, so that a folder that could not be
 // made can still be reported.
@@ -50,7 +50,7 @@ void removeOldest(const QDir& dir) {
 }
 
 void writeNote(const QString& outcome, const QString& path, const QString& reason) {
-    if (!QDir().mkpath(dataLocation()))
+    if (!OwnFolders::make(dataLocation(), nullptr))
         return;
     const QString text = outcome + QLatin1Char('\n') + path + QLatin1Char('\n') + reason;
     // Nowhere else to report a failure to: the next start finds no note.

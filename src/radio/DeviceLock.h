@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,17 +30,23 @@ public:
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 
-    // Locks the device open as `fd` (named `path` in messages). Null when another process, or
-    // another port of this one, holds it; `holder` then says who where the system tells.
-    // `lockFolder` empty: no lock file, only the advisory lock.
-    static std::unique_ptr<DeviceLock> take(int fd, const QString& lockFolder,
-                                            DeviceHolder* holder);
+    // Locks the device open as `fd`. Null when another process, or another port of this one,
+    // holds it (`holder` then says who where the system tells), or when a lock file of the
+    // device is no lock file (a folder, a pipe, a link; `problem` then says "cannot use the
+    // lock file <path>: <why>"). The lock files by name of the device's `names` ("ttyUSB0",
+    // "serial/by-id/...") are honoured while their process runs, whatever it is called.
+    // Lock files are read without blocking and without following a link. `lockFolder` empty:
+    // no lock file, only the advisory lock.
+    static std::unique_ptr<DeviceLock> take(int fd, const QString& lockFolder, DeviceHolder* holder,
+                                            QString* problem = nullptr,
+                                            const QStringList& names = {});
 
     // The lock file's path, empty when none was made.
     const QString& lockFile() const { return m_lockFile; }
 
-    // The lock file's name for a device number.
+    // The lock file's name for a device number, and for a device's name ("LCK..ttyUSB0").
     static QString lockFileName(dev_t device);
+    static QString nameLockFileName(QString name);
 
 private:
     DeviceLock() = default;

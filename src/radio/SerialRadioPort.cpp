@@ -166,10 +166,15 @@ private:
             return false;
         }
         DeviceHolder holder;
-        m_lock = DeviceLock::take(fd, serialLockFolder(), &holder);
+        QString problem;
+        m_lock = DeviceLock::take(fd, serialLockFolder(), &holder, &problem, lockNamesOf(path));
         ::close(fd);
         if (m_lock)
             return true;
+        if (!problem.isEmpty()) {
+            failure->reason = problem;
+            return false;
+        }
         failure->problem = PortProblem::InUse;
         failure->holder = holder;
         failure->reason = InUse;
@@ -188,6 +193,9 @@ private:
             if (::stat(QFile::encodeName(failure.devicePath).constData(), &info) == 0)
                 failure.holder =
                     deviceHolder(serialLockFolder(), info.st_rdev, lockNamesOf(failure.devicePath));
+            // The device's lock files are this port's own by now; they name no other program.
+            if (failure.holder.pid == ::getpid())
+                failure.holder = {};
         }
         return failure;
     }

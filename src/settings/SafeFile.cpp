@@ -1,5 +1,7 @@
 #include "settings/SafeFile.h"
 
+#include "settings/WriteTarget.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,9 +24,6 @@ namespace {
 const QString TemporaryMark = QStringLiteral(".qelta70-save-");
 const QString TemporaryPattern = QStringLiteral("XXXXXX");
 const QString TemporarySuffix = QStringLiteral("[A-Za-z0-9]{6}$");
-
-// As many links as the kernel follows in one path before it gives up.
-constexpr int MaxLinkHops = 40;
 
 QString temporaryPrefix(const QString& fileName) {
     return QLatin1Char('.') + fileName + TemporaryMark;
@@ -57,38 +56,6 @@ bool fail(QString* error, const QString& reason) {
 
 QByteArray nameOf(const QString& path) { return QFile::encodeName(path); }
 
-// The file a path finally names: links followed, also a dangling one (which a save creates).
-// In a world-writable sticky folder a link is followed only when it belongs to the user or to
-// the folder's owner, as the kernel does for links in such folders; the save renames over the
-// target itself, so the kernel's own check never comes into play.
-bool finalTarget(const QString& path, QString* target, QString* error) {
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0;; ++hops) {
-        struct stat link {};
-        if (::lstat(nameOf(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-            *target = current;
-            return true;
-        }
-        if (hops == MaxLinkHops)
-            return fail(error, systemError(ELOOP));
-        const QString folder = QFileInfo(current).absolutePath();
-        struct stat shared {};
-        if (::stat(nameOf(folder).constData(), &shared) == 0 && (shared.st_mode & S_ISVTX) &&
-            (shared.st_mode & S_IWOTH) && link.st_uid != ::geteuid() &&
-            link.st_uid != shared.st_uid) {
-            return fail(error, QStringLiteral("%1 is a link made by another user in a shared "
-                                              "folder; it is not followed")
-                                   .arg(current));
-        }
-        QByteArray linked(4096, Qt::Uninitialized);
-        const ssize_t size = ::readlink(nameOf(current).constData(), linked.data(), linked.size());
-        if (size < 0)
-            return fail(error, systemError());
-        linked.truncate(size);
-        current = QDir::cleanPath(QDir(folder).absoluteFilePath(QFile::decodeName(linked)));
-    }
-}
-
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -112,9 +79,14 @@ bool writeAll(int fd, const QByteArray& bytes, QString* error) {
 
 QString notRegularReason() { return QStringLiteral("not a regular file"); }
 QString tooLargeReason() { return QStringLiteral("the file is too large"); }
+QString linkReason() { return QStringLiteral("it is a link"); }
 
-bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
-          ReadFailure* failure) {
+namespace {
+
+enum class Links { Follow, Refuse };
+
+bool readFile(const QString& path, qint64 maxBytes, Links links, QByteArray* bytes, QString* error,
+              ReadFailure* failure) {
     const auto refuse = [&](ReadFailure kind, const QString& reason) {
         if (failure)
             *failure = kind;
@@ -123,9 +95,12 @@ bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* erro
     bytes->clear();
     // Non-blocking, so that opening a pipe with no writer returns at once; the kind is then
     // taken from the open file itself, so nothing can be swapped in between.
-    const int fd = ::open(nameOf(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(nameOf(path).constData(), flags);
     if (fd < 0) {
         const int code = errno;
+        if (code == ELOOP && links == Links::Refuse)
+            return refuse(ReadFailure::NotRegular, linkReason());
         return refuse(code == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable,
                       systemError(code));
     }
@@ -153,33 +128,90 @@ bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* erro
     return true;
 }
 
-bool save(const QString& path, const QByteArray& bytes, QString* error) {
-    QString targetPath;
-    if (!finalTarget(path, &targetPath, error))
-        return false;
-    const QFileInfo target(targetPath);
-    const QByteArray targetName = nameOf(targetPath);
-    struct stat old {};
-    const bool exists = ::stat(targetName.constData(), &old) == 0;
-    if (exists) {
-        if (!S_ISREG(old.st_mode))
-            return fail(error, notRegularReason());
-        // The rename needs only the folder; the file itself must be the user's to change.
-        if (::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
-            return fail(error, systemError());
-        if (::geteuid() != 0 && old.st_uid != ::geteuid())
-            return fail(error, QStringLiteral("the file belongs to another user; replacing it "
-                                              "would make it yours"));
-    }
+} // namespace
 
-    removeTemporaries(target.dir(),
-                      QRegularExpression::escape(QLatin1Char('.') + target.fileName()), {});
+bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
+          ReadFailure* failure) {
+    return readFile(path, maxBytes, Links::Follow, bytes, error, failure);
+}
+
+bool readLockFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
+                  ReadFailure* failure) {
+    return readFile(path, maxBytes, Links::Refuse, bytes, error, failure);
+}
+
+namespace {
+
+DurabilityCalls& durabilityCalls() {
+    static DurabilityCalls calls{::fsync, ::rename};
+    return calls;
+}
+
+// Syncs the folder, so that the rename itself survives a power cut. A file system that cannot
+// sync a folder says EINVAL; there is nothing more to do on it.
+bool syncFolder(const QString& folder, QString* error) {
+    const int fd = ::open(nameOf(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, systemError());
+    const bool synced = durabilityCalls().fsync(fd) == 0 || errno == EINVAL;
+    const int code = errno;
+    ::close(fd);
+    return synced || fail(error, systemError(code));
+}
+
+} // namespace
+
+void setDurabilityCalls(DurabilityCalls calls) { durabilityCalls() = calls; }
+void resetDurabilityCalls() { durabilityCalls() = {::fsync, ::rename}; }
+
+namespace {
+
+// Where a save of `path` lands, and what is there now, when a save may replace it.
+bool checkTarget(const QString& path, WriteTarget::Target* target, QString* error) {
+    if (!WriteTarget::resolve(path, target, error))
+        return false;
+    if (!target->exists)
+        return true;
+    const QByteArray targetName = nameOf(target->path);
+    if (!S_ISREG(target->status.st_mode))
+        return fail(error, notRegularReason());
+    // The rename needs only the folder; the file itself must be the user's to change.
+    if (::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(error, systemError());
+    if (::geteuid() != 0 && target->status.st_uid != ::geteuid())
+        return fail(error, QStringLiteral("the file belongs to another user; replacing it "
+                                          "would make it yours"));
+    return true;
+}
+
+} // namespace
+
+bool mayReplace(const QString& path, QString* error) {
+    WriteTarget::Target target;
+    return checkTarget(path, &target, error);
+}
+
+bool save(const QString& path, const QByteArray& bytes, QString* error) {
+    WriteTarget::Target target;
+    if (!checkTarget(path, &target, error))
+        return false;
+    const QFileInfo info(target.path);
+    const QByteArray targetName = nameOf(target.path);
+    const bool exists = target.exists;
+    const struct stat& old = target.status;
+
+    removeTemporaries(info.dir(), QRegularExpression::escape(QLatin1Char('.') + info.fileName()),
+                      {});
     QTemporaryFile temporary(
-        target.dir().filePath(temporaryPrefix(target.fileName()) + TemporaryPattern));
+        info.dir().filePath(temporaryPrefix(info.fileName()) + TemporaryPattern));
     if (!temporary.open())
         return fail(error, temporary.errorString());
     const int fd = temporary.handle();
-    if (exists) {
+    if (target.ownFolder) {
+        // The program's own files are the user's alone, whatever the umask.
+        if (::fchmod(fd, 0600) != 0)
+            return fail(error, systemError());
+    } else if (exists) {
         // The owner first: changing it may clear set-id bits that the mode then restores.
         // Only root may give a file away; a group the user is not in is left to the system.
         if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
@@ -192,12 +224,15 @@ bool save(const QString& path, const QByteArray& bytes, QString* error) {
     // Written straight to the descriptor, so that a failure keeps the system's reason.
     if (!writeAll(fd, bytes, error))
         return false;
-    if (::fsync(fd) != 0)
+    // The data must be on the disk before the name points at it, or a power cut could leave
+    // an empty file where the old one was.
+    if (durabilityCalls().fsync(fd) != 0)
         return fail(error, systemError());
-    if (::rename(nameOf(temporary.fileName()).constData(), targetName.constData()) != 0)
+    if (durabilityCalls().rename(nameOf(temporary.fileName()).constData(),
+                                 targetName.constData()) != 0)
         return fail(error, systemError());
     temporary.setAutoRemove(false); // it is the file now
-    return true;
+    return syncFolder(info.absolutePath(), error);
 }
 
 void removeStaleTemporaries(const QString& folder, std::chrono::seconds age) {

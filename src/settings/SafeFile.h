@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 // Reading and replacing the files the program keeps as a whole: the settings file and the
 // data files. Only regular files are ever read or replaced; a pipe or a device path is
@@ -27,15 +28,22 @@ enum class ReadFailure {
 [[nodiscard]] bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
                         ReadFailure* failure = nullptr);
 
+// Reads a lock file: as read(), but a link is never followed (it fails as NotRegular), so
+// that a lock file planted as a link to a device or a pipe is never opened.
+[[nodiscard]] bool readLockFile(const QString& path, qint64 maxBytes, QByteArray* bytes,
+                                QString* error, ReadFailure* failure = nullptr);
+
 // Replaces the file at `path` with `bytes`, or makes it. The bytes go to a temporary file
 // beside it, which is written, flushed and synced with every result checked, and only then
 // renamed over the file; so on any failure (a full disk, a size limit, a folder that refuses
-// new files) the old file stays byte for byte and the temporary is removed. Temporaries that
-// an earlier, interrupted save of the same file left behind are removed first.
+// new files) the old file stays byte for byte and the temporary is removed. The folder is
+// synced after the rename, so the new name survives a power cut too. Temporaries that an
+// earlier, interrupted save of the same file left behind are removed first.
 //
-// A symbolic link is followed and kept, under the rule the kernel applies to links in shared
-// folders: in a world-writable sticky folder (such as /tmp) a link is followed only when it
-// belongs to the user running the program or to the folder's owner. A link loop is an error.
+// Where the bytes go follows WriteTarget's rule: a link is followed (and kept) only when it
+// belongs to the user or to the folder's owner; another user's file in a folder that others
+// may write is refused; in the program's own folders files are made 0600. A link loop is an
+// error.
 //
 // An existing file keeps its owner and mode, so it is replaced only when the user may write
 // it and, unless the program runs as root, when it is the user's own: renaming over another
@@ -43,12 +51,27 @@ enum class ReadFailure {
 // regular file.
 [[nodiscard]] bool save(const QString& path, const QByteArray& bytes, QString* error);
 
+// Whether save() may replace or make the file at `path`, with the reason when not: checked
+// before work whose result is to be saved (a radio's read) is begun.
+[[nodiscard]] bool mayReplace(const QString& path, QString* error);
+
+// The calls that make a save durable, in the order save() makes them: fsync of the
+// temporary, rename over the file, fsync of the folder. Tests replace them to see the order.
+struct DurabilityCalls {
+    std::function<int(int)> fsync;
+    std::function<int(const char*, const char*)> rename;
+};
+void setDurabilityCalls(DurabilityCalls calls);
+void resetDurabilityCalls();
+
 // Removes the temporaries that saves into `folder` left behind when they were killed before
 // their last step, once they are older than `age`; a save still under way is left alone.
 void removeStaleTemporaries(const QString& folder, std::chrono::seconds age);
 
-// The reasons given for a path that is no regular file and for a file that is too large.
+// The reasons given for a path that is no regular file, for a file that is too large and for
+// a link where none is followed.
 QString notRegularReason();
 QString tooLargeReason();
+QString linkReason();
 
 } // namespace SafeFile

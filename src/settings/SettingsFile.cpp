@@ -1,9 +1,8 @@
 #include "settings/SettingsFile.h"
 
 #include "settings/SafeFile.h"
+#include "settings/SettingsLock.h"
 #include "settings/SettingsMessages.h"
-
-#include <QLockFile>
 
 #include <optional>
 
@@ -56,10 +55,8 @@ QString keyId(const QString& section, const QString& key) {
     return section.toCaseFolded() + QLatin1Char('\n') + key.toCaseFolded();
 }
 
-// How long a change waits for another copy of the program to finish its own, and when a lock
-// left by a copy that died counts as stale.
-constexpr int LockWaitMs = 3000;
-constexpr int StaleLockMs = 10000;
+// How long a change waits for another copy of the program to finish its own.
+constexpr std::chrono::milliseconds LockWait{3000};
 
 } // namespace
 
@@ -199,12 +196,27 @@ bool SettingsFile::change(const Edit& edit, QString* error) {
             *error = m_unreadable;
         return false;
     }
+    // A file that is not the user's to replace is refused before a lock file is made for it.
+    QString reason;
+    if (!SafeFile::mayReplace(m_path, &reason)) {
+        Snapshot unused;
+        if (!read(&unused, error)) // a file that cannot be read is said to be so
+            return false;
+        return fail(reason);
+    }
     // A folder that refuses the lock file refuses the new settings file too: the read or the
     // save then says why in the system's words.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(StaleLockMs);
-    if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError)
+    SettingsLock lock;
+    QString lockProblem;
+    switch (lock.take(m_path + QStringLiteral(".lock"), LockWait, &lockProblem)) {
+    case SettingsLock::Outcome::Taken:
+    case SettingsLock::Outcome::NoLockFile:
+        break;
+    case SettingsLock::Outcome::Busy:
         return fail(QStringLiteral("another copy of the program keeps the file locked"));
+    case SettingsLock::Outcome::Unusable:
+        return fail(lockProblem);
+    }
 
     Snapshot file;
     if (!read(&file, error))
@@ -213,7 +225,6 @@ bool SettingsFile::change(const Edit& edit, QString* error) {
         return fail(QStringLiteral("the file is too large to be a settings file"));
     if (!edit(file))
         return true;
-    QString reason;
     return SafeFile::save(m_path, file.bytes(), &reason) || fail(reason);
 }
 

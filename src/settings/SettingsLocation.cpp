@@ -1,5 +1,6 @@
 #include "settings/SettingsLocation.h"
 
+#include "settings/OwnFolders.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ QString settingsPathFor(const QString& programDir, const QString& configDir) {
                         (isBuildFolder(program) || program.exists(SettingsFileName));
     if (beside)
         return program.filePath(SettingsFileName);
-    QDir().mkpath(configDir);
+    (void)OwnFolders::make(configDir, nullptr);
     return QDir(configDir).filePath(SettingsFileName);
 }
 

@@ -1,6 +1,7 @@
 #include "codeplug/BandList.h"
 #include "TempSettings.h"
 #include "settings/SettingsKeys.h"
+#include "settings/SettingsLock.h"
 #include "settings/StartupSettings.h"
 
 #include <QSet>
@@ -62,7 +63,10 @@ TEST(BandList, TwoProcessesAddingBandsAtOnceKeepEveryBand) {
         }
     }
     EXPECT_EQ(file.value(BandSection, bandKey(count)), QString());
-    EXPECT_FALSE(QFile::exists(temp.path() + ".lock"));
+    // Both let go of the lock: it is free at once.
+    SettingsLock lock;
+    EXPECT_EQ(lock.take(temp.path() + ".lock", std::chrono::milliseconds(0), nullptr),
+              SettingsLock::Outcome::Taken);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -197,6 +198,134 @@ TEST(DeviceLock, ALockFileThereIsHonouredOnlyWhileItsProcessRuns) {
     ::close(device);
     sleeper.kill();
     sleeper.waitForFinished();
+}
+
+// Whatever another user planted at a lock file's name, by the device's number or by its name:
+// the lock is read without blocking and without following a link, so nothing hangs or spins;
+// something that is no lock file gives the port up with a reason naming it; a lock by name of
+// a live process keeps the device whatever the process is called; stale ones are removed.
+TEST(DeviceLock, WhatIsPlantedAtALockFileNeverHangsAndIsReportedAsWhatItIs) {
+    QProcess sleeper; // a live process that is not this one, of another name than the tool
+    sleeper.start(QStringLiteral("sleep"), {"30"});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const QByteArray live = QByteArray::number(sleeper.processId()).rightJustified(10, ' ') + '\n';
+    enum Plant { Fifo, LinkToZero, LinkToPtmx, Folder, Junk, LiveProcess, OwnProcess };
+    enum Expect { Unusable, Held, Taken };
+    const struct {
+        const char* what;
+        Plant plant;
+        bool byName; // at "LCK..<name>" instead of "LCK.MMM.mmm"
+        Expect expect;
+    } cases[] = {
+        {"a pipe by number", Fifo, false, Unusable},
+        {"a link to /dev/zero by number", LinkToZero, false, Unusable},
+        {"a link to /dev/ptmx by number", LinkToPtmx, false, Unusable},
+        {"a folder by number", Folder, false, Unusable},
+        {"a pipe by name", Fifo, true, Unusable},
+        {"a link to /dev/zero by name", LinkToZero, true, Unusable},
+        {"a folder by name", Folder, true, Unusable},
+        {"junk by name", Junk, true, Taken},
+        {"a live process of another name, by name", LiveProcess, true, Held},
+        {"this process, by name", OwnProcess, true, Taken},
+    };
+    const PseudoTerminal terminal;
+    const int device = ::open(QFile::encodeName(terminal.path()).constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(device, 0);
+    struct stat info {};
+    ASSERT_EQ(::fstat(device, &info), 0);
+    const QString deviceName = QStringLiteral("ttyTEST0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString planted = folder.filePath(c.byName ? DeviceLock::nameLockFileName(deviceName)
+                                                         : DeviceLock::lockFileName(info.st_rdev));
+        const QByteArray name = QFile::encodeName(planted);
+        switch (c.plant) {
+        case Fifo:
+            ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
+            break;
+        case LinkToZero:
+            ASSERT_TRUE(QFile::link("/dev/zero", planted));
+            break;
+        case LinkToPtmx:
+            ASSERT_TRUE(QFile::link("/dev/ptmx", planted));
+            break;
+        case Folder:
+            ASSERT_TRUE(QDir().mkdir(planted));
+            break;
+        case Junk:
+        case LiveProcess:
+        case OwnProcess: {
+            QFile file(planted);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.plant == Junk          ? QByteArray("\x01\x02 no process\n")
+                       : c.plant == LiveProcess ? live
+                                                : QByteArray::number(::getpid()) + '\n');
+            break;
+        }
+        }
+        DeviceHolder holder;
+        QString problem;
+        auto lock = DeviceLock::take(device, folder.path(), &holder, &problem, {deviceName});
+        EXPECT_EQ(lock != nullptr, c.expect == Taken) << problem.toStdString();
+        switch (c.expect) {
+        case Unusable:
+            EXPECT_TRUE(problem.startsWith("cannot use the lock file " + planted + ": "))
+                << problem.toStdString();
+            EXPECT_EQ(holder.pid, 0);
+            break;
+        case Held:
+            EXPECT_EQ(holder.pid, pid_t(sleeper.processId()));
+            EXPECT_EQ(holder.program, "sleep");
+            EXPECT_TRUE(problem.isEmpty());
+            break;
+        case Taken:
+            EXPECT_FALSE(QFileInfo::exists(planted) && c.byName) << "a stale lock by name stays";
+            break;
+        }
+        // The device's own lock file is gone again once the lock ends, and so is every
+        // temporary the lock made.
+        lock.reset();
+        const QStringList left =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left,
+                  QStringList(c.expect == Taken ? QStringList()
+                                                : QStringList(QFileInfo(planted).fileName())));
+    }
+    ::close(device);
+    sleeper.kill();
+    sleeper.waitForFinished();
+}
+
+// A temporary left by a copy killed while it made its lock file goes with the next lock; one of
+// a process that still runs stays.
+TEST(DeviceLock, TemporariesOfKilledCopiesAreRemoved) {
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const PseudoTerminal terminal;
+    const int device = ::open(QFile::encodeName(terminal.path()).constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(device, 0);
+    struct stat info {};
+    ASSERT_EQ(::fstat(device, &info), 0);
+    QTemporaryDir folder;
+    const QString lockFile = folder.filePath(DeviceLock::lockFileName(info.st_rdev));
+    const QString deadOne = QStringLiteral("%1.%2.1").arg(lockFile).arg(gone);
+    const QString liveOne = QStringLiteral("%1.%2.1").arg(lockFile).arg(::getppid());
+    for (const QString& leftover : {deadOne, liveOne}) {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    DeviceHolder holder;
+    auto lock = DeviceLock::take(device, folder.path(), &holder);
+    ASSERT_TRUE(lock);
+    EXPECT_FALSE(QFileInfo::exists(deadOne));
+    EXPECT_TRUE(QFileInfo::exists(liveOne));
+    ::close(device);
 }
 
 // Two descriptors of one device in one process exclude each other, also where no lock file

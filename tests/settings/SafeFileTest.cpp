@@ -176,7 +176,7 @@ TEST_F(SafeFileTest, ALinkLoopIsAnErrorAndStaysALoop) {
 // In a world-writable sticky folder such as /tmp, a link is followed only when it belongs to
 // the user running the program or to the folder's owner: otherwise anyone could make the
 // program (run by root, say) replace or create any file through a link.
-TEST_F(SafeFileTest, ALinkInASharedFolderIsFollowedOnlyWhenItsOwnerMayBeTrusted) {
+TEST_F(SafeFileTest, ALinkIsFollowedOnlyWhenItsOwnerMayBeTrusted) {
     if (!AsUser::canSwitch())
         GTEST_SKIP() << "needs root to give files to another user";
     const struct {
@@ -191,8 +191,10 @@ TEST_F(SafeFileTest, ALinkInASharedFolderIsFollowedOnlyWhenItsOwnerMayBeTrusted)
         {"another user's dangling link", 01777, 0, AsUser::Nobody, true, false},
         {"the user's own link", 01777, 0, 0, false, true},
         {"the folder owner's link", 01777, AsUser::Nobody, AsUser::Nobody, false, true},
-        {"a folder that is not sticky", 0777, 0, AsUser::Nobody, false, true},
-        {"a sticky folder only its owner writes", 01755, 0, AsUser::Nobody, false, true},
+        {"a folder that is not sticky", 0777, 0, AsUser::Nobody, false, false},
+        {"a sticky folder only its owner writes", 01755, 0, AsUser::Nobody, false, false},
+        {"the folder owner's link in a folder only its owner writes", 0755, AsUser::Nobody,
+         AsUser::Nobody, false, true},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -310,6 +312,28 @@ TEST_F(SafeFileTest, StaleTemporariesOfAnyFileGoOnceTheyAreOld) {
     SafeFile::removeStaleTemporaries(dir.path(), std::chrono::seconds(60));
     for (const auto& c : cases)
         EXPECT_EQ(QFile::exists(path(c.name)), !c.removed) << c.name;
+}
+
+// The data reaches the disk before the name points at it, and the folder is synced after the
+// rename so that the new name survives a power cut too.
+TEST_F(SafeFileTest, TheFileIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
+    QStringList calls;
+    SafeFile::setDurabilityCalls({[&](int fd) {
+                                      struct stat status {};
+                                      ::fstat(fd, &status);
+                                      calls << (S_ISDIR(status.st_mode) ? "sync folder"
+                                                                        : "sync file");
+                                      return ::fsync(fd);
+                                  },
+                                  [&](const char* from, const char* to) {
+                                      calls << "rename";
+                                      return ::rename(from, to);
+                                  }});
+    const bool saved = save(path("plan.QL7"), "plan");
+    SafeFile::resetDurabilityCalls();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(calls, QStringList({"sync file", "rename", "sync folder"}));
+    EXPECT_EQ(bytesOf(path("plan.QL7")), "plan");
 }
 
 TEST_F(SafeFileTest, ANewFileFollowsTheUmask) {

@@ -1,10 +1,17 @@
 #include "settings/SettingsFile.h"
 #include "TempSettings.h"
 
-#include <QLockFile>
+#include "settings/SettingsLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,13 +132,16 @@ public:
         if (m_child == 0) {
             ::close(ready[0]);
             ::close(release[1]); // so that the parent's letting go ends the wait below
-            QLockFile lock(lockPath);
-            const char taken = lock.tryLock(0) ? 'y' : 'n';
+            SettingsLock lock;
+            const char taken = lock.take(lockPath, std::chrono::milliseconds(0), nullptr) ==
+                                       SettingsLock::Outcome::Taken
+                                   ? 'y'
+                                   : 'n';
             [[maybe_unused]] const ssize_t told = ::write(ready[1], &taken, 1);
             char ignored = 0;
             if (ending == HoldsItUntilLetGo) [[maybe_unused]]
                 const ssize_t waited = ::read(release[0], &ignored, 1);
-            ::_exit(0); // without unlocking: a copy that dies leaves its lock file behind
+            ::_exit(0); // without letting go: a copy that dies leaves its lock file behind
         }
         ::close(ready[1]);
         ::close(release[0]);
@@ -163,7 +173,7 @@ private:
     bool m_taken = false;
 };
 
-TEST_F(SettingsFileTest, AChangeWaitsForAnotherCopysLockAndTakesOverAStaleOne) {
+TEST_F(SettingsFileTest, AChangeWaitsForAnotherCopysLockAndTakesItOnceThatCopyIsGone) {
     temp.write("[Option]\r\nCOM=1\r\n");
     const QString lockPath = temp.path() + ".lock";
     {
@@ -181,7 +191,77 @@ TEST_F(SettingsFileTest, AChangeWaitsForAnotherCopysLockAndTakesOverAStaleOne) {
     QString error;
     EXPECT_TRUE(settings.WriteIni("Option", "COM", "3", &error)) << error.toStdString();
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "3");
-    EXPECT_FALSE(QFile::exists(lockPath));
+}
+
+// Another user may plant anything at the lock file's name in a shared folder: a pipe, or a
+// link to a device that never ends or never answers. The change gives up at once with the
+// reason, never hangs or spins, and the settings stay as they were.
+TEST_F(SettingsFileTest, APlantedLockFileIsRefusedWithoutBlocking) {
+    temp.write("[Option]\r\nCOM=1\r\n");
+    const QString lockPath = temp.path() + ".lock";
+    const struct {
+        const char* what;
+        QString target; // empty: a pipe
+        const char* why;
+    } cases[] = {
+        {"a pipe", {}, "not a regular file"},
+        {"a link to /dev/zero", "/dev/zero", "it is a link"},
+        {"a link to /dev/ptmx", "/dev/ptmx", "it is a link"},
+        {"a folder", "folder", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(lockPath);
+        QDir().rmdir(lockPath);
+        if (c.target.isEmpty())
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0666), 0);
+        else if (c.target == "folder")
+            ASSERT_TRUE(QDir().mkdir(lockPath));
+        else
+            ASSERT_TRUE(QFile::link(c.target, lockPath));
+        QString error;
+        EXPECT_FALSE(settings.WriteIni("Option", "COM", "2", &error));
+        EXPECT_EQ(error, "Settings are not being saved: " + temp.path() +
+                             ": cannot use the lock file " + lockPath + ": " + c.why);
+        EXPECT_EQ(temp.bytes(), QByteArray("[Option]\r\nCOM=1\r\n"));
+    }
+    QDir().rmdir(lockPath);
+    QFile::remove(lockPath);
+}
+
+// Copies that change the file again and again take turns: none is kept out until its wait
+// runs out, as a copy retaking the lock at once would keep the others out.
+TEST_F(SettingsFileTest, CopiesChangingTheFileAtOnceAllGetTheirTurn) {
+    constexpr int Copies = 8;
+    constexpr int Changes = 100;
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < Copies; ++copy) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SettingsFile own(temp.path());
+            int refused = 0;
+            for (int change = 0; change < Changes; ++change) {
+                if (!own.WriteIni(QStringLiteral("Copy%1").arg(copy),
+                                  QStringLiteral("K%1").arg(change), "x", nullptr))
+                    ++refused;
+            }
+            ::_exit(refused > 255 ? 255 : refused);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "changes refused by one copy";
+    }
+    const SettingsFile::Snapshot file = settings.snapshot();
+    for (int copy = 0; copy < Copies; ++copy)
+        for (int change = 0; change < Changes; ++change)
+            EXPECT_EQ(
+                file.value(QStringLiteral("Copy%1").arg(copy), QStringLiteral("K%1").arg(change)),
+                "x");
 }
 
 } // namespace

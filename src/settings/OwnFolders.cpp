@@ -1,0 +1,67 @@
+#include "settings/OwnFolders.h"
+
+#include "settings/SettingsLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace OwnFolders {
+
+namespace {
+
+const QString FolderName = QStringLiteral("QELTA70");
+
+bool isInside(const QString& folder, const QString& root) {
+    const QString cleanRoot = QDir::cleanPath(root);
+    return folder == cleanRoot || folder.startsWith(cleanRoot + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString data() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(FolderName);
+}
+
+bool contains(const QString& folder) {
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    return isInside(clean, data()) || isInside(clean, userSettingsFolder());
+}
+
+bool make(const QString& folder, QString* error) {
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    for (QString part = clean; !part.isEmpty() && !QFileInfo::exists(part);
+         part = QFileInfo(part).path()) {
+        missing.prepend(part);
+        if (part == QLatin1String("/"))
+            break;
+    }
+    for (const QString& part : missing) {
+        const QByteArray name = QFile::encodeName(part);
+        if (::mkdir(name.constData(), 0700) == 0) {
+            // The umask may have taken bits away, never added any; this makes it 0700.
+            (void)::chmod(name.constData(), 0700);
+        } else if (errno != EEXIST) {
+            if (error)
+                *error = QStringLiteral("cannot create the folder %1: %2")
+                             .arg(part, qt_error_string(errno));
+            return false;
+        }
+    }
+    if (!QFileInfo(clean).isDir()) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1: %2")
+                         .arg(clean, qt_error_string(ENOTDIR));
+        return false;
+    }
+    return true;
+}
+
+} // namespace OwnFolders
