@@ -71,6 +71,10 @@ QString outputProblem(const QString& path) {
         return qt_error_string(ENOTDIR);
     if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
         return qt_error_string(errno);
+    // Where the file would land: another user's link or file is refused now, not after a read.
+    QString refusal;
+    if (!SafeFile::mayReplace(path, &refusal))
+        return refusal;
     return {};
 }
 

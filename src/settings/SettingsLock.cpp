@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,46 +45,74 @@ Try waitFor(int fd, off_t byte, const QDeadlineTimer& deadline) {
     }
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 } // namespace
 
 SettingsLock::~SettingsLock() { release(); }
 
 void SettingsLock::release() {
-    if (m_fd >= 0)
-        ::close(m_fd); // drops both locks
+    if (m_fd < 0)
+        return;
+    // Removed while still held, and only while the name is still this lock's file; a copy
+    // that waited on it finds it gone once it has it, and takes the lock anew.
+    struct stat held {};
+    struct stat named {};
+    const QByteArray name = QFile::encodeName(m_path);
+    if (::fstat(m_fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 &&
+        sameFile(held, named))
+        ::unlink(name.constData());
+    ::close(m_fd); // drops both locks
     m_fd = -1;
 }
 
 SettingsLock::Outcome SettingsLock::take(const QString& lockPath, std::chrono::milliseconds wait,
                                          QString* error) {
     release();
-    const auto unusable = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("cannot use the lock file %1: %2").arg(lockPath, why);
-        return Outcome::Unusable;
-    };
-    // A folder that takes no new file takes no new settings file either; the change says why.
-    const QByteArray folder = QFile::encodeName(QFileInfo(lockPath).absolutePath());
-    if (!QFileInfo::exists(lockPath) && ::access(folder.constData(), W_OK) != 0)
-        return Outcome::NoLockFile;
-    QString why;
-    const int fd =
-        WriteTarget::open(lockPath, O_RDWR | O_CREAT, 0644, &why, WriteTarget::Links::Never);
-    if (fd < 0)
-        return unusable(why);
+    const QByteArray name = QFile::encodeName(lockPath);
     const QDeadlineTimer deadline(wait);
-    Try tried = waitFor(fd, GateByte, deadline);
-    if (tried == Try::Taken) {
-        tried = waitFor(fd, LockByte, deadline);
-        (void)tryLock(fd, GateByte, F_UNLCK);
+    for (;;) {
+        struct stat there {};
+        const bool existed = ::lstat(name.constData(), &there) == 0;
+        QString why;
+        const int fd =
+            WriteTarget::open(lockPath, O_RDWR | O_CREAT, 0644, &why, WriteTarget::Links::Never);
+        if (fd < 0) {
+            // A folder that takes no new file takes no new settings file either; the change
+            // says why in the system's words.
+            if (!existed && !QFileInfo::exists(lockPath))
+                return Outcome::NoLockFile;
+            if (error)
+                *error = QStringLiteral("cannot use the lock file %1: %2").arg(lockPath, why);
+            return Outcome::Unusable;
+        }
+        Try tried = waitFor(fd, GateByte, deadline);
+        if (tried == Try::Taken) {
+            tried = waitFor(fd, LockByte, deadline);
+            (void)tryLock(fd, GateByte, F_UNLCK);
+        }
+        const int code = errno;
+        if (tried == Try::Taken) {
+            struct stat held {};
+            if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &there) == 0 &&
+                sameFile(held, there)) {
+                m_fd = fd;
+                m_path = lockPath;
+                return Outcome::Taken;
+            }
+            ::close(fd); // the holder before removed it: take the lock anew
+            if (!deadline.hasExpired())
+                continue;
+            return Outcome::Busy;
+        }
+        ::close(fd);
+        if (tried == Try::Held)
+            return Outcome::Busy;
+        if (error)
+            *error = QStringLiteral("cannot use the lock file %1: %2")
+                         .arg(lockPath, qt_error_string(code));
+        return Outcome::Unusable;
     }
-    if (tried == Try::Taken) {
-        m_fd = fd;
-        return Outcome::Taken;
-    }
-    const int code = errno;
-    ::close(fd);
-    if (tried == Try::Held)
-        return Outcome::Busy;
-    return unusable(qt_error_string(code));
 }

@@ -1,3 +1,4 @@
+#include "AsUser.h"
 #include "CliRun.h"
 #include "RadioSimulator.h"
 #include "cli/CliTool.h"
@@ -122,6 +123,32 @@ TEST_F(CliRadioTest, ReadRefusesAnOutputItCannotWriteBeforeItTalksToTheRadio) {
     }
     QTest::qWait(50); // anything sent would have reached the radio by now
     EXPECT_TRUE(radio.receivedFrames().isEmpty());
+}
+
+// An administrator reading a radio into a shared folder: another user's link there is not
+// followed, and that is said before the radio is read, not after.
+TEST_F(CliRadioTest, ReadRefusesAnotherUsersLinkBeforeItTalksToTheRadio) {
+    if (!AsUser::canSwitch())
+        GTEST_SKIP() << "needs root to give a link to another user";
+    const QString shared = path("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = planFile();
+    const QString output = shared + "/read.QL7";
+    ASSERT_TRUE(QFile::link(victim, output));
+    ASSERT_TRUE(AsUser::give(output));
+    QFile before(victim);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray planBytes = before.readAll();
+
+    EXPECT_EQ(run({"read", "--port", radio.devicePath(), "--output", output}), CliTool::Failed);
+    EXPECT_EQ(err, "qelta70-cli: " + output + ": " + output +
+                       " is a link made by another user; it is not followed\n");
+    QTest::qWait(50); // anything sent would have reached the radio by now
+    EXPECT_TRUE(radio.receivedFrames().isEmpty());
+    QFile after(victim);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), planBytes);
 }
 
 TEST_F(CliRadioTest, ABareNameOfAFileHereIsThatFile) {

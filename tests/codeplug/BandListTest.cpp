@@ -1,7 +1,6 @@
 #include "codeplug/BandList.h"
 #include "TempSettings.h"
 #include "settings/SettingsKeys.h"
-#include "settings/SettingsLock.h"
 #include "settings/StartupSettings.h"
 
 #include <QSet>
@@ -63,10 +62,7 @@ TEST(BandList, TwoProcessesAddingBandsAtOnceKeepEveryBand) {
         }
     }
     EXPECT_EQ(file.value(BandSection, bandKey(count)), QString());
-    // Both let go of the lock: it is free at once.
-    SettingsLock lock;
-    EXPECT_EQ(lock.take(temp.path() + ".lock", std::chrono::milliseconds(0), nullptr),
-              SettingsLock::Outcome::Taken);
+    EXPECT_FALSE(QFile::exists(temp.path() + ".lock"));
 }
 
 } // namespace

@@ -191,6 +191,7 @@ TEST_F(SettingsFileTest, AChangeWaitsForAnotherCopysLockAndTakesItOnceThatCopyIs
     QString error;
     EXPECT_TRUE(settings.WriteIni("Option", "COM", "3", &error)) << error.toStdString();
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "3");
+    EXPECT_FALSE(QFile::exists(lockPath)); // removed by the copy that held it last
 }
 
 // Another user may plant anything at the lock file's name in a shared folder: a pipe, or a
