@@ -558,9 +558,11 @@ void MDIForm1::showLastSession() {
     if (last.outcome == UnsavedPlan::LastSession::Outcome::None)
         return;
     statusNote(m_unsavedNote, "UnsavedNote")->setText(last.text());
+    // The note gives the port note its room back after a minute.
+    m_unsavedNoteTimer->start();
     if (last.outcome != UnsavedPlan::LastSession::Outcome::Kept)
         return;
-    // The kept plan opens from the note; the note gives its room back after a minute.
+    // The kept plan opens from the note.
     m_keptPath = last.path;
     if (!m_unsavedOpen) {
         m_unsavedOpen = new QToolButton(statusBar());
@@ -574,7 +576,6 @@ void MDIForm1::showLastSession() {
         });
     }
     m_unsavedOpen->show();
-    m_unsavedNoteTimer->start();
 }
 
 void MDIForm1::hideUnsavedNote() {

@@ -206,6 +206,13 @@ TEST_F(UnsavedWorkTest, ASignalWithAFullDataFolderLeavesTheNoteInTheSettingsFold
         << note.toStdString();
     EXPECT_FALSE(note.endsWith(": ")) << "no reason given";
     EXPECT_EQ(QDir(temp.dir()).entryList(QDir::Files), settingsFolder) << "the note is taken";
+    // No plan to open from it; it leaves after a minute all the same.
+    EXPECT_FALSE(frame->statusBar()->findChild<QToolButton*>("UnsavedOpen"));
+    auto* timer = frame->findChild<QTimer*>("TmrUnsavedNote");
+    ASSERT_TRUE(timer && timer->isActive());
+    timer->stop();
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+    EXPECT_EQ(statusNote("UnsavedNote"), "");
     QFile::remove(data);
 }
 
