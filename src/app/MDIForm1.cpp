@@ -9,10 +9,12 @@
 #include "codeplug/gui/FrmModel.h"
 #include "codeplug/gui/frmCHEdit.h"
 #include "codeplug/gui/frmOptions.h"
+#include "datafile/Autosave.h"
 #include "datafile/ReadBackup.h"
 #include "datafile/UnsavedPlan.h"
 #include "datafile/gui/ClipboardCommands.h"
 #include "datafile/gui/CsvCommands.h"
+#include "datafile/gui/DataFileMessages.h"
 #include "datafile/gui/FileCommands.h"
 #include "radio/gui/RadioCommands.h"
 #include "settings/StartupSettings.h"
@@ -34,6 +36,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -146,8 +149,8 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     connect(m_radio, &RadioCommands::portChanged, this, &MDIForm1::showPort);
     connect(m_radio, &RadioCommands::deviceChanged, this, &MDIForm1::showPortDevices);
 #ifndef QT_NO_SESSIONMANAGER
-    // The desktop ends the session (a logout): what is not saved is kept first.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { keepUnsavedPlan(); });
+    // The desktop ends the session (a logout): what is not saved is kept first, asking nothing.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { keepWithoutAsking(); });
 #endif
     if (!m_session.settingsProblem().isEmpty())
         showSettingsProblem(m_session.settingsProblem());
@@ -163,6 +166,16 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     m_portWatch->setObjectName(QStringLiteral("TmrPortWatch"));
     m_portWatch->setInterval(PortWatchInterval);
     connect(m_portWatch, &QTimer::timeout, this, [this] { showPortNote(false); });
+
+    m_unsavedNoteTimer = new QTimer(this);
+    m_unsavedNoteTimer->setObjectName(QStringLiteral("TmrUnsavedNote"));
+    m_unsavedNoteTimer->setSingleShot(true);
+    m_unsavedNoteTimer->setInterval(UnsavedNoteTime);
+    connect(m_unsavedNoteTimer, &QTimer::timeout, this, &MDIForm1::hideUnsavedNote);
+    connect(m_files, &FileCommands::unsavedPlanOpened, this, [this](const QString& path) {
+        if (path == m_keptPath)
+            hideUnsavedNote();
+    });
 }
 
 MDIForm1::~MDIForm1() {
@@ -195,6 +208,14 @@ void MDIForm1::createMenus() {
             command();
         };
     };
+    // A read or write of the radio: the plan is in its recovery file first, should the
+    // program not survive the operation. A failed write holds nothing up.
+    const auto beforeRadio = [files](CommandFunction command) {
+        return [files, command] {
+            (void)files->autosave().saveNow();
+            command();
+        };
+    };
     const std::vector<Menu> menus = {
         {"MDIFile",
          "&File",
@@ -204,6 +225,9 @@ void MDIForm1::createMenus() {
            withPlan([files] { files->Open(); })},
           {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S),
            withPlan([files] { files->Save(); })},
+          {"MDIFileRecover", "&Recover Unsaved Plan...", {}, withPlan([files] {
+               files->Recover();
+           })},
           {"MDIFileImportCsv", "&Import CSV...", {}, withPlan([csv] { csv->Import(); })},
           {"MDIFileExportCsv", "&Export CSV...", {}, withPlan([csv] { csv->Export(); })},
           separator("MDIFielDiv1", ItemState::Hidden),
@@ -241,9 +265,9 @@ void MDIForm1::createMenus() {
         {"MDIPro",
          "&Program",
          {{"MDIProRead", "&Read Data from Radio", QKeySequence(Qt::CTRL | Qt::Key_R),
-           [radio] { radio->Read(); }},
+           beforeRadio([radio] { radio->Read(); })},
           {"MDIProWrite", "&Write Data to Radio", QKeySequence(Qt::CTRL | Qt::Key_W),
-           [radio] { radio->Write(); }}}},
+           beforeRadio([radio] { radio->Write(); })}}},
         {"MDITools",
          "&Tool",
          {{"MDIToolsInf", "&Radio Information", QKeySequence(Qt::Key_F8), {}, ItemState::Hidden},
@@ -460,7 +484,7 @@ void MDIForm1::redo() {
         m_session.history().redo();
 }
 
-void MDIForm1::keepUnsavedPlan() {
+MDIForm1::Keeping MDIForm1::keepUnsavedPlan(QString* path, QString* error) {
     {
         // Text still being typed in a cell lands first, without a warning box: a box now
         // could hold up a logout or a SIGTERM.
@@ -471,13 +495,96 @@ void MDIForm1::keepUnsavedPlan() {
     }
     const PlanHistory& history = m_session.history();
     if (!history.isModified() || m_keptGeneration == history.generation())
-        return;
+        return Keeping::NotNeeded;
+    if (!UnsavedPlan::keep(m_session.settings(), m_session.codeplug(), QDateTime::currentDateTime(),
+                           path, error))
+        return Keeping::NotKept;
     m_keptGeneration = history.generation();
+    return Keeping::Kept;
+}
+
+void MDIForm1::keepWithoutAsking() {
     QString path;
     QString error;
-    // A failure never keeps the program from closing; the next start reports it.
-    (void)UnsavedPlan::keep(m_session.settings(), m_session.codeplug(),
-                            QDateTime::currentDateTime(), &path, &error);
+    if (keepUnsavedPlan(&path, &error) != Keeping::NotKept) {
+        m_files->autosave().discard();
+        return;
+    }
+    // Nobody to ask: the next start says why, and offers the recovery file, which stays.
+    const quint64 generation = m_session.history().generation();
+    if (m_notedGeneration != generation) {
+        (void)UnsavedPlan::noteNotKept(m_session.settings(), path, error);
+        m_notedGeneration = generation;
+    }
+}
+
+bool MDIForm1::keepOrAsk() {
+    // A logout has already noted this state as not kept; the ending that follows asks nothing.
+    if (m_unattended || m_notedGeneration == m_session.history().generation()) {
+        keepWithoutAsking();
+        return true;
+    }
+    QString path;
+    QString error;
+    if (keepUnsavedPlan(&path, &error) != Keeping::NotKept) {
+        m_files->autosave().discard();
+        return true;
+    }
+    for (;;) {
+        switch (showMessage(this, DataFileMessages::planNotKept(path, error))) {
+        case QMessageBox::Save:
+            // A save that fails or is cancelled comes back to the question.
+            if (m_files->Save())
+                return true;
+            break;
+        case QMessageBox::Discard:
+            m_files->autosave().discard();
+            return true;
+        default:
+            return false;
+        }
+    }
+}
+
+void MDIForm1::endUnattended() {
+    m_unattended = true;
+    close();
+}
+
+void MDIForm1::offerRecoveredPlans() { m_files->offerRecovered(); }
+
+void MDIForm1::showLastSession() {
+    const UnsavedPlan::LastSession last = UnsavedPlan::takeLastSession(m_session.settings());
+    if (last.outcome == UnsavedPlan::LastSession::Outcome::None)
+        return;
+    statusNote(m_unsavedNote, "UnsavedNote")->setText(last.text());
+    // The note gives the port note its room back after a minute.
+    m_unsavedNoteTimer->start();
+    if (last.outcome != UnsavedPlan::LastSession::Outcome::Kept)
+        return;
+    // The kept plan opens from the note.
+    m_keptPath = last.path;
+    if (!m_unsavedOpen) {
+        m_unsavedOpen = new QToolButton(statusBar());
+        m_unsavedOpen->setObjectName(QStringLiteral("UnsavedOpen"));
+        m_unsavedOpen->setText(QStringLiteral("Open"));
+        m_unsavedOpen->setAutoRaise(true);
+        statusBar()->addPermanentWidget(m_unsavedOpen);
+        connect(m_unsavedOpen, &QToolButton::clicked, this, [this] {
+            m_session.codeplug().settle();
+            (void)m_files->openUnsaved(m_keptPath);
+        });
+    }
+    m_unsavedOpen->show();
+}
+
+void MDIForm1::hideUnsavedNote() {
+    m_unsavedNoteTimer->stop();
+    if (m_unsavedNote)
+        m_unsavedNote->hide();
+    if (m_unsavedOpen)
+        m_unsavedOpen->hide();
+    m_keptPath.clear();
 }
 
 void MDIForm1::Load(std::chrono::milliseconds splashTime) {
@@ -494,9 +601,7 @@ void MDIForm1::Load(std::chrono::milliseconds splashTime) {
         wait.exec();
 
     READ_INIFILES();
-    const QString lastSession = UnsavedPlan::takeLastSessionNote();
-    if (!lastSession.isEmpty())
-        statusNote(m_unsavedNote, "UnsavedNote")->setText(lastSession);
+    showLastSession();
     m_session.setClosing(false);
     m_options = new frmOptions(m_session, this);
 }
@@ -572,8 +677,12 @@ void MDIForm1::showAbout() {
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
-    // Exit asks nothing: a plan that differs from its file is kept in the unsaved folder.
-    keepUnsavedPlan();
+    // A plan that differs from its file is kept in the unsaved folder. Exit asks only when it
+    // cannot be kept; a signal never asks.
+    if (!keepOrAsk()) {
+        event->ignore();
+        return;
+    }
     m_session.setClosing(true);
     if (m_channels)
         m_channels->close();

@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class RadioCommands;
 class Session;
 class frmCHEdit;
@@ -34,6 +35,8 @@ public:
     static constexpr std::chrono::milliseconds SplashTime{2000};
     // How often the status bar looks whether the checked port's device is there.
     static constexpr std::chrono::milliseconds PortWatchInterval{2000};
+    // How long the status bar shows the note on the plan kept by the last session.
+    static constexpr std::chrono::milliseconds UnsavedNoteTime{60000};
 
     // The session must outlive the frame.
     explicit MDIForm1(Session& session, QWidget* parent = nullptr);
@@ -42,6 +45,13 @@ public:
     // Start-up up to the point where the frame is shown: busy pointer, splash until the timer
     // fires or a key is pressed, settings, the optional-features window loaded hidden.
     void Load(std::chrono::milliseconds splashTime = SplashTime);
+
+    // After the frame is shown: offers the plan of a session that ended unexpectedly.
+    void offerRecoveredPlans();
+
+    // Ends the program as a signal does: the plan is kept without asking anything, and when
+    // it cannot be, the next start is told why.
+    void endUnattended();
 
     Session& session() { return m_session; }
     Codeplug& codeplug();
@@ -85,8 +95,18 @@ private:
     bool cellEditorOpen() const;
     void undo();
     void redo();
-    // Keeps a modified plan in the unsaved folder, once for each state of the plan.
-    void keepUnsavedPlan();
+    // Keeps a modified plan in the unsaved folder, once for each state of the plan; on failure
+    // `path` and `error` say where it should have gone and why.
+    enum class Keeping { NotNeeded, Kept, NotKept };
+    Keeping keepUnsavedPlan(QString* path, QString* error);
+    // Keeps the plan; when it cannot, notes why for the next start (a logout, a signal).
+    void keepWithoutAsking();
+    // Keeps the plan at Exit; when it cannot, says why and asks for Save As, Quit Anyway or
+    // Cancel. False when the program goes on.
+    bool keepOrAsk();
+    // The note on what the last session did with its unsaved plan.
+    void showLastSession();
+    void hideUnsavedNote();
     // Keeps what was just read from a radio as a data file in the backups folder.
     void backUpRead();
     void showChannelWindow();
@@ -123,8 +143,14 @@ private:
     ElidedLabel* m_settingsNote = nullptr;
     ElidedLabel* m_backupNote = nullptr;
     ElidedLabel* m_unsavedNote = nullptr;
+    QToolButton* m_unsavedOpen = nullptr;
+    QTimer* m_unsavedNoteTimer = nullptr;
+    QString m_keptPath; // the plan the last session kept, while its note shows
     QLabel* m_modifiedNote = nullptr;
+    static constexpr quint64 NoGeneration = ~quint64(0);
     quint64 m_keptGeneration = 0;
+    quint64 m_notedGeneration = NoGeneration; // the state last noted as not kept
+    bool m_unattended = false;
     QTimer* m_timer = nullptr;
     QPointer<frmSplash> m_splash;
     bool m_busyPointer = false;

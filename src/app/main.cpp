@@ -15,12 +15,13 @@ int main(int argc, char* argv[]) {
     // The session outlives every window that holds a reference to it.
     Session session(defaultSettingsPath());
     MDIForm1 frame(session);
-    // Ended by the system: the frame closes as Exit closes it, keeping unsaved work.
+    // Ended by the system: the frame closes as Exit closes it, keeping unsaved work, but asks
+    // nothing.
     SignalNotifier termination({SIGTERM, SIGHUP, SIGINT});
     bool ended = false;
     QObject::connect(&termination, &SignalNotifier::received, &frame, [&frame, &ended] {
         ended = true;
-        frame.close();
+        frame.endUnattended();
         QApplication::quit();
     });
     frame.Load();
@@ -29,5 +30,9 @@ int main(int argc, char* argv[]) {
     if (ended)
         return 0;
     frame.show();
+    frame.offerRecoveredPlans();
+    // Ended while the offer was open: its loop has ended, and so has the program.
+    if (ended)
+        return 0;
     return QApplication::exec();
 }

@@ -21,6 +21,7 @@ QString changeFeature(Feature feature);
 inline const QString BandChange = QStringLiteral("Clear Channels for the Band");
 inline const QString New = QStringLiteral("New");
 inline const QString Open = QStringLiteral("Open File");
+inline const QString OpenUnsaved = QStringLiteral("Open Unsaved Plan");
 inline const QString ImportCsv = QStringLiteral("Import CSV");
 inline const QString ReadFromRadio = QStringLiteral("Read from Radio");
 inline const QString Paste = QStringLiteral("Paste");

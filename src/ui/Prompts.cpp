@@ -2,6 +2,7 @@
 
 #include "ui/ModalRun.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 
 namespace {
@@ -28,6 +29,10 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& r
         box.setInformativeText(request.informativeText);
     if (!request.detailedText.isEmpty())
         box.setDetailedText(request.detailedText);
+    for (const auto& [button, text] : request.buttonTexts) {
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(text);
+    }
     return static_cast<QMessageBox::StandardButton>(execModal(box));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -18,6 +20,8 @@ struct MessageRequest {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QString informativeText{}; // a second, smaller text below the message; empty for none
     QString detailedText{};    // a long text shown on request in a scrolling area; empty for none
+    // Standard buttons that say something else than their standard text ("Quit Anyway").
+    QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts{};
 };
 
 QMessageBox::StandardButton showMessage(QWidget* parent, const MessageRequest& request);

@@ -231,6 +231,7 @@ TEST_F(MainWindowTest, MenusMatchTheirTable) {
         {"MDIFileNew", "&New", QKeySequence("Ctrl+N"), true, true},
         {"MDIFielOpen", "&Open...", QKeySequence("Ctrl+O"), true, true},
         {"MDIFielSave", "&Save", QKeySequence("Ctrl+S"), true, true},
+        {"MDIFileRecover", "&Recover Unsaved Plan...", {}, true, true},
         {"MDIFielPrint", "&Print", QKeySequence("Ctrl+P"), false, true},
         {"MDIFileExit", "E&xit", QKeySequence("Ctrl+Q"), true, true},
         {"MDIModelInf", "&Model Information", {}, true, true},

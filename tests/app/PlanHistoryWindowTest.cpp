@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ChannelWindowFixture::SetUp();
         QDir(UnsavedPlan::folder()).removeRecursively();
-        (void)UnsavedPlan::takeLastSessionNote();
+        (void)UnsavedPlan::takeLastSession(SettingsFile(temp.path()));
         fillSample();
     }
 
@@ -355,15 +355,17 @@ TEST_F(PlanHistoryWindowTest, ExitKeepsNothingWhenThePlanEqualsItsFile) {
     EXPECT_EQ(statusNote("UnsavedNote"), "");
 }
 
-TEST_F(PlanHistoryWindowTest, AFailedKeepNeverStopsExitAndIsReportedOnTheNextStart) {
+// A signal asks nothing, also when the plan cannot be kept; the next start says why.
+TEST_F(PlanHistoryWindowTest, AFailedKeepNeverStopsASignalAndIsReportedOnTheNextStart) {
     typeFrequency(7, ColRxFrequency, "441");
     const QByteArray settings = bytesOf(temp.path());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(UnsavedPlan::folder()).path()));
     QFile blocker(UnsavedPlan::folder()); // a file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    action("MDIFileExit")->trigger();
+    frame->endUnattended();
     EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(bytesOf(temp.path()), settings);
     start();
     EXPECT_TRUE(statusNote("UnsavedNote")

@@ -39,6 +39,7 @@ protected:
         create();
         frame->Load(std::chrono::milliseconds(0));
         frame->show();
+        frame->offerRecoveredPlans();
         return *frame;
     }
 

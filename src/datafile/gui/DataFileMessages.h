@@ -3,6 +3,7 @@
 #include "datafile/ChannelCsv.h"
 #include "ui/Prompts.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QStringList>
 
@@ -118,6 +119,45 @@ inline MessageRequest pasteTooLarge() {
             QStringLiteral("The clipboard holds more text than any channel list: nothing was "
                            "pasted."),
             QMessageBox::Ok, QMessageBox::Ok};
+}
+
+// When a kept or recovered plan was written, as the messages and the recover list show it.
+inline QString planTime(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// Exit could not keep the modified plan: the one question Exit asks, since the other choice
+// is losing the work.
+inline MessageRequest planNotKept(const QString& path, const QString& reason) {
+    MessageRequest request{
+        QMessageBox::Warning, QStringLiteral("Exit"),
+        QStringLiteral("The modified plan could not be kept in %1: %2").arg(path, reason),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel};
+    request.informativeText = QStringLiteral(
+        "Save it somewhere else with Save As, quit without it with Quit Anyway, or go on "
+        "working with Cancel.");
+    request.buttonTexts = {{QMessageBox::Save, QStringLiteral("Save As...")},
+                           {QMessageBox::Discard, QStringLiteral("Quit Anyway")}};
+    return request;
+}
+
+// The recovery file of a copy that ended without closing, offered at start-up.
+inline MessageRequest recoveredPlanFound(const QDateTime& when, int channels) {
+    MessageRequest request{QMessageBox::Question, QStringLiteral("Recovered Plan"),
+                           QStringLiteral("A plan from a session that ended unexpectedly was "
+                                          "recovered (%1, %2 channels). Open it?")
+                               .arg(planTime(when))
+                               .arg(channels),
+                           QMessageBox::Open | QMessageBox::Ignore | QMessageBox::Discard,
+                           QMessageBox::Open};
+    request.buttonTexts = {{QMessageBox::Ignore, QStringLiteral("Later")}};
+    return request;
+}
+
+inline MessageRequest noUnsavedPlans() {
+    return {QMessageBox::Information, QStringLiteral("Recover Unsaved Plan"),
+            QStringLiteral("There is no kept or recovered plan."), QMessageBox::Ok,
+            QMessageBox::Ok};
 }
 
 } // namespace DataFileMessages

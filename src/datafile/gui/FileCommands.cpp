@@ -4,13 +4,18 @@
 #include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "codeplug/gui/CodeplugMessages.h"
+#include "datafile/Autosave.h"
 #include "datafile/CodeplugFile.h"
+#include "datafile/UnsavedPlan.h"
 #include "datafile/gui/DataFileMessages.h"
+#include "datafile/gui/dlgRecover.h"
+#include "ui/ModalRun.h"
 
 #include <QFileInfo>
 
 FileCommands::FileCommands(QWidget* window, Session& session)
-    : QObject(window), m_window(window), m_session(session) {}
+    : QObject(window), m_window(window), m_session(session),
+      m_autosave(new Autosave(session, this)) {}
 
 void FileCommands::New() {
     if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
@@ -39,11 +44,16 @@ void FileCommands::Open() {
     if (path.isEmpty())
         return;
     m_fileName = path;
+    (void)openFile(path, OpenAs::DataFile);
+}
+
+bool FileCommands::openFile(const QString& path, OpenAs as) {
     Opened opened;
     QString error;
     DataFile::ReadStatus status = DataFile::ReadStatus::Ok;
     bool read = false;
-    m_session.history().record(PlanSteps::Open, [&] {
+    const QString& step = as == OpenAs::DataFile ? PlanSteps::Open : PlanSteps::OpenUnsaved;
+    m_session.history().record(step, [&] {
         read =
             Read_Files(path, m_session.settings(), m_session.codeplug(), &opened, &error, &status);
     });
@@ -51,17 +61,63 @@ void FileCommands::Open() {
         showMessage(m_window, status == DataFile::ReadStatus::NotFound
                                   ? DataFileMessages::cannotOpenFile(path)
                                   : DataFileMessages::incorrectFileType(path));
-        return;
+        return false;
     }
-    m_session.history().markSaved();
+    // A data file is what the plan now equals; a kept or recovered plan is in no file of the
+    // user's, so it stays modified until it is saved.
+    if (as == OpenAs::DataFile)
+        m_session.history().markSaved();
     if (!opened.settingsProblem.isEmpty())
         m_session.noteSettingsProblem(opened.settingsProblem);
     m_session.setBand(opened.bandText, CaptionStyle::DataFile);
     if (opened.bandListFull)
         showMessage(m_window, CodeplugMessages::bandListFull(opened.bandText));
+    return true;
 }
 
-void FileCommands::Save() {
+bool FileCommands::openUnsaved(const QString& path) {
+    if (!openFile(path, OpenAs::UnsavedPlan))
+        return false;
+    // The ended copy's file goes only once this copy keeps the plan itself.
+    if (m_autosave->saveNow())
+        UnsavedPlan::discardRecovered(path);
+    emit unsavedPlanOpened(path);
+    return true;
+}
+
+void FileCommands::Recover() {
+    const QList<UnsavedPlan::FoundPlan> plans = UnsavedPlan::findPlans();
+    if (plans.isEmpty()) {
+        showMessage(m_window, DataFileMessages::noUnsavedPlans());
+        return;
+    }
+    dlgRecover dialog(plans, m_window);
+    if (execModal(dialog) != QDialog::Accepted || dialog.chosenPath().isEmpty())
+        return;
+    (void)openUnsaved(dialog.chosenPath());
+}
+
+void FileCommands::offerRecovered() {
+    const QList<UnsavedPlan::FoundPlan> recovered = UnsavedPlan::findRecovered();
+    if (recovered.isEmpty())
+        return;
+    const UnsavedPlan::FoundPlan& newest = recovered.first();
+    switch (
+        showMessage(m_window, DataFileMessages::recoveredPlanFound(newest.time, newest.channels))) {
+    case QMessageBox::Open:
+        // Not once the program is being ended while the question was open.
+        if (!m_session.IsClosing())
+            (void)openUnsaved(newest.path);
+        break;
+    case QMessageBox::Discard:
+        UnsavedPlan::discardRecovered(newest.path);
+        break;
+    default: // Later: offered again at the next start, and listed by Recover.
+        break;
+    }
+}
+
+bool FileCommands::Save() {
     FileRequest request = dataFileRequest(FileRequest::Mode::Save);
     request.defaultSuffix = DataFile::Extension;
     const QString folder = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).path();
@@ -69,13 +125,14 @@ void FileCommands::Save() {
         folder.isEmpty() ? QStringLiteral("Untitled") : folder + QStringLiteral("/Untitled");
     const QString chosen = askFileName(m_window, request);
     if (chosen.isEmpty())
-        return;
+        return false;
     const QString path = DataFile::withExtension(chosen);
     m_fileName = path;
     QString error;
     if (!Create_File(path, m_session.settings(), m_session.codeplug(), &error)) {
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
-        return;
+        return false;
     }
     m_session.history().markSaved();
+    return true;
 }
