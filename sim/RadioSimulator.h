@@ -79,6 +79,8 @@ public:
     SimFaults& faults() { return m_faults; }
 
     QByteArray& memory() { return m_memory; }
+    // Loads a memory image from a regular file (anything else is refused without waiting on
+    // it, as a pipe would make it).
     bool loadImage(const QString& path, QString* error = nullptr);
     bool saveImage(const QString& path, QString* error = nullptr) const;
 

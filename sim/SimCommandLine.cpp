@@ -106,12 +106,16 @@ std::optional<SimCommandLine> readCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(QString::fromLatin1(Description));
     parser.addHelpOption();
     const QString defaultSpeed = QString::number(SerialLine::BitsPerSecond);
-    const QCommandLineOption link({"l", "link"}, "Make a symbolic link to the device at <path>.",
+    const QCommandLineOption link({"l", "link"},
+                                  "Make a symbolic link to the device at <path>. Only a link to "
+                                  "a pseudo-terminal, as an earlier simulator left it, is "
+                                  "replaced; on exit the link is removed while it is still "
+                                  "this simulator's own.",
                                   "path");
     const QCommandLineOption image("image",
                                    "Load the 64 KiB memory image from <file> (when it "
-                                   "exists) and save it there on exit. The file must be "
-                                   "writable at start-up.",
+                                   "exists) and save it there on exit. The file must be a "
+                                   "regular file, writable at start-up.",
                                    "file");
     const QCommandLineOption baud("baud",
                                   QStringLiteral("Emulated line speed; 0 for as fast as possible "

@@ -9,7 +9,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +34,48 @@ QString cannotSaveAt(const QString& path) {
     return {};
 }
 
+// What a symbolic link at `path` points to; empty when there is no link there.
+QString linkTarget(const QString& path) {
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return {};
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(name.constData(), target, sizeof target);
+    return n > 0 && size_t(n) < sizeof target ? QFile::decodeName(QByteArray(target, int(n)))
+                                              : QString();
+}
+
+// Whether a link at `path` is one this program makes: to a pseudo-terminal's device, as a
+// simulator that was killed leaves it behind.
+bool isSimulatorLink(const QString& path) {
+    return linkTarget(path).startsWith(QLatin1String("/dev/pts/"));
+}
+
+// Makes the link `path` to `device`. Only a simulator's link is replaced: anything else at
+// the path (a file, a folder, another link) is someone's and stays; the reason when refused.
+QString makeLink(const QString& device, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0) {
+        if (!isSimulatorLink(path))
+            return QStringLiteral("something other than a link to a pseudo-terminal is there; "
+                                  "it is left as it is");
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    // Fails rather than replaces when something took the path meanwhile.
+    if (::symlink(QFile::encodeName(device).constData(), name.constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+// Removes the link `path` when it is still this simulator's own, to `device`.
+void removeOwnLink(const QString& device, const QString& path) {
+    if (linkTarget(path) == device)
+        ::unlink(QFile::encodeName(path).constData());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -48,7 +94,7 @@ int main(int argc, char* argv[]) {
     if (!imagePath.isEmpty()) {
         QString error;
         if (QFile::exists(imagePath) && !radio.loadImage(imagePath, &error)) {
-            err << imagePath << ": " << error << "\n";
+            err << "--image " << imagePath << ": " << error << "\n";
             return 1;
         }
         error = cannotSaveAt(imagePath);
@@ -65,9 +111,9 @@ int main(int argc, char* argv[]) {
     }
     const QString& linkPath = line->linkPath;
     if (!linkPath.isEmpty()) {
-        QFile::remove(linkPath);
-        if (!QFile::link(radio.devicePath(), linkPath)) {
-            err << "cannot make the link " << linkPath << "\n";
+        error = makeLink(radio.devicePath(), linkPath);
+        if (!error.isEmpty()) {
+            err << "cannot make the link " << linkPath << ": " << error << "\n";
             return 1;
         }
     }
@@ -124,7 +170,7 @@ int main(int argc, char* argv[]) {
     const int result = QCoreApplication::exec();
 
     if (!linkPath.isEmpty())
-        QFile::remove(linkPath);
+        removeOwnLink(radio.devicePath(), linkPath);
     if (!imagePath.isEmpty() && !radio.saveImage(imagePath, &error)) {
         err << imagePath << ": " << error << "\n";
         return 1;

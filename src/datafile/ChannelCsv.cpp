@@ -620,10 +620,23 @@ ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation)
 ImportResult read(const QByteArray& bytes) { return readList(bytes, QLatin1Char(','), true); }
 
 ImportResult readInOrder(const QByteArray& bytes) {
-    // Tab-separated when the header line has a tab: no column name holds one.
-    const qsizetype lineEnd = bytes.indexOf('\n');
-    const QByteArray first = lineEnd < 0 ? bytes : bytes.left(lineEnd);
-    return readList(bytes, first.contains('\t') ? QLatin1Char('\t') : QLatin1Char(','), false);
+    // Tab-separated when the header line has a tab: no column name holds one. The header is
+    // the first line that is neither blank nor a comment, which may hold anything.
+    const QByteArray utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF"); // read() skips it too
+    QChar separator = QLatin1Char(',');
+    for (qsizetype at = bytes.startsWith(utf8Bom) ? utf8Bom.size() : 0; at < bytes.size();) {
+        qsizetype end = at;
+        while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        const QByteArray line = bytes.mid(at, end - at).trimmed();
+        at = end + 1;
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (line.contains('\t'))
+            separator = QLatin1Char('\t');
+        break;
+    }
+    return readList(bytes, separator, false);
 }
 
 QList<int> outsideBand(const ChannelTable& channels, const QString& bandText) {

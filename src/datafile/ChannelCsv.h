@@ -77,9 +77,10 @@ QString moreLeftOut(int count);
 // without lines) are not ok.
 ImportResult read(const QByteArray& bytes);
 
-// Reads channels pasted as text, CSV or tab-separated (told by the header line), under the same
-// rules and with the same reasons as read(); the lines land in `inOrder` rather than at their
-// Location, which may be anything. `channels` stays empty.
+// Reads channels pasted as text, CSV or tab-separated (told by the header line, the first line
+// that is neither blank nor a "#" comment), under the same rules and with the same reasons as
+// read(); the lines land in `inOrder` rather than at their Location, which may be anything.
+// `channels` stays empty.
 ImportResult readInOrder(const QByteArray& bytes);
 
 // No channel list of 80 channels comes near this; a larger file is refused unread.

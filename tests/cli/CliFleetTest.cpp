@@ -54,6 +54,7 @@ protected:
     QString startRadio(const QString& name, const QStringList& arguments) {
         auto sim = std::make_unique<QProcess>();
         const QString link = dir.filePath(name);
+        locks.addPort(link);
         sim->start(QStringLiteral(SIM_PROGRAM), QStringList{"--link", link} + arguments);
         EXPECT_TRUE(sim->waitForReadyRead(5000)) << sim->readAllStandardError().toStdString();
         sims.push_back(std::move(sim));
@@ -67,9 +68,10 @@ protected:
     }
 
     // Runs the tool to its end; returns its exit code, with what it printed in out and err.
-    int tool(const QStringList& arguments) { return CliRun::program(arguments, out, err); }
+    int tool(const QStringList& arguments) { return CliRun::program(arguments, out, err, &locks); }
 
     QTemporaryDir dir;
+    SerialLockCleanup locks; // after the programs have ended
     std::vector<std::unique_ptr<QProcess>> sims;
     QString out;
     QString err;

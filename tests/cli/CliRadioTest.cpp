@@ -254,6 +254,7 @@ protected:
     void TearDown() override { stopSimulator(); }
 
     void startSimulator() {
+        locks.addPort(link());
         sim.start(QStringLiteral(SIM_PROGRAM),
                   {"--link", link(), "--image", dir.filePath("image")});
         ASSERT_TRUE(sim.waitForReadyRead(5000)) << sim.readAllStandardError().toStdString();
@@ -266,11 +267,12 @@ protected:
     }
 
     // Runs the tool; returns its exit code, with what it printed in out and err.
-    int tool(const QStringList& arguments) { return CliRun::program(arguments, out, err); }
+    int tool(const QStringList& arguments) { return CliRun::program(arguments, out, err, &locks); }
 
     QString link() const { return dir.filePath("radio"); }
 
     QTemporaryDir dir;
+    SerialLockCleanup locks; // after the programs have ended
     QProcess sim;
     QString out;
     QString err;

@@ -1,3 +1,4 @@
+#include "SerialLockCleanup.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
 
@@ -35,6 +36,7 @@ protected:
                 process->waitForFinished(5000);
             }
         }
+        locks.removeLeftovers();
     }
 
     void startRadio(const QStringList& arguments) {
@@ -47,6 +49,8 @@ protected:
                    QStringList{"write", "--port", link, "--repeat", "--log", logFile} + options +
                        QStringList{planFile});
         ASSERT_TRUE(line.waitForStarted(5000));
+        locks.addPort(link);
+        locks.addProcess(line.processId());
     }
 
     // Waits until `text` appears in what the line printed on standard output (or, with
@@ -78,6 +82,7 @@ protected:
     const QString link = dir.filePath("radio");
     const QString planFile = dir.filePath("plan.QL7");
     const QString logFile = dir.filePath("radios.log");
+    SerialLockCleanup locks; // after the programs have ended
     QProcess sim;
     QProcess line;
     QString out;
@@ -147,6 +152,10 @@ TEST_F(ProductionLineTest, AnInterruptFinishesTheRadioInProgressAndASecondStopsA
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].contains("\tradio\t#1\twritten\t"));
     EXPECT_TRUE(log[1].contains("\tradio\t#1\tunfinished\t"));
+
+    // Stopped at once, the line leaves its port's lock files; the test takes them away.
+    locks.removeLeftovers();
+    EXPECT_EQ(locks.lockFiles(), QStringList());
 }
 
 // A radio that fails is reported, logged and counted; it is not taken again while it stays

@@ -45,6 +45,25 @@ TEST_F(PlanHistoryTest, AStepUndoneAndRedoneGivesBackEachStateExactly) {
     EXPECT_EQ(codeplug.features().index(Feature::Voice), 2);
 }
 
+// A change of one row alone, the first, one between and the last, is a step and marks the
+// plan modified.
+TEST(PlanHistoryRows, AChangeOfAnySingleRowIsAStepAndModifiesThePlan) {
+    for (const int row : {1, 2, 40, ChannelTable::ChannelCount - 1, ChannelTable::ChannelCount}) {
+        SCOPED_TRACE(row);
+        Codeplug plan;
+        PlanHistory rows{plan};
+        ASSERT_TRUE(
+            rows.record("one row", [&] { plan.setTextMatrix(row, ColRxFrequency, "446.00625"); }));
+        EXPECT_TRUE(rows.canUndo());
+        EXPECT_TRUE(rows.isModified());
+        rows.undo();
+        EXPECT_FALSE(plan.channels().isInUse(row));
+        EXPECT_FALSE(rows.isModified());
+        rows.redo();
+        EXPECT_EQ(plan.TextMatrix(row, ColRxFrequency), "446.00625");
+    }
+}
+
 TEST_F(PlanHistoryTest, UndoPutsBackOnlyTheRowsItsStepChanged) {
     ASSERT_TRUE(history.record("one", [&] { codeplug.setTextMatrix(2, ColTxPower, "Low"); }));
     // A row changed outside the history (as the read backup or a test might) stays as it is.

@@ -24,13 +24,29 @@ TEST(DeviceAccess, AdviceNamesAGroupOnlyWhenJoiningItGivesAccess) {
         {"root", "dialout", 20, 0640, false, false},
         {"root", "dialout", 20, 0620, false, false},
         {"root", "dialout", 20, 0600, false, false},
-        // Root's group, under any name, and groups that give far more than one device.
+        // Root's group, under any name.
         {"root", "root", 0, 0660, false, false},
         {"root", "wheel", 0, 0660, false, false},
         {"root", "tty", 5, 0620, false, false},
+        // Every group that gives far more than one device, each with a group number of its
+        // own, so that only its name keeps it out of the advice.
+        {"root", "root", 1000, 0660, false, false},
+        {"root", "wheel", 10, 0660, false, false},
+        {"root", "sudo", 27, 0660, false, false},
+        {"root", "admin", 115, 0660, false, false},
+        {"root", "adm", 4, 0660, false, false},
         {"root", "tty", 5, 0660, false, false},
         {"root", "disk", 6, 0660, false, false},
-        {"root", "sudo", 27, 0660, false, false},
+        {"root", "kmem", 15, 0660, false, false},
+        {"root", "mem", 8, 0660, false, false},
+        {"root", "shadow", 42, 0660, false, false},
+        {"root", "staff", 50, 0660, false, false},
+        {"root", "sys", 3, 0660, false, false},
+        {"root", "bin", 2, 0660, false, false},
+        {"root", "daemon", 1, 0660, false, false},
+        {"root", "docker", 998, 0660, false, false},
+        {"root", "lxd", 997, 0660, false, false},
+        {"root", "libvirt", 996, 0660, false, false},
         // Already in the group, and still denied: joining again would not help.
         {"root", "dialout", 20, 0660, true, false},
         // Joined, but this login is older: only logging in again is advised.

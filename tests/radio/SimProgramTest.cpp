@@ -5,6 +5,7 @@
 #include "radio/RadioLink.h"
 #include "radio/RadioPort.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,27 +86,53 @@ TEST_F(SimProgram, HelpSaysHowToPointCom1AtIt) {
 }
 
 // Switched off, the radio answers nothing on its line, which stays; only a session that read
-// or wrote memory counts towards --off-after, and --on-after brings the next radio.
+// or wrote memory counts towards --off-after. SIGUSR1 switches it off and on; --on-after
+// switches it on again by itself after any switching off. Each handshake waits until the log
+// says the radio has switched: while a delay runs the radio may switch on at any moment, so
+// silence is checked only where nothing but a signal switches it on.
 TEST_F(SimProgram, SwitchesOffAfterSessionsAndOnAgainAfterADelayOrOnSigusr1) {
     constexpr HandshakeRule OneTry{1, LinkTiming::Deadline, true};
-    start({"--baud", "0", "--off-after", "1", "--on-after", "300", "--log"});
+    const auto session = [&] {
+        ASSERT_TRUE(link->handshake(OneTry).ok());
+        ASSERT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
+        ASSERT_TRUE(link->EndCommand());
+    };
+
+    // Off until a signal switches it on.
+    start({"--baud", "0", "--off-after", "1", "--log"});
     openPort();
     ASSERT_TRUE(link->handshake(OneTry).ok());
     ASSERT_TRUE(link->EndCommand()); // a bare handshake: still on
-    ASSERT_TRUE(link->handshake(OneTry).ok());
-    ASSERT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
-    ASSERT_TRUE(link->EndCommand());
+    session();
     ASSERT_TRUE(logShows("switched off"));
     EXPECT_EQ(link->handshake(OneTry).status, LinkStatus::NoAnswer);
     EXPECT_FALSE(port->lost());
+    ::kill(pid_t(sim.processId()), SIGUSR1);
     ASSERT_TRUE(logShows("switched on"));
     EXPECT_TRUE(link->handshake(OneTry).ok());
     ASSERT_TRUE(link->EndCommand());
-
     ::kill(pid_t(sim.processId()), SIGUSR1);
     ASSERT_TRUE(logShows("switched off", 2));
     EXPECT_EQ(link->handshake(OneTry).status, LinkStatus::NoAnswer);
     ::kill(pid_t(sim.processId()), SIGUSR1);
+    ASSERT_TRUE(logShows("switched on", 2));
+    EXPECT_TRUE(link->handshake(OneTry).ok());
+    ASSERT_TRUE(link->EndCommand());
+    closePort();
+    ::kill(pid_t(sim.processId()), SIGTERM);
+    ASSERT_TRUE(sim.waitForFinished(5000));
+
+    // On again by itself, after sessions and after a signal.
+    log.clear();
+    start({"--baud", "0", "--off-after", "1", "--on-after", "300", "--log"});
+    openPort();
+    session();
+    ASSERT_TRUE(logShows("switched off"));
+    ASSERT_TRUE(logShows("switched on"));
+    EXPECT_TRUE(link->handshake(OneTry).ok());
+    ASSERT_TRUE(link->EndCommand());
+    ::kill(pid_t(sim.processId()), SIGUSR1);
+    ASSERT_TRUE(logShows("switched off", 2));
     ASSERT_TRUE(logShows("switched on", 2));
     EXPECT_TRUE(link->handshake(OneTry).ok());
 }
@@ -224,8 +253,107 @@ TEST_F(SimProgram, PacedRepliesComeByteByByte) {
     EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
 }
 
+// --link replaces only a link an earlier simulator left (to a pseudo-terminal); whatever
+// else is at the path is someone's: the simulator refuses to start and leaves it as it was.
+TEST_F(SimProgram, LinkReplacesOnlyASimulatorsLinkAndLeavesAnythingElse) {
+    const QString file = dir.filePath("file");
+    const auto putFile = [&](const QString& path) {
+        QFile made(path);
+        return made.open(QIODevice::WriteOnly) && made.write("keep me") == 7;
+    };
+    ASSERT_TRUE(putFile(file));
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        bool replaced;
+    } cases[] = {
+        {"a regular file", [&] { return putFile(linkPath); }, false},
+        {"a folder", [&] { return QDir().mkdir(linkPath); }, false},
+        {"a link to a file", [&] { return QFile::link(file, linkPath); }, false},
+        {"a link to nothing", [&] { return QFile::link(dir.filePath("none"), linkPath); }, false},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(linkPath).constData(), 0600) == 0; },
+         false},
+        {"a simulator's link left behind", [&] { return QFile::link("/dev/pts/99999", linkPath); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        QFileInfo before(linkPath);
+        const QString targetBefore = before.symLinkTarget();
+        QProcess other;
+        other.start(QStringLiteral(SIM_PROGRAM), {"--link", linkPath, "--baud", "0"});
+        if (c.replaced) {
+            ASSERT_TRUE(other.waitForReadyRead(5000)) << other.readAllStandardError().toStdString();
+            const QString itsDevice = QString::fromUtf8(other.readLine()).trimmed();
+            EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), itsDevice);
+            ::kill(pid_t(other.processId()), SIGTERM);
+            ASSERT_TRUE(other.waitForFinished(5000));
+            EXPECT_EQ(other.exitCode(), 0);
+            EXPECT_FALSE(QFileInfo(linkPath).isSymLink()); // its own link is removed
+            continue;
+        }
+        ASSERT_TRUE(other.waitForFinished(5000));
+        EXPECT_NE(other.exitCode(), 0);
+        EXPECT_TRUE(other.readAllStandardOutput().isEmpty()); // no device offered
+        EXPECT_TRUE(other.readAllStandardError().contains(linkPath.toUtf8()));
+        const QFileInfo after(linkPath);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.symLinkTarget(), targetBefore);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+        ASSERT_TRUE(before.isDir() ? QDir().rmdir(linkPath) : QFile::remove(linkPath));
+    }
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me"); // a link to it was refused, not written through
+}
+
+// On exit the simulator removes its link only while it is still its own: what took the path
+// meanwhile stays.
+TEST_F(SimProgram, OnExitRemovesItsOwnLinkOnly) {
+    const struct {
+        const char* what;
+        bool replace;
+        bool byFile;
+    } cases[] = {
+        {"its own link", false, false},
+        {"a file in its place", true, true},
+        {"another simulator's link in its place", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({"--baud", "0"});
+        if (c.replace) {
+            ASSERT_TRUE(QFile::remove(linkPath));
+            if (c.byFile) {
+                QFile file(linkPath);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            } else {
+                ASSERT_TRUE(QFile::link("/dev/pts/99999", linkPath));
+            }
+        }
+        ::kill(pid_t(sim.processId()), SIGTERM);
+        ASSERT_TRUE(sim.waitForFinished(5000));
+        EXPECT_EQ(sim.exitCode(), 0);
+        const QFileInfo after(linkPath);
+        EXPECT_EQ(after.exists() || after.isSymLink(), c.replace);
+        EXPECT_EQ(after.isFile(), c.replace && c.byFile);
+        if (c.replace) {
+            ASSERT_TRUE(QFile::remove(linkPath));
+        }
+    }
+}
+
 TEST_F(SimProgram, RefusesOptionsItCannotHonourBeforeStarting) {
+    // An image that is no regular file is refused at once: a pipe would hold the start.
+    const QString pipe = dir.filePath("radio.pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath("radio.folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
     const QStringList cases[] = {
+        {"--image", pipe},          {"--image", folder},
         {"--stop-after", "abc"},    {"--stop-after", "-2"},
         {"--model", "0x165"},       {"--model", "ff"},
         {"--baud", "-1"},           {"--baud", "4800x"},

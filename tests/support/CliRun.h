@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SerialLockCleanup.h"
 #include "cli/CliTool.h"
 
 #include <QProcess>
@@ -22,9 +23,14 @@ inline int inProcess(const QStringList& arguments, QString& out, QString& err) {
 }
 
 #ifdef CLI_PROGRAM
-inline int program(const QStringList& arguments, QString& out, QString& err) {
+// `locks`, when given, learns the program, so that the test removes the lock files it leaves
+// when it is killed.
+inline int program(const QStringList& arguments, QString& out, QString& err,
+                   SerialLockCleanup* locks = nullptr) {
     QProcess cli;
     cli.start(QStringLiteral(CLI_PROGRAM), arguments);
+    if (locks && cli.waitForStarted())
+        locks->addProcess(cli.processId());
     EXPECT_TRUE(cli.waitForFinished(60000));
     out = QString::fromUtf8(cli.readAllStandardOutput());
     err = QString::fromUtf8(cli.readAllStandardError());
