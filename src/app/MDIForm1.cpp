@@ -17,6 +17,7 @@
 #include "datafile/gui/DataFileMessages.h"
 #include "datafile/gui/FileCommands.h"
 #include "radio/gui/RadioCommands.h"
+#include "settings/OwnFolders.h"
 #include "settings/StartupSettings.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ModalRun.h"
@@ -154,6 +155,17 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
 #endif
     if (!m_session.settingsProblem().isEmpty())
         showSettingsProblem(m_session.settingsProblem());
+    // Said once: nothing is kept in an own folder another user may write.
+    if (const QString shared = OwnFolders::sharedFolderProblem(); !shared.isEmpty())
+        statusNote(m_folderNote, "FolderNote")->setText(shared);
+    connect(&m_files->autosave(), &Autosave::failed, this, [this](const QString& reason) {
+        statusNote(m_autosaveNote, "AutosaveNote")
+            ->setText(QStringLiteral("The plan is not being kept automatically: %1").arg(reason));
+    });
+    connect(&m_files->autosave(), &Autosave::written, this, [this] {
+        if (m_autosaveNote)
+            m_autosaveNote->hide();
+    });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));

@@ -143,6 +143,8 @@ private:
     ElidedLabel* m_settingsNote = nullptr;
     ElidedLabel* m_backupNote = nullptr;
     ElidedLabel* m_unsavedNote = nullptr;
+    ElidedLabel* m_folderNote = nullptr;
+    ElidedLabel* m_autosaveNote = nullptr;
     QToolButton* m_unsavedOpen = nullptr;
     QTimer* m_unsavedNoteTimer = nullptr;
     QString m_keptPath; // the plan the last session kept, while its note shows

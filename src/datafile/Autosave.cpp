@@ -73,12 +73,10 @@ void Autosave::planChanged() {
 }
 
 void Autosave::timeUp() {
-    QString error;
-    if (saveNow(&error))
+    if (saveNow())
         return;
     m_dueAt = m_clock() + m_delay.count();
     m_timer->start(m_delay);
-    emit failed(error);
 }
 
 bool Autosave::holdLock(QString* error) {
@@ -104,11 +102,18 @@ bool Autosave::saveNow(QString* error) {
     const PlanHistory& history = m_session.history();
     if (!history.isModified() || (m_written && history.generation() == m_writtenGeneration))
         return true;
-    if (!holdLock(error) || !Create_File(m_path, m_session.settings(), m_session.codeplug(), error))
+    QString reason;
+    if (!holdLock(&reason) ||
+        !Create_File(m_path, m_session.settings(), m_session.codeplug(), &reason)) {
+        if (error)
+            *error = reason;
+        emit failed(reason);
         return false;
+    }
     m_written = true;
     m_writtenGeneration = history.generation();
     m_timer->stop();
+    emit written();
     return true;
 }
 

@@ -41,8 +41,9 @@ public:
     void discard();
 
 signals:
-    // An automatic write failed; it is tried again after Delay.
+    // A write failed (an automatic one is tried again after Delay), or one worked.
     void failed(const QString& reason);
+    void written();
 
 private:
     void planChanged();

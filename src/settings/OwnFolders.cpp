@@ -1,6 +1,7 @@
 #include "settings/OwnFolders.h"
 
 #include "settings/SettingsLocation.h"
+#include "settings/WriteTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,12 @@ bool isInside(const QString& folder, const QString& root) {
     return folder == cleanRoot || folder.startsWith(cleanRoot + QLatin1Char('/'));
 }
 
+bool othersMayWrite(const QString& folder) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(folder).constData(), &status) == 0 &&
+           WriteTarget::othersMayWrite(status);
+}
+
 } // namespace
 
 QString data() {
@@ -32,6 +39,32 @@ QString data() {
 bool contains(const QString& folder) {
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
     return isInside(clean, data()) || isInside(clean, userSettingsFolder());
+}
+
+QString sharedFolderOnTheWay(const QString& folder) {
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    for (const QString& root : {QDir::cleanPath(data()), QDir::cleanPath(userSettingsFolder())}) {
+        if (!isInside(clean, root))
+            continue;
+        for (QString part = root;;
+             part = clean.left(clean.indexOf(QLatin1Char('/'), part.size() + 1))) {
+            if (othersMayWrite(part))
+                return part;
+            if (part.size() >= clean.size())
+                break;
+        }
+    }
+    return {};
+}
+
+QString sharedFolderProblem() {
+    for (const QString& folder :
+         {userSettingsFolder(), data(), QDir(data()).filePath(QStringLiteral("backups")),
+          QDir(data()).filePath(QStringLiteral("unsaved"))}) {
+        if (othersMayWrite(folder))
+            return WriteTarget::sharedOwnFolderRefusal(folder);
+    }
+    return {};
 }
 
 bool make(const QString& folder, QString* error) {

@@ -14,6 +14,14 @@ QString data();
 // Whether `folder` is one of the own folders or lies inside one.
 bool contains(const QString& folder);
 
+// The first folder from the own folder `folder` lies in down to `folder` itself that someone
+// but the user and root may write; empty when there is none (or `folder` is no own folder).
+QString sharedFolderOnTheWay(const QString& folder);
+
+// The first own folder that is there and that someone but the user and root may write, as
+// the reason nothing is written there; empty when there is none.
+QString sharedFolderProblem();
+
 // Makes `folder` and every missing folder above it, each 0700. True when it is there.
 [[nodiscard]] bool make(const QString& folder, QString* error);
 

@@ -113,9 +113,14 @@ bool resolve(const QString& path, Target* target, QString* error, Links links) {
     target->path = current;
     target->folderOwner = folder.st_uid;
     target->sharedFolder = othersMayWrite(folder);
-    target->ownFolder = OwnFolders::contains(QFileInfo(current).absolutePath());
-    if (target->ownFolder && target->sharedFolder)
-        return fail(error, sharedOwnFolderRefusal(QFileInfo(current).absolutePath()));
+    const QString folderPath = QFileInfo(current).absolutePath();
+    target->ownFolder = OwnFolders::contains(folderPath);
+    if (target->ownFolder) {
+        const QString shared =
+            target->sharedFolder ? folderPath : OwnFolders::sharedFolderOnTheWay(folderPath);
+        if (!shared.isEmpty())
+            return fail(error, sharedOwnFolderRefusal(shared));
+    }
     if (target->exists && !target->mayBeWritten(target->status.st_uid))
         return fail(error, foreignFileRefusal(current));
     return true;

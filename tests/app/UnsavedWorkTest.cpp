@@ -9,10 +9,12 @@
 #include "datafile/gui/DataFileMessages.h"
 #include "datafile/gui/FileCommands.h"
 #include "settings/SettingsFile.h"
+#include "settings/WriteTarget.h"
 #include "ui/ElidedLabel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -368,6 +371,28 @@ TEST_F(UnsavedWorkTest, TheNoteOnAKeptPlanOpensItAndThenLeaves) {
 }
 
 // A read or write of the radio starts with the plan in its recovery file.
+// A data folder another user may write (made under umask 000, say) is said at start, and an
+// autosave that it refuses is said too, until one works again.
+TEST_F(UnsavedWorkTest, AnOwnFolderOthersMayWriteIsSaidAndSoIsTheAutosaveItRefuses) {
+    const QString data = QDir(UnsavedPlan::folder()).absoluteFilePath("..");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString clean = QDir::cleanPath(data);
+    ASSERT_EQ(::chmod(QFile::encodeName(clean).constData(), 0777), 0);
+    start();
+    EXPECT_EQ(statusNote("FolderNote"), WriteTarget::sharedOwnFolderRefusal(clean));
+
+    edit(3, "435.10000");
+    EXPECT_FALSE(frame->fileCommands().autosave().saveNow());
+    EXPECT_EQ(statusNote("AutosaveNote"), "The plan is not being kept automatically: " +
+                                              WriteTarget::sharedOwnFolderRefusal(clean));
+    EXPECT_FALSE(QFileInfo::exists(frame->fileCommands().autosave().path()));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(clean).constData(), 0700), 0);
+    edit(4, "435.20000");
+    EXPECT_TRUE(frame->fileCommands().autosave().saveNow());
+    EXPECT_EQ(statusNote("AutosaveNote"), QString());
+}
+
 TEST_F(UnsavedWorkTest, AReadOrWriteOfTheRadioKeepsThePlanFirst) {
     for (const char* item : {"MDIProRead", "MDIProWrite"}) {
         SCOPED_TRACE(item);
