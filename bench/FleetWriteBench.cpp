@@ -190,5 +190,33 @@ int main(int argc, char* argv[]) {
     std::printf("production line waiting on 4 ports with no radio on: %.3f s of processor in "
                 "%.1f s (%.3f %% of one core)\n",
                 used, seconds, 100 * used / seconds);
+
+    // How often the production line probes a port whose radio does not answer: the entry
+    // codes a silent radio hears, start to start.
+    QProcess silentRadio;
+    const QString silentLink = dir.filePath(QStringLiteral("silent-probed"));
+    silentRadio.start(QStringLiteral(SIM_PROGRAM),
+                      {"--link", silentLink, "--baud", "0", "--silent", "--log"});
+    silentRadio.waitForReadyRead(5000);
+    QProcess probing;
+    probing.start(QStringLiteral(CLI_PROGRAM),
+                  {"write", "--repeat", "--port", silentLink, planFile});
+    probing.waitForStarted(5000);
+    QElapsedTimer probeClock;
+    probeClock.start();
+    QByteArray heard;
+    while (probeClock.elapsed() < qint64(idleSeconds) * 1000) {
+        silentRadio.waitForReadyRead(200);
+        heard += silentRadio.readAllStandardError();
+    }
+    ::kill(pid_t(probing.processId()), SIGTERM);
+    probing.waitForFinished(10000);
+    silentRadio.kill();
+    silentRadio.waitForFinished(5000);
+    const qsizetype probes = heard.count("<- 54 4f 52 56 45 4e");
+    std::printf("production line probing a silent radio: %lld entry codes in %.1f s (one every "
+                "%.3f s)\n",
+                static_cast<long long>(probes), probeClock.elapsed() / 1000.0,
+                probes > 1 ? probeClock.elapsed() / 1000.0 / double(probes - 1) : 0.0);
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace CliPorts {
@@ -23,6 +24,8 @@ namespace {
 
 // How many differences a one-line reason lists before it only counts the rest.
 constexpr int ListedDifferences = 3;
+// As many links as the system follows on the way to a file.
+constexpr int MaxLinkHops = 40;
 
 } // namespace
 
@@ -59,6 +62,26 @@ QString deviceName(const QString& devicePath) {
 }
 
 QString outputProblem(const QString& path) {
+    // The link rule of shared folders, which the save applies, checked before the radio is
+    // read: every link on the way to the file, as the save follows them.
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < MaxLinkHops; ++hops) {
+        struct stat link {};
+        if (::lstat(QFile::encodeName(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            break;
+        const QString folder = QFileInfo(current).absolutePath();
+        struct stat shared {};
+        if (::stat(QFile::encodeName(folder).constData(), &shared) == 0 &&
+            (shared.st_mode & S_ISVTX) && (shared.st_mode & S_IWOTH) &&
+            link.st_uid != ::geteuid() && link.st_uid != shared.st_uid)
+            return QStringLiteral("%1 is a link made by another user in a shared folder; it is "
+                                  "not followed")
+                .arg(current);
+        const QString target = QFileInfo(current).symLinkTarget();
+        if (target.isEmpty())
+            break;
+        current = target;
+    }
     const QFileInfo file(path);
     if (file.isDir())
         return qt_error_string(EISDIR);
@@ -86,6 +109,12 @@ QString outcomeText(RadioOutcome outcome, const QString& reason) {
         return QStringLiteral("the radio stopped answering");
     case RadioOutcome::PortLost:
         return QStringLiteral("the connection to the radio was lost: ") + reason;
+    case RadioOutcome::Refused:
+        return QStringLiteral("the radio refused the request");
+    case RadioOutcome::NotUnderstood:
+        return QStringLiteral("the radio's reply was not understood");
+    case RadioOutcome::Stopped:
+        return QStringLiteral("unfinished");
     }
     return {};
 }
