@@ -214,9 +214,9 @@ int main(int argc, char* argv[]) {
     silentRadio.kill();
     silentRadio.waitForFinished(5000);
     const qsizetype probes = heard.count("<- 54 4f 52 56 45 4e");
-    std::printf("production line probing a silent radio: %lld entry codes in %.1f s (one every "
-                "%.3f s)\n",
-                static_cast<long long>(probes), probeClock.elapsed() / 1000.0,
-                probes > 1 ? probeClock.elapsed() / 1000.0 / double(probes - 1) : 0.0);
+    const double probeSeconds = probeClock.elapsed() / 1000.0;
+    std::printf("production line probing a silent radio: %lld entry codes in %.1f s (%.2f a "
+                "second)\n",
+                static_cast<long long>(probes), probeSeconds, double(probes) / probeSeconds);
     return 0;
 }
