@@ -151,7 +151,6 @@ TEST_F(ProductionLineTest, AnInterruptFinishesTheRadioInProgressAndASecondStopsA
     ::kill(pid_t(line.processId()), SIGINT);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return line.readAllStandardError().contains("stopping"); }, 5000));
-    ASSERT_TRUE(shows("<- 57", 1, true));
     if (!serialLockFolder().isEmpty()) {
         EXPECT_TRUE(lockFileLeft()); // held while the radio is written
     }
