@@ -190,5 +190,33 @@ int main(int argc, char* argv[]) {
     std::printf("production line waiting on 4 ports with no radio on: %.3f s of processor in "
                 "%.1f s (%.3f %% of one core)\n",
                 used, seconds, 100 * used / seconds);
+
+    // How often the production line probes a port whose radio does not answer: the entry
+    // codes a silent radio hears, start to start.
+    QProcess silentRadio;
+    const QString silentLink = dir.filePath(QStringLiteral("silent-probed"));
+    silentRadio.start(QStringLiteral(SIM_PROGRAM),
+                      {"--link", silentLink, "--baud", "0", "--silent", "--log"});
+    silentRadio.waitForReadyRead(5000);
+    QProcess probing;
+    probing.start(QStringLiteral(CLI_PROGRAM),
+                  {"write", "--repeat", "--port", silentLink, planFile});
+    probing.waitForStarted(5000);
+    QElapsedTimer probeClock;
+    probeClock.start();
+    QByteArray heard;
+    while (probeClock.elapsed() < qint64(idleSeconds) * 1000) {
+        silentRadio.waitForReadyRead(200);
+        heard += silentRadio.readAllStandardError();
+    }
+    ::kill(pid_t(probing.processId()), SIGTERM);
+    probing.waitForFinished(10000);
+    silentRadio.kill();
+    silentRadio.waitForFinished(5000);
+    const qsizetype probes = heard.count("<- 54 4f 52 56 45 4e");
+    const double probeSeconds = probeClock.elapsed() / 1000.0;
+    std::printf("production line probing a silent radio: %lld entry codes in %.1f s (%.2f a "
+                "second)\n",
+                static_cast<long long>(probes), probeSeconds, double(probes) / probeSeconds);
     return 0;
 }

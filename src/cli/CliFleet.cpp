@@ -10,6 +10,7 @@
 #include "radio/RadioLink.h"
 #include "radio/RadioPort.h"
 #include "settings/SettingsFile.h"
+#include "settings/SignalNotifier.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -118,7 +119,7 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
             };
             PortWork::Outcome outcome;
             if (const std::unique_ptr<RadioPort> port = PortWork::open(device, &outcome.reason)) {
-                RadioLink link(*port);
+                RadioLink link(*port, self.linkStop());
                 switch (command) {
                 case Command::Read:
                     outcome = PortWork::read(link, report);
@@ -131,9 +132,12 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
                     outcome = PortWork::verify(link, *plan, report);
                     break;
                 }
+                PortWork::endStopped(link, *port, outcome);
             }
             const QString state =
-                (outcome.ok ? QStringLiteral("OK") : QStringLiteral("failed")) +
+                (outcome.ok
+                     ? QStringLiteral("OK")
+                     : (outcome.stopped ? PortWork::unfinished() : QStringLiteral("failed"))) +
                 QStringLiteral(" in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1);
             self.post([&outcomes, display, i, outcome, state] {
                 outcomes[size_t(i)] = outcome;
@@ -142,6 +146,18 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
         };
         threads.push_back(std::make_unique<PortThread>(work));
     }
+    // The first signal lets the transfers in progress finish, as they would; the second stops
+    // them at once, and their ports say so.
+    SignalNotifier stopSignals({SIGINT, SIGTERM});
+    int stopsAsked = 0;
+    QObject::connect(&stopSignals, &SignalNotifier::received, &stopSignals, [&](int) {
+        if (++stopsAsked == 1) {
+            display->printAbove(err, CliReport::stoppingNote());
+            return;
+        }
+        for (const auto& thread : threads)
+            thread->stopNow();
+    });
     PortThread::runAll(threads);
     display.reset();
 

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace CliPorts {
@@ -90,6 +91,12 @@ QString outcomeText(RadioOutcome outcome, const QString& reason) {
         return QStringLiteral("the radio stopped answering");
     case RadioOutcome::PortLost:
         return QStringLiteral("the connection to the radio was lost: ") + reason;
+    case RadioOutcome::Refused:
+        return QStringLiteral("the radio refused the request");
+    case RadioOutcome::NotUnderstood:
+        return QStringLiteral("the radio's reply was not understood");
+    case RadioOutcome::Stopped:
+        return QStringLiteral("unfinished");
     }
     return {};
 }

@@ -150,7 +150,7 @@ std::optional<QList<WriteOperation::Request>> checkedRequests(const QString& pat
                                                               const SettingsFile& settings,
                                                               bool initialise, QTextStream& err) {
     const WriteOperation::Source source = WriteOperation::sourceOf(
-        plan.channels, plan.features, plan.bandText, settings,
+        plan.channels, plan.features, plan.bandText, settingsAsStarted(settings),
         initialise ? WriteOperation::Mode::Initialise : WriteOperation::Mode::Write,
         AlignFields::designValues(), QDate::currentDate());
     auto requests = WriteOperation::requests(source);

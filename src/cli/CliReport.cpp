@@ -24,6 +24,11 @@ int failure(QTextStream& err, const QString& subject, const QString& reason) {
     return CliTool::Failed;
 }
 
+QString stoppingNote() {
+    return QStringLiteral(
+        "stopping: the radios in progress are finished first (again to stop at once)");
+}
+
 int usageError(QTextStream& err, const QString& problem) {
     err << "qelta70-cli: " << problem << " (see qelta70-cli --help)\n";
     err.flush();
@@ -60,7 +65,7 @@ std::optional<DataFile::Contents> readPlan(const QString& path, QTextStream& err
 }
 
 SettingsFile readSettings(QTextStream& err) {
-    SettingsFile settings(defaultSettingsPath());
+    SettingsFile settings(defaultSettingsPath(SettingsFolder::Leave));
     SettingsFile::Snapshot file;
     QString error;
     if (!settings.read(&file, &error)) {

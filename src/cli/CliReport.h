@@ -20,6 +20,9 @@ QString oneLine(const QString& text);
 // of a failed operation.
 int failure(QTextStream& err, const QString& subject, const QString& reason);
 
+// Said on the first SIGINT or SIGTERM of a command on several ports.
+QString stoppingNote();
+
 // A usage error: the problem and where to find the usage; returns its exit code.
 int usageError(QTextStream& err, const QString& problem);
 

@@ -15,9 +15,13 @@
 #include "settings/StartupSettings.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace CliTool {
 
@@ -36,21 +40,23 @@ QString usage() {
        qelta70-cli ports
        qelta70-cli --help | --version
 
-read    reads the radio on PORT into a new plan file; the file's folder is checked
-        before the radio is read
+read    reads the radio on PORT into a new plan file, or into FOLDER/<device>.QL7
+        when --output names a folder; the output is checked before the radio is read
 write   writes the plan file into the radio on PORT; --init is the initialising write,
         which also puts in the design alignment values; --verify reads the radio back
         and compares it with the plan
         --repeat is the production line: on each PORT it waits for a radio to answer,
         writes it (and verifies it with --verify), prints one line for it and waits
         until it is switched off before it takes the next; Ctrl+C or SIGTERM finishes
-        the radios in progress and prints a summary, a second Ctrl+C stops at once;
-        --log appends one line per radio to LOG
+        the radios in progress and prints a summary, a second Ctrl+C stops them at
+        once and counts them unfinished; --log appends one line per radio to LOG
 verify  reads the radio on PORT and lists every channel and setting that differs from
         the plan file
         With --port given more than once, read, write and verify work on every PORT at
         the same time and print one result line per port; read then writes one plan file
-        per port into FOLDER, named by the port's device (ttyUSB0.QL7).
+        per port into FOLDER, named by the port's device (ttyUSB0.QL7). Ctrl+C or
+        SIGTERM lets the transfers in progress finish; a second one stops them at once,
+        tells each radio to leave programming mode and reports its port unfinished.
         PORT is a device path such as /dev/ttyUSB0, COM1..COM%2 as the settings file
         names them, or a bare name: a file in the current folder, else the device of
         that name under /dev
@@ -58,6 +64,7 @@ import  reads a CSV channel list in the common radio-programming layout into a n
         with the default optional features and the band BAND (default %1); lines the
         radio cannot hold are listed (the first %3) and left out
 export  writes the used channels of a plan as such a CSV channel list
+        (import and export refuse to write over their own input)
 ports   lists the serial devices the system has, one a line: the COM ports that lead
         to it (or -), its stable /dev/serial/by-id name where it has one with the
         kernel's name, its description, maker and USB vendor:product id, and whether
@@ -81,12 +88,13 @@ or on a usage error.
         .arg(SettingsKeys::DefaultBandText)
         .arg(PortCount)
         .arg(ChannelCsv::ListedSkippedLines)
-        .arg(defaultSettingsPath());
+        .arg(defaultSettingsPath(SettingsFolder::Leave));
 }
 
 void listSkipped(QTextStream& out, const QList<ChannelCsv::Skipped>& skipped, int more = 0) {
     for (const ChannelCsv::Skipped& s : skipped)
-        out << "location " << s.location << " left out: " << s.reason << "\n";
+        out << "location " << ChannelCsv::shownText(s.location) << " left out: " << s.reason
+            << "\n";
     if (more > 0)
         out << ChannelCsv::moreLeftOut(more) << "\n";
     out.flush();
@@ -114,7 +122,7 @@ int importCsv(const QString& in, const QString& outFile, const QString& band, QT
         << " into " << outFile << "\n";
     listSkipped(out, imported.skipped, imported.skippedMore);
     for (const ChannelCsv::Skipped& s : imported.assumedOffset)
-        out << "location " << s.location << ": " << s.reason << "\n";
+        out << "location " << ChannelCsv::shownText(s.location) << ": " << s.reason << "\n";
     for (int row : ChannelCsv::outsideBand(imported.channels, band))
         out << "location " << row << ": " << ChannelCsv::outsideBandReason(band) << "\n";
     return Success;
@@ -135,6 +143,15 @@ int exportCsv(const QString& in, const QString& outFile, QTextStream& out, QText
     out << "channels exported to " << outFile << "\n";
     listSkipped(out, exported.skipped);
     return Success;
+}
+
+// Whether both paths name one existing file (the same device and inode), links followed.
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // The parser's own error text as the tool words a problem: "unknown option 'x'".
@@ -228,11 +245,22 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
         return usageError(err, synopsis);
     if (parser.isSet(log) && (!parser.isSet(repeat) || parser.value(log).isEmpty()))
         return usageError(err, synopsis);
+    for (const QCommandLineOption* option : {&output, &band, &log}) {
+        if (parser.values(*option).size() > 1)
+            return usageError(
+                err,
+                QStringLiteral("--%1 is given more than once").arg(option->names().constFirst()));
+    }
     const QStringList ports = parser.values(port);
     for (const QString& p : ports) {
         if (p.isEmpty())
             return usageError(err, synopsis);
     }
+    // Writing the output would replace the input before it is read whole.
+    if ((command == QLatin1String("import") || command == QLatin1String("export")) &&
+        sameFile(files[0], files[1]))
+        return usageError(err,
+                          QStringLiteral("%1 and %2 are the same file").arg(files[0], files[1]));
 
     if (command == QLatin1String("import")) {
         const QString bandText =
@@ -256,7 +284,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
         line.log = parser.value(log);
         return ProductionLine::run(line, out, err);
     }
-    if (ports.size() > 1) {
+    // One port read into a folder gets its file named by the device, as several ports do.
+    const bool intoFolder =
+        command == QLatin1String("read") && QFileInfo(parser.value(output)).isDir();
+    if (ports.size() > 1 || intoFolder) {
         CliFleet::Arguments fleet;
         fleet.ports = ports;
         fleet.output = parser.value(output);

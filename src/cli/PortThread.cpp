@@ -36,6 +36,11 @@ void PortThread::requestStop() {
     emit stopRequested();
 }
 
+void PortThread::stopNow() {
+    requestStop();
+    m_linkStop.request();
+}
+
 void PortThread::runAll(const std::vector<std::unique_ptr<PortThread>>& threads) {
     QEventLoop allDone;
     size_t running = threads.size();

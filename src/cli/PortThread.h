@@ -1,5 +1,7 @@
 #pragma once
 
+#include "radio/RadioLink.h"
+
 #include <QThread>
 
 #include <atomic>
@@ -30,6 +32,12 @@ public:
 
     // From the main thread: asks the work to end at its next pause.
     void requestStop();
+    // From the main thread: asks the work to end at once; its links give up (Stopped) at
+    // their next frame or in the wait they are in.
+    void stopNow();
+    // For the links the work makes: the stop that stopNow() asks for.
+    const LinkStop* linkStop() const { return &m_linkStop; }
+    bool stoppedNow() const { return m_linkStop.isRequested(); }
 
     // From the main thread: starts every thread and runs this thread's event loop (which
     // carries out what they post) until all of them have finished.
@@ -44,4 +52,5 @@ protected:
 private:
     Work m_work;
     std::atomic<bool> m_stop{false};
+    LinkStop m_linkStop;
 };

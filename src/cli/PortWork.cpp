@@ -9,7 +9,8 @@ namespace PortWork {
 namespace {
 
 Outcome failed(const RadioResult& result) {
-    return {false, CliPorts::outcomeText(result.outcome, result.reason), std::nullopt};
+    return {false, CliPorts::outcomeText(result.outcome, result.reason),
+            result.outcome == RadioOutcome::Stopped, std::nullopt};
 }
 
 } // namespace
@@ -37,7 +38,7 @@ Outcome read(RadioLink& link, const Report& report) {
     if (!result.ok())
         return failed(result);
     report(maximum, maximum, state);
-    return {true, {}, std::move(result)};
+    return {true, {}, false, std::move(result)};
 }
 
 Outcome write(RadioLink& link, const QList<WriteOperation::Request>& requests,
@@ -50,7 +51,7 @@ Outcome write(RadioLink& link, const QList<WriteOperation::Request>& requests,
     if (!result.ok())
         return failed(result);
     if (!plan)
-        return {true, {}, std::nullopt};
+        return {true, {}, false, std::nullopt};
     return verify(link, *plan, report);
 }
 
@@ -62,8 +63,15 @@ Outcome verify(RadioLink& link, const DataFile::Contents& plan, const Report& re
         return back;
     const QStringList found = CliPorts::differences(back.read->plan, plan);
     if (!found.isEmpty())
-        return {false, CliPorts::differencesReason(found), back.read};
+        return {false, CliPorts::differencesReason(found), false, back.read};
     return back;
 }
+
+void endStopped(RadioLink& link, const RadioPort& port, const Outcome& outcome) {
+    if (outcome.stopped && !port.lost())
+        link.EndCommand();
+}
+
+QString unfinished() { return CliPorts::outcomeText(RadioOutcome::Stopped, {}); }
 
 } // namespace PortWork

@@ -22,6 +22,7 @@ namespace PortWork {
 struct Outcome {
     bool ok = false;
     QString reason;                            // one line, when not ok
+    bool stopped = false;                      // stopped at once before it ended
     std::optional<ReadOperation::Result> read; // what a read found
 };
 
@@ -36,5 +37,12 @@ Outcome read(RadioLink& link, const Report& report);
 Outcome write(RadioLink& link, const QList<WriteOperation::Request>& requests,
               const DataFile::Contents* plan, const Report& report);
 Outcome verify(RadioLink& link, const DataFile::Contents& plan, const Report& report);
+
+// After work that was stopped at once: ends programming mode where the port still answers, so
+// the radio does not stay waiting for the rest.
+void endStopped(RadioLink& link, const RadioPort& port, const Outcome& outcome);
+
+// What a radio or port stopped at once is called in reports.
+QString unfinished();
 
 } // namespace PortWork

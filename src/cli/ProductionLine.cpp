@@ -18,7 +18,8 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,13 +42,12 @@ QString seconds(qint64 ms) { return QStringLiteral("%1 s").arg(ms / 1000.0, 0, '
 // One port's tally, kept on the main thread.
 struct Tally {
     QString name;
-    int radios = 0;
+    int radios = 0; // every radio taken, the unfinished ones too
     int failures = 0;
-    int inProgress = 0; // the number of the radio being written, 0 when none
-    QElapsedTimer since;
+    int unfinished = 0;
 };
 
-// The log: one line per radio, appended and flushed at once.
+// The log: one line per radio, appended at once.
 class Log {
 public:
     [[nodiscard]] bool open(const QString& path, QString* error) {
@@ -63,18 +63,34 @@ public:
         return true;
     }
 
-    // Time, port, count, result, duration, separated by tabs.
-    void add(const QString& port, int count, const QString& result, qint64 ms) {
+    // Time, port, count, result, duration, separated by tabs, written at once. False with the
+    // reason when the line could not be written (a full disk).
+    [[nodiscard]] bool add(const QString& port, int count, const QString& result, qint64 ms,
+                           QString* error) {
         if (!m_file.isOpen())
-            return;
+            return true;
         const QDateTime now = QDateTime::currentDateTime();
-        const QString line =
+        const QByteArray line =
             QStringLiteral("%1\t%2\t#%3\t%4\t%5\n")
                 .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate), port)
                 .arg(count)
-                .arg(result, seconds(ms));
-        m_file.write(line.toUtf8());
-        m_file.flush();
+                .arg(result, seconds(ms))
+                .toUtf8();
+        // Straight to the descriptor, so that a failure keeps the system's reason ("No space
+        // left on device"); QFile's buffer would lose it.
+        qsizetype done = 0;
+        while (done < line.size()) {
+            const ssize_t n =
+                ::write(m_file.handle(), line.constData() + done, size_t(line.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                *error = qt_error_string(n < 0 ? errno : EIO);
+                return false;
+            }
+            done += n;
+        }
+        return true;
     }
 
 private:
@@ -106,23 +122,36 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
     std::vector<Tally> tallies;
     QStringList names;
     for (const CliFleet::Port& port : *ports) {
-        tallies.push_back({port.name, 0, 0, 0, {}});
+        tallies.push_back({port.name, 0, 0, 0});
         names << port.name;
     }
     FleetDisplay display(names, err, ::isatty(STDERR_FILENO) == 1);
     const QString written =
         args.verify ? QStringLiteral("written and verified") : QStringLiteral("written");
 
+    // A line the log did not take is said once; the radios go on, and the exit status is 1.
+    bool logFailed = false;
+    const auto addToLog = [&](const QString& port, int count, const QString& result, qint64 ms) {
+        QString why;
+        if (log.add(port, count, result, ms, &why) || logFailed)
+            return;
+        logFailed = true;
+        display.printAbove(err, QStringLiteral("qelta70-cli: %1: %2").arg(args.log, why));
+    };
+
     const auto summary = [&] {
         int failures = 0;
         for (const Tally& t : tallies) {
-            display.printAbove(
-                out, QStringLiteral("%1: %2 %3, %4 failed")
-                         .arg(t.name)
-                         .arg(t.radios)
-                         .arg(t.radios == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
-                         .arg(t.failures));
-            failures += t.failures;
+            QString line =
+                QStringLiteral("%1: %2 %3, %4 failed")
+                    .arg(t.name)
+                    .arg(t.radios)
+                    .arg(t.radios == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
+                    .arg(t.failures);
+            if (t.unfinished > 0)
+                line += QStringLiteral(", %1 %2").arg(t.unfinished).arg(PortWork::unfinished());
+            display.printAbove(out, line);
+            failures += t.failures + t.unfinished;
         }
         return failures;
     };
@@ -131,7 +160,7 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
     for (int i = 0; i < ports->size(); ++i) {
         const QString device = ports->at(i).device;
         const bool verify = args.verify;
-        auto work = [device, verify, plan, requests, i, &display, &tallies, &out, &err, &log,
+        auto work = [device, verify, plan, requests, i, &display, &tallies, &out, &err, &addToLog,
                      written](PortThread& self) {
             const auto report = [&self, &display, i](int done, int maximum, const QString& state) {
                 self.post([&display, i, done, maximum, state] {
@@ -160,11 +189,22 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
                         return false;
                     }
                     openProblem.clear();
-                    link = std::make_unique<RadioLink>(*port);
+                    link = std::make_unique<RadioLink>(*port, self.linkStop());
                 }
                 if (!link->handshake(Probe).ok())
                     return false;
                 link->EndCommand();
+                return true;
+            };
+            // Probes go out one ProbeInterval apart, start to start, whatever a probe took
+            // (a silent radio keeps one waiting for its deadline). False once stopping.
+            QElapsedTimer sinceProbe;
+            const auto nextProbe = [&] {
+                const qint64 left =
+                    sinceProbe.isValid() ? ProbeInterval.count() - sinceProbe.elapsed() : 0;
+                if (!self.pause(std::chrono::milliseconds(std::max<qint64>(0, left))))
+                    return false;
+                sinceProbe.start();
                 return true;
             };
             int count = 0;
@@ -174,82 +214,76 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
                            ? QStringLiteral("waiting for a radio")
                            : QStringLiteral("%1 done; waiting for the next radio").arg(count));
                 bool found = false;
-                while (!(found = answers()) && self.pause(ProbeInterval)) {
+                while (nextProbe() && !(found = answers())) {
                 }
                 if (!found || self.stopping())
                     break;
                 ++count;
-                self.post([&tallies, i, count] {
-                    tallies[size_t(i)].inProgress = count;
-                    tallies[size_t(i)].since.start();
-                });
                 QElapsedTimer clock;
                 clock.start();
                 const PortWork::Outcome outcome =
                     PortWork::write(*link, *requests, verify ? &*plan : nullptr, report);
                 const qint64 ms = clock.elapsed();
+                PortWork::endStopped(*link, *port, outcome);
                 self.post([&, i, count, outcome, ms] {
                     Tally& t = tallies[size_t(i)];
-                    t.inProgress = 0;
                     ++t.radios;
                     const QString reason = CliReport::oneLine(outcome.reason);
                     if (outcome.ok) {
                         display.printAbove(
                             out,
                             QStringLiteral("%1 #%2 OK %3").arg(t.name).arg(count).arg(seconds(ms)));
-                        log.add(t.name, count, written, ms);
+                        addToLog(t.name, count, written, ms);
+                    } else if (outcome.stopped) {
+                        ++t.unfinished;
+                        display.printAbove(out, QStringLiteral("%1 #%2 %3 after %4")
+                                                    .arg(t.name)
+                                                    .arg(count)
+                                                    .arg(PortWork::unfinished(), seconds(ms)));
+                        addToLog(t.name, count, PortWork::unfinished(), ms);
                     } else {
                         ++t.failures;
                         display.printAbove(out, QStringLiteral("%1 #%2 failed after %3: %4")
                                                     .arg(t.name)
                                                     .arg(count)
                                                     .arg(seconds(ms), reason));
-                        log.add(t.name, count, QStringLiteral("failed: ") + reason, ms);
+                        addToLog(t.name, count, QStringLiteral("failed: ") + reason, ms);
                     }
                 });
+                if (outcome.stopped)
+                    break;
                 report(0, 0,
                        QStringLiteral("#%1 %2; waiting for it to be switched off")
                            .arg(count)
                            .arg(outcome.ok ? QStringLiteral("OK") : QStringLiteral("failed")));
-                int silent = 0;
-                while (silent < GoneAfterSilentProbes && self.pause(ProbeInterval))
-                    silent = answers() ? 0 : silent + 1;
+                sinceProbe.start(); // the first probe a second after the write
+                RadioPresence presence;
+                while (nextProbe() && !presence.probed(answers())) {
+                }
             }
             report(0, 0, QStringLiteral("stopped"));
         };
         threads.push_back(std::make_unique<PortThread>(work));
     }
 
+    // The first signal lets the radios in progress finish; the second stops them at once:
+    // each port's link gives up, the radio is told to leave programming mode where the port
+    // still answers, the port (and its lock) is let go, and the radio is reported unfinished.
     int stopsAsked = 0;
     QObject::connect(&stopSignals, &SignalNotifier::received, &stopSignals, [&](int) {
         if (++stopsAsked == 1) {
-            display.printAbove(err, QStringLiteral("stopping: the radios in progress are "
-                                                   "finished first (again to stop at once)"));
+            display.printAbove(err, CliReport::stoppingNote());
             for (const auto& thread : threads)
                 thread->requestStop();
             return;
         }
-        // At once: a radio in progress stays as it is, reported unfinished.
-        int unfinished = 0;
-        for (Tally& t : tallies) {
-            if (t.inProgress == 0)
-                continue;
-            ++unfinished;
-            const qint64 ms = t.since.elapsed();
-            display.printAbove(out, QStringLiteral("%1 #%2 unfinished after %3")
-                                        .arg(t.name)
-                                        .arg(t.inProgress)
-                                        .arg(seconds(ms)));
-            log.add(t.name, t.inProgress, QStringLiteral("unfinished"), ms);
-        }
-        const int failures = summary();
-        out.flush();
-        err.flush();
-        std::_Exit(failures + unfinished == 0 ? CliTool::Success : CliTool::Failed);
+        for (const auto& thread : threads)
+            thread->stopNow();
     });
 
     PortThread::runAll(threads);
-    return summary() == 0 ? CliTool::Success : CliTool::Failed;
+    const int failures = summary();
+    return failures == 0 && !logFailed ? CliTool::Success : CliTool::Failed;
 }
 
 } // namespace ProductionLine

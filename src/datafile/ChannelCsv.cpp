@@ -280,9 +280,9 @@ Cells cellsOf(const Line& line) {
         return {{}, QStringLiteral("the frequency is missing")};
     const std::optional<qint64> rx = unitsOf(line[Frequency]);
     if (!rx || !holdable(*rx))
-        return {
-            {},
-            QStringLiteral("frequency %1 MHz is not one this radio can hold").arg(line[Frequency])};
+        return {{},
+                QStringLiteral("frequency %1 MHz is not one this radio can hold")
+                    .arg(shownText(line[Frequency]))};
     qint64 tx = *rx;
     bool txOff = false;
     bool assumedOffset = false;
@@ -295,7 +295,9 @@ Cells cellsOf(const Line& line) {
             assumed ? std::optional<qint64>(DefaultOffsetUnits) : unitsOf(line[Offset]);
         assumedOffset = assumed;
         if (!offset)
-            return {{}, QStringLiteral("offset %1 MHz is not a frequency").arg(line[Offset])};
+            return {
+                {},
+                QStringLiteral("offset %1 MHz is not a frequency").arg(shownText(line[Offset]))};
         if (duplex == QLatin1String("split"))
             tx = *offset;
         else if (duplex == QLatin1String("+"))
@@ -303,7 +305,7 @@ Cells cellsOf(const Line& line) {
         else if (duplex == QLatin1String("-"))
             tx = *rx - *offset;
         else
-            return {{}, QStringLiteral("duplex \"%1\" is not known").arg(line[Duplex])};
+            return {{}, QStringLiteral("duplex \"%1\" is not known").arg(shownText(line[Duplex]))};
         if (!holdable(tx))
             return {{}, QStringLiteral("transmit frequency is not one this radio can hold")};
     }
@@ -314,7 +316,7 @@ Cells cellsOf(const Line& line) {
     else if (line[Mode].compare(NarrowMode, Qt::CaseInsensitive) == 0)
         bandwidth = ChannelCells::Narrow;
     else
-        return {{}, QStringLiteral("mode %1 is not FM or NFM").arg(line[Mode])};
+        return {{}, QStringLiteral("mode %1 is not FM or NFM").arg(shownText(line[Mode]))};
 
     // The tones: TX is the encoder, RX the decoder.
     const QString polarity = line[DtcsPolarity].toUpper();
@@ -344,7 +346,8 @@ Cells cellsOf(const Line& line) {
     } else if (mode == QLatin1String("Cross")) {
         const QStringList sides = line[CrossMode].split(QStringLiteral("->"));
         if (sides.size() != 2)
-            return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
+            return {{},
+                    QStringLiteral("cross mode %1 is not known").arg(shownText(line[CrossMode]))};
         const QString& encodeSide = sides[0];
         const QString& decodeSide = sides[1];
         if (encodeSide == QLatin1String("Tone"))
@@ -352,15 +355,17 @@ Cells cellsOf(const Line& line) {
         else if (encodeSide == QLatin1String("DTCS"))
             encode = txDcs();
         else if (!encodeSide.isEmpty())
-            return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
+            return {{},
+                    QStringLiteral("cross mode %1 is not known").arg(shownText(line[CrossMode]))};
         if (decodeSide == QLatin1String("Tone"))
             decode = cTone();
         else if (decodeSide == QLatin1String("DTCS"))
             decode = rxDcs(RxDtcsCode);
         else if (!decodeSide.isEmpty())
-            return {{}, QStringLiteral("cross mode %1 is not known").arg(line[CrossMode])};
+            return {{},
+                    QStringLiteral("cross mode %1 is not known").arg(shownText(line[CrossMode]))};
     } else {
-        return {{}, QStringLiteral("tone mode %1 is not one this radio has").arg(mode)};
+        return {{}, QStringLiteral("tone mode %1 is not one this radio has").arg(shownText(mode))};
     }
     if (!encode || !decode)
         return {{}, QStringLiteral("a tone or code is not one this radio has")};
@@ -656,6 +661,41 @@ QList<int> outsideBand(const ChannelTable& channels, const QString& bandText) {
 
 QString outsideBandReason(const QString& bandText) {
     return QStringLiteral("outside the band %1").arg(bandText);
+}
+
+QString shownText(const QString& text) {
+    QString shown;
+    qsizetype length = text.size();
+    const bool cut = length > ShownFieldLength;
+    if (cut) {
+        length = ShownFieldLength;
+        if (text.at(length - 1).isHighSurrogate())
+            --length; // never half a character
+    }
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
+        if (c.category() != QChar::Other_Control) {
+            shown += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '\t':
+            shown += QStringLiteral("\\t");
+            break;
+        case '\n':
+            shown += QStringLiteral("\\n");
+            break;
+        case '\r':
+            shown += QStringLiteral("\\r");
+            break;
+        default:
+            shown += QStringLiteral("\\x") +
+                     QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        }
+    }
+    if (cut)
+        shown += QChar(0x2026); // …
+    return shown;
 }
 
 QString moreLeftOut(int count) {

@@ -70,6 +70,12 @@ QString outsideBandReason(const QString& bandText);
 // "... and 1,048,461 more lines left out": the line that closes a list of skipped lines.
 QString moreLeftOut(int count);
 
+// Text from a file as the tool and the window show it: control characters escaped (\t, \n, \r,
+// \x1B), so that no terminal acts on them, and cut to ShownFieldLength characters with "…".
+// Every field of a file that a message or list shows goes through it.
+constexpr int ShownFieldLength = 60;
+QString shownText(const QString& text);
+
 // Reads a channel list, tolerant of what real files hold: columns found by their header name
 // in any order, missing columns taking the usual defaults, extra columns and fields ignored,
 // quoted fields, UTF-8 with or without a byte-order mark, CR LF or LF. A line the radio cannot

@@ -9,6 +9,7 @@
 namespace Frames {
 
 constexpr char Ack = 0x06;
+constexpr char Nak = 0x15; // the radio refuses a request
 constexpr int IdentReplyLength = 19;
 constexpr int IdentModelByte = 6;
 constexpr char ExpectedModel = 0x65;   // "e"

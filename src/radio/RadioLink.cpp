@@ -22,11 +22,14 @@ template <typename Done> void RadioLink::waitUntil(Done done, std::chrono::milli
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&m_port, &RadioPort::portLost, &loop, &QEventLoop::quit);
+    // Connected before the flag is looked at: a stop asked for in between reaches this loop.
+    if (m_stop)
+        QObject::connect(m_stop, &LinkStop::requested, &loop, &QEventLoop::quit);
     QObject::connect(&m_port, &RadioPort::bytesArrived, &loop, [&] {
         if (done())
             loop.quit();
     });
-    while (!done() && !m_port.lost() && !until.hasExpired()) {
+    while (!done() && !m_port.lost() && !stopped() && !until.hasExpired()) {
         timer.start(std::max<qint64>(0, until.remainingTime()));
         loop.exec();
     }
@@ -46,7 +49,7 @@ QByteArray RadioLink::takeLongerReply(qint64 length, std::chrono::milliseconds d
     if (m_port.bytesWaiting() < length)
         return {};
     QByteArray reply = m_port.takeAll();
-    while (!until.hasExpired()) {
+    while (!until.hasExpired() && !stopped()) {
         waitUntil(
             [&] { return m_port.bytesWaiting() > 0; },
             std::min(LinkTiming::TrailingBytesGap, std::chrono::ceil<std::chrono::milliseconds>(
@@ -58,36 +61,49 @@ QByteArray RadioLink::takeLongerReply(qint64 length, std::chrono::milliseconds d
     return reply;
 }
 
-LinkStatus RadioLink::failure() const {
-    return m_port.lost() ? LinkStatus::PortLost : LinkStatus::NoAnswer;
+LinkStatus RadioLink::failure(const QByteArray& reply) const {
+    if (m_port.lost())
+        return LinkStatus::PortLost;
+    if (stopped())
+        return LinkStatus::Stopped;
+    if (reply.isEmpty())
+        return LinkStatus::NoAnswer;
+    return reply.at(0) == Frames::Nak ? LinkStatus::Refused : LinkStatus::Garbled;
 }
 
 RadioLink::Reply RadioLink::request(const QByteArray& frame, int replyLength,
                                     std::chrono::milliseconds deadline, ReplyCheck check) {
     if (frame.isEmpty() || replyLength < 1)
         return {LinkStatus::BadRequest, {}};
+    if (stopped())
+        return {LinkStatus::Stopped, {}};
     if (!SendFrame(frame))
         return {LinkStatus::PortLost, {}};
     if (check != ReplyCheck::Exact) {
         QByteArray reply = takeLongerReply(replyLength, deadline);
         if (reply.size() < replyLength ||
-            (check == ReplyCheck::AtLeast && reply.at(0) != Frames::Ack))
-            return {failure(), reply};
+            (check == ReplyCheck::AtLeast && reply.at(0) != Frames::Ack)) {
+            if (reply.isEmpty())
+                reply = m_port.takeAll(); // what came of a reply too short
+            return {failure(reply), reply};
+        }
         return {LinkStatus::Ok, reply};
     }
-    if (WaitForBytes(replyLength, deadline) != replyLength)
-        return {failure(), {}};
+    WaitForBytes(replyLength, deadline);
     const QByteArray reply = m_port.takeAll();
     if (reply.size() != replyLength || reply.at(0) != Frames::Ack)
-        return {failure(), reply};
+        return {failure(reply), reply};
     return {LinkStatus::Ok, reply};
 }
 
 RadioLink::Reply RadioLink::handshake(const HandshakeRule& rule) {
+    Reply unanswered{LinkStatus::NoAnswer, {}};
     for (int attempt = 0; attempt < rule.tries; ++attempt) {
         Reply reply = request(Frames::EntryCode(), Frames::IdentReplyLength, rule.deadline);
-        if (reply.status == LinkStatus::PortLost)
+        if (reply.status == LinkStatus::PortLost || reply.status == LinkStatus::Stopped)
             return reply;
+        if (reply.status == LinkStatus::Refused || reply.status == LinkStatus::Garbled)
+            unanswered = reply;
         if (!reply.ok())
             continue;
         if (rule.checkModel && reply.bytes.at(Frames::IdentModelByte) != Frames::ExpectedModel) {
@@ -96,7 +112,7 @@ RadioLink::Reply RadioLink::handshake(const HandshakeRule& rule) {
         }
         return reply;
     }
-    return {LinkStatus::NoAnswer, {}};
+    return unanswered;
 }
 
 bool RadioLink::EndCommand() { return m_port.write(Frames::EndCommand()); }

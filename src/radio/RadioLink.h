@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 
 class RadioPort;
@@ -15,6 +17,29 @@ enum class LinkStatus {
     PortLost,   // the port failed or disappeared
     BadRequest, // the caller's request was malformed (empty frame, reply length below 1);
                 // nothing was sent
+    Refused,    // the radio replied with NAK
+    Garbled,    // a reply came that is not what was asked for: too short, too long, or
+                // starting with neither ACK nor NAK
+    Stopped,    // the link was told to stop (LinkStop); nothing more was sent
+};
+
+// Tells a link that works on another thread to give up at once: a wait in progress ends, and
+// no further request is sent (the end command still is). Asked from the thread that made it.
+class LinkStop : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void request() {
+        m_requested.store(true);
+        emit requested();
+    }
+    bool isRequested() const { return m_requested.load(); }
+
+signals:
+    void requested();
+
+private:
+    std::atomic<bool> m_requested{false};
 };
 
 // The handshake's tries, reply deadline and whether it checks the model byte.
@@ -49,7 +74,9 @@ enum class ReplyCheck {
 // machine. Requests are strictly sequential.
 class RadioLink {
 public:
-    explicit RadioLink(RadioPort& port) : m_port(port) {}
+    // With a `stop`, the link gives up once it is requested (LinkStatus::Stopped).
+    explicit RadioLink(RadioPort& port, const LinkStop* stop = nullptr)
+        : m_port(port), m_stop(stop) {}
 
     struct Reply {
         LinkStatus status = LinkStatus::NoAnswer;
@@ -68,14 +95,16 @@ public:
     // One request: the reply must be exactly `replyLength` bytes starting with ACK, or, with
     // ReplyCheck::AtLeast, at least that many starting with ACK, or, with
     // ReplyCheck::AtLeastAnyFirstByte, at least that many bytes of any kind (a longer reply
-    // is returned whole). An empty frame (what Frames gives for a request it cannot lay out) or a
-    // reply length below 1 ends with BadRequest before anything is sent.
+    // is returned whole). Silence is NoAnswer, a NAK Refused, any other reply Garbled. An empty
+    // frame (what Frames gives for a request it cannot lay out) or a reply length below 1 ends with
+    // BadRequest before anything is sent.
     Reply request(const QByteArray& frame, int replyLength,
                   std::chrono::milliseconds deadline = LinkTiming::Deadline,
                   ReplyCheck check = ReplyCheck::Exact);
 
     // Puts the radio into programming mode; on success the reply holds the IdentReply. A wrong
-    // model byte (when checked) sends the EndCommand and ends with WrongModel.
+    // model byte (when checked) sends the EndCommand and ends with WrongModel. When no try is
+    // answered, the last reply that came (Refused or Garbled) says how, else NoAnswer.
     Reply handshake(const HandshakeRule& rule);
 
     // Ends programming mode: written as is; no reply is awaited. Once it returns true the
@@ -87,11 +116,15 @@ public:
 
     QString errorString() const;
 
+    bool stopped() const { return m_stop && m_stop->isRequested(); }
+
 private:
-    LinkStatus failure() const;
+    // Why a request whose reply `reply` is not what was asked for failed.
+    LinkStatus failure(const QByteArray& reply = {}) const;
     // Waits until `done` holds, the deadline passes or the port is lost.
     template <typename Done> void waitUntil(Done done, std::chrono::milliseconds deadline);
     QByteArray takeLongerReply(qint64 length, std::chrono::milliseconds deadline);
 
     RadioPort& m_port;
+    const LinkStop* m_stop;
 };

@@ -14,6 +14,12 @@ RadioOutcome outcomeOf(LinkStatus status, RadioStep step) {
         return RadioOutcome::WrongModel;
     case LinkStatus::PortLost:
         return RadioOutcome::PortLost;
+    case LinkStatus::Refused:
+        return RadioOutcome::Refused;
+    case LinkStatus::Garbled:
+        return RadioOutcome::NotUnderstood;
+    case LinkStatus::Stopped:
+        return RadioOutcome::Stopped;
     }
     return RadioOutcome::RequestFailed;
 }

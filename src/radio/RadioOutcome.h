@@ -13,6 +13,10 @@ enum class RadioOutcome {
     WrongModel,    // the radio is of another model (the end command was sent)
     RequestFailed, // a later request got no complete reply starting with ACK
     PortLost,      // the port failed or disappeared
+    Refused,       // the radio replied with NAK
+    NotUnderstood, // a reply came that was not what was asked for (too short, too long, an
+                   // unknown first byte)
+    Stopped,       // stopped on request before it ended (the tool's second Ctrl+C)
 };
 
 // Where an operation stood when the link reported its status: silence to the handshake means

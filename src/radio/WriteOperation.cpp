@@ -29,11 +29,17 @@ std::optional<Mode> modeOfText(const QString& text) {
 Source sourceOf(const ChannelTable& channels, const FeatureSettings& features,
                 const QString& bandText, const SettingsFile& settings, Mode mode,
                 const MemoryImage::AlignValues& align, const QDate& date) {
+    return sourceOf(channels, features, bandText, settings.snapshot(), mode, align, date);
+}
+
+Source sourceOf(const ChannelTable& channels, const FeatureSettings& features,
+                const QString& bandText, const SettingsFile::Snapshot& settings, Mode mode,
+                const MemoryImage::AlignValues& align, const QDate& date) {
     Source source;
     source.channels = channels;
     source.features = features;
     source.bandText = bandText;
-    source.modelCode = settings.ReadIni(SettingsKeys::OptionSection, SettingsKeys::Model);
+    source.modelCode = settings.value(SettingsKeys::OptionSection, SettingsKeys::Model);
     source.date = date;
     source.initialise = mode == Mode::Initialise;
     source.align = align;

@@ -4,6 +4,7 @@
 #include "codeplug/OptionalFeatures.h"
 #include "radio/MemoryImage.h"
 #include "radio/RadioOutcome.h"
+#include "settings/SettingsFile.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -16,7 +17,6 @@
 
 class RadioLink;
 class Session;
-class SettingsFile;
 
 // Writing a radio: the handshake, the four channel groups as whole 16-byte frames, the option
 // block, the write date, in the initialising mode the first-use date and the alignment values,
@@ -50,6 +50,10 @@ struct Source {
 [[nodiscard]] Source sourceOf(const ChannelTable& channels, const FeatureSettings& features,
                               const QString& bandText, const SettingsFile& settings, Mode mode,
                               const MemoryImage::AlignValues& align, const QDate& date);
+// The same from one reading of the settings (the tool's: settingsAsStarted).
+[[nodiscard]] Source sourceOf(const ChannelTable& channels, const FeatureSettings& features,
+                              const QString& bandText, const SettingsFile::Snapshot& settings,
+                              Mode mode, const MemoryImage::AlignValues& align, const QDate& date);
 // The same for the program's plan and band, once every open edit has landed in the plan.
 [[nodiscard]] Source sourceOf(Session& session, Mode mode, const MemoryImage::AlignValues& align,
                               const QDate& date);

@@ -24,7 +24,8 @@ bool isBuildFolder(const QDir& dir) {
 
 } // namespace
 
-QString settingsPathFor(const QString& programDir, const QString& configDir) {
+QString settingsPathFor(const QString& programDir, const QString& configDir,
+                        SettingsFolder folder) {
     const QDir program(programDir);
     // An installed copy's folder (/usr/bin, /usr/local/bin, ~/.local/bin, /opt/...) holds
     // neither a build's cache nor a settings file, also where root may write into it.
@@ -32,7 +33,8 @@ QString settingsPathFor(const QString& programDir, const QString& configDir) {
                         (isBuildFolder(program) || program.exists(SettingsFileName));
     if (beside)
         return program.filePath(SettingsFileName);
-    (void)OwnFolders::make(configDir, nullptr);
+    if (folder == SettingsFolder::Make)
+        (void)OwnFolders::make(configDir, nullptr);
     return QDir(configDir).filePath(SettingsFileName);
 }
 
@@ -41,6 +43,6 @@ QString userSettingsFolder() {
         .filePath(SettingsFolderName);
 }
 
-QString defaultSettingsPath() {
-    return settingsPathFor(QCoreApplication::applicationDirPath(), userSettingsFolder());
+QString defaultSettingsPath(SettingsFolder folder) {
+    return settingsPathFor(QCoreApplication::applicationDirPath(), userSettingsFolder(), folder);
 }

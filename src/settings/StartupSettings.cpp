@@ -10,18 +10,28 @@ using namespace SettingsKeys;
 
 namespace {
 
+// Sets the nine default keys in a reading, leaving every other key as it is.
+void setDefaults(SettingsFile::Snapshot& file) {
+    const QString zero = QStringLiteral("0");
+    file.setValue(OptionSection, Com, QStringLiteral("1"));
+    file.setValue(OptionSection, Model, zero);
+    file.setValue(OptionSection, SerialNumber, zero);
+    file.setValue(BandSection, ListCount, QString::number(DefaultBands.size() - 1));
+    file.setValue(BandSection, ListLast, QString::number(DefaultBandIndex));
+    for (int i = 0; i < DefaultBands.size(); ++i)
+        file.setValue(BandSection, bandKey(i), DefaultBands.at(i));
+}
+
+// Whether start-up writes the defaults into a file read as `file`.
+bool needsDefaults(const SettingsFile::Snapshot& file) {
+    return !parseNumber(file.value(OptionSection, Com));
+}
+
 // Writes the nine default keys in one change, leaving every other key as it is.
 bool writeDefaults(SettingsFile& settings, QString* error) {
     return settings.change(
         [](SettingsFile::Snapshot& file) {
-            const QString zero = QStringLiteral("0");
-            file.setValue(OptionSection, Com, QStringLiteral("1"));
-            file.setValue(OptionSection, Model, zero);
-            file.setValue(OptionSection, SerialNumber, zero);
-            file.setValue(BandSection, ListCount, QString::number(DefaultBands.size() - 1));
-            file.setValue(BandSection, ListLast, QString::number(DefaultBandIndex));
-            for (int i = 0; i < DefaultBands.size(); ++i)
-                file.setValue(BandSection, bandKey(i), DefaultBands.at(i));
+            setDefaults(file);
             return true;
         },
         error);
@@ -59,12 +69,21 @@ bool READ_INIFILES(SettingsFile& settings, StartupSettings* loaded, QString* err
     if (!settings.read(&file, error))
         return false; // the defaults, and the file is left alone
     const QString stored = file.value(OptionSection, Com);
-    if (!parseNumber(stored))
+    if (needsDefaults(file))
         return writeDefaults(settings, error);
     const std::optional<int> whole = parseInt16(stored);
     const bool known = whole && *whole >= 1 && *whole <= PortCount;
     *loaded = {known ? *whole : 0, selectedBandText(file)};
     return true;
+}
+
+SettingsFile::Snapshot settingsAsStarted(const SettingsFile& settings) {
+    SettingsFile::Snapshot file;
+    if (!settings.read(&file, nullptr))
+        return {};
+    if (needsDefaults(file))
+        setDefaults(file);
+    return file;
 }
 
 QString portDevicePath(const SettingsFile& settings, int port) {

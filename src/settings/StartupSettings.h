@@ -20,6 +20,12 @@ struct StartupSettings {
 // `loaded` is always usable; false says why the settings are not being saved.
 [[nodiscard]] bool READ_INIFILES(SettingsFile& settings, StartupSettings* loaded, QString* error);
 
+// The settings as the program's start leaves them, without writing anything: the file as read,
+// with the nine default keys set in that reading where READ_INIFILES would write them ("COM"
+// empty or not a number, also when there is no file). A file that cannot be read gives the
+// empty reading, as the program sees it. For the tool, which only reads the settings.
+SettingsFile::Snapshot settingsAsStarted(const SettingsFile& settings);
+
 // The selected band: "listlast", then "BAND" followed by that text exactly as read.
 QString selectedBandText(const SettingsFile::Snapshot& settings);
 QString selectedBandText(const SettingsFile& settings);

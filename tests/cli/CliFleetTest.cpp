@@ -2,6 +2,7 @@
 #include "RadioSimulator.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
+#include "radio/DeviceLock.h"
 #include "radio/MemoryImage.h"
 
 #include <QDir>
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -132,6 +135,71 @@ TEST_F(CliFleetTest, ReadMakesOneFilePerPortOnlyWhenItsReadSucceeded) {
     EXPECT_EQ(out, "first: OK into " + fileA + "\nsecond: " + NoAnswer + "\n");
     EXPECT_EQ(contentsOf(fileA), contentsOf(planA));
     EXPECT_FALSE(QFile::exists(fileB));
+}
+
+// Ctrl+C on several ports: the first lets the transfers in progress finish, the second stops
+// them at once. Either way every port gets its line, every radio is told to leave programming
+// mode and no lock file is left behind.
+TEST_F(CliFleetTest, AnInterruptFinishesTheTransfersAndASecondStopsThemAtOnce) {
+    // Paced at the line's speed a write takes seconds: time to interrupt it.
+    const QStringList links = {startRadio("first", {"--paced", "--log"}),
+                               startRadio("second", {"--paced", "--log"})};
+    const QString plan = writePlan("plan.QL7", planWith(1, Channel1));
+    const QString done = "<- 44 4f 4e 45";
+    const auto lockFileLeft = [](const QString& link) {
+        struct stat device {};
+        const QString folder = serialLockFolder();
+        return !folder.isEmpty() && ::stat(QFile::encodeName(link).constData(), &device) == 0 &&
+               QFile::exists(folder + "/" + DeviceLock::lockFileName(device.st_rdev));
+    };
+    const struct {
+        int interrupts;
+        int exitCode;
+        QString out;
+    } cases[] = {
+        {1, CliTool::Success, "first: OK\nsecond: OK\n"},
+        {2, CliTool::Failed, "first: unfinished\nsecond: unfinished\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interrupts);
+        QStringList radioLogs(2);
+        const auto radiosShow = [&](const QString& text) {
+            return QTest::qWaitFor(
+                [&] {
+                    for (int i = 0; i < 2; ++i)
+                        radioLogs[i] += QString::fromUtf8(sims[size_t(i)]->readAllStandardError());
+                    return radioLogs[0].contains(text) && radioLogs[1].contains(text);
+                },
+                30000);
+        };
+        QProcess cli;
+        cli.start(QStringLiteral(CLI_PROGRAM),
+                  {"write", "--port", links[0], "--port", links[1], plan});
+        ASSERT_TRUE(radiosShow("<- 57")); // both writes are in progress
+        for (const QString& link : links) {
+            if (!serialLockFolder().isEmpty()) {
+                EXPECT_TRUE(lockFileLeft(link)); // held while it is written
+            }
+        }
+        ::kill(pid_t(cli.processId()), SIGINT);
+        if (c.interrupts == 2) {
+            QString said;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    said += QString::fromUtf8(cli.readAllStandardError());
+                    return said.contains("stopping");
+                },
+                5000));
+            ::kill(pid_t(cli.processId()), SIGINT);
+        }
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli.exitCode(), c.exitCode);
+        EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()), c.out);
+        EXPECT_TRUE(radiosShow(done)) << radioLogs.join("\n").toStdString();
+        for (const QString& link : links)
+            EXPECT_FALSE(lockFileLeft(link)) << link.toStdString();
+    }
 }
 
 // The tool in this process against simulated radios on this thread, which keeps serving them

@@ -1,12 +1,17 @@
 #include "AsUser.h"
 #include "CliRun.h"
 #include "RadioSimulator.h"
+#include "TempSettings.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
+#include "radio/AlignFields.h"
 #include "radio/MemoryImage.h"
+#include "radio/WriteOperation.h"
+#include "settings/StartupSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,17 +110,25 @@ TEST_F(CliRadioTest, ARadioThatCannotBeReachedIsOneLineOnStandardError) {
 }
 
 TEST_F(CliRadioTest, ReadRefusesAnOutputItCannotWriteBeforeItTalksToTheRadio) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    // Another user's link in a world-writable sticky folder, which the save would not follow.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    ASSERT_TRUE(QFile::link(path("shared/target.QL7"), path("shared/theirs.QL7")));
+    const bool theirs = AsUser::canSwitch() && AsUser::give(path("shared/theirs.QL7"));
     const struct {
         QString output;
         QString reason;
     } cases[] = {
         {path("no-such-folder/x.QL7"), "No such file or directory"},
-        {path("folder"), "Is a directory"},
         {path("plan.QL7/x.QL7"), "Not a directory"},
+        {path("shared/theirs.QL7"),
+         theirs ? path("shared/theirs.QL7") + " is a link made by another user; it is not followed"
+                : QString()},
     };
     planFile();
     for (const auto& c : cases) {
+        if (c.reason.isEmpty())
+            continue; // no other user to own the link
         EXPECT_EQ(run({"read", "--port", radio.devicePath(), "--output", c.output}),
                   CliTool::Failed)
             << c.output.toStdString();
@@ -123,32 +136,105 @@ TEST_F(CliRadioTest, ReadRefusesAnOutputItCannotWriteBeforeItTalksToTheRadio) {
     }
     QTest::qWait(50); // anything sent would have reached the radio by now
     EXPECT_TRUE(radio.receivedFrames().isEmpty());
+    EXPECT_FALSE(QFile::exists(path("shared/target.QL7")));
 }
 
-// An administrator reading a radio into a shared folder: another user's link there is not
-// followed, and that is said before the radio is read, not after.
-TEST_F(CliRadioTest, ReadRefusesAnotherUsersLinkBeforeItTalksToTheRadio) {
-    if (!AsUser::canSwitch())
-        GTEST_SKIP() << "needs root to give a link to another user";
-    const QString shared = path("shared");
-    ASSERT_TRUE(QDir().mkdir(shared));
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    const QString victim = planFile();
-    const QString output = shared + "/read.QL7";
-    ASSERT_TRUE(QFile::link(victim, output));
-    ASSERT_TRUE(AsUser::give(output));
-    QFile before(victim);
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray planBytes = before.readAll();
+// A folder as the output of one port gets the port's file, named by its device, as with
+// several ports.
+TEST_F(CliRadioTest, ReadIntoAFolderNamesTheFileByTheDevice) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const QString file =
+        path("folder") + "/" + radio.devicePath().mid(5).replace('/', '_') + ".QL7";
+    EXPECT_EQ(run({"read", "--port", radio.devicePath(), "--output", path("folder")}),
+              CliTool::Success)
+        << err.toStdString();
+    EXPECT_EQ(out, radio.devicePath().mid(5) + ": OK into " + file + "\n");
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    QFile expected(planFile());
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), expected.readAll());
+}
 
-    EXPECT_EQ(run({"read", "--port", radio.devicePath(), "--output", output}), CliTool::Failed);
-    EXPECT_EQ(err, "qelta70-cli: " + output + ": " + output +
-                       " is a link made by another user; it is not followed\n");
-    QTest::qWait(50); // anything sent would have reached the radio by now
-    EXPECT_TRUE(radio.receivedFrames().isEmpty());
-    QFile after(victim);
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), planBytes);
+// A reply that came but is not the one asked for is not reported as silence.
+TEST_F(CliRadioTest, ARefusalOrAReplyNotUnderstoodIsSaidAsSuch) {
+    const QString refused = "the radio refused the request";
+    const QString garbled = "the radio's reply was not understood";
+    const struct {
+        const char* what;
+        int faultyRequest; // 0: every request
+        bool badAck;
+        bool shortReply;
+        QString reason;
+    } cases[] = {
+        {"NAK to every entry code", 0, true, false, refused},
+        // request 2 is the capacity probe, which takes any first byte
+        {"NAK to the first channel's read", 3, true, false, refused},
+        {"the first channel's reply a byte short", 3, false, true, garbled},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        ASSERT_TRUE(radio.start(&error)) << error.toStdString(); // counts requests from 1
+        radio.faults() = {};
+        radio.faults().faultyRequest = c.faultyRequest;
+        radio.faults().badAck = c.badAck;
+        radio.faults().shortReply = c.shortReply;
+        EXPECT_EQ(run({"read", "--port", radio.devicePath(), "--output", path("x.QL7")}),
+                  CliTool::Failed)
+            << c.what;
+        EXPECT_EQ(err, "qelta70-cli: " + radio.devicePath() + ": " + c.reason + "\n") << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(path("x.QL7")));
+}
+
+// Without a settings file the tool writes what the program writes after its first start,
+// which stores the default settings; it makes no folder and writes no file for them.
+TEST(CliProgram, WithoutASettingsFileTheBandBlockIsTheProgramsFirstStartOne) {
+    QTemporaryDir dir;
+    const QString tool = dir.filePath("bin/qelta70-cli");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("bin"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CLI_PROGRAM), tool));
+    DataFile::Contents plan;
+    plan.bandText = "400-470MHz";
+    for (int c = ColRxFrequency; c <= ColOption; ++c)
+        plan.channels.setTextMatrix(1, c, Channel1.at(c - 1));
+    const QString file = dir.filePath("plan.QL7");
+    ASSERT_TRUE(DataFile::write(file, plan, nullptr));
+
+    RadioSimulator radio;
+    QString error;
+    ASSERT_TRUE(radio.start(&error)) << error.toStdString();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    environment.insert("HOME", dir.filePath("home"));
+    process.setProcessEnvironment(environment);
+    process.start(tool, {"write", "--port", radio.devicePath(), file});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(process.exitCode(), CliTool::Success) << process.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("config")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("home")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("bin/QELTA70.ini")));
+
+    // The program's first start stores the defaults, then its write takes the model code.
+    TempSettings programs;
+    SettingsFile settings(programs.path());
+    StartupSettings started;
+    ASSERT_TRUE(READ_INIFILES(settings, &started, &error)) << error.toStdString();
+    const auto requests = WriteOperation::requests(WriteOperation::sourceOf(
+        plan.channels, plan.features, plan.bandText, settings, WriteOperation::Mode::Write,
+        AlignFields::designValues(), QDate::currentDate()));
+    const auto* frames = std::get_if<QList<WriteOperation::Request>>(&requests);
+    ASSERT_TRUE(frames);
+    QByteArray bandBlock;
+    for (const WriteOperation::Request& r : *frames) {
+        const int address = (uint8_t(r.frame.at(2)) << 8) | uint8_t(r.frame.at(3));
+        if (r.frame.at(0) == 'W' && address == MemoryImage::BandBlockAddress)
+            bandBlock = r.frame.mid(4);
+    }
+    ASSERT_FALSE(bandBlock.isEmpty());
+    EXPECT_EQ(radio.memory().mid(MemoryImage::BandBlockAddress, bandBlock.size()), bandBlock);
+    EXPECT_EQ(bandBlock.back(), 'V');
 }
 
 TEST_F(CliRadioTest, ABareNameOfAFileHereIsThatFile) {

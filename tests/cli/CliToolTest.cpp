@@ -53,6 +53,82 @@ TEST_F(CliToolTest, ImportMakesAPlanAndListsWhatItLeftOut) {
     EXPECT_TRUE(plan.features == FeatureSettings());
 }
 
+// Text from the file is shown with its control characters escaped, so that no terminal acts on
+// them, and each field cut short.
+TEST_F(CliToolTest, FileTextIsShownEscapedAndCutShort) {
+    const QByteArray huge(3 * 1024 * 1024, '7');
+    put("odd.csv", "Location,Frequency,Mode\n"
+                   "1\x1b]0;owned\x07,146.52,FM\n"
+                   "2,146.52,\x1b[2J\x1b[H\x08"
+                   "AM\n"
+                   "3," +
+                       huge + ",FM\n4,146.52,FM\n");
+    EXPECT_EQ(run({"import", path("odd.csv"), path("out.QL7"), "--band", "136-174MHz"}),
+              CliTool::Success);
+    const QString cut = QString(ChannelCsv::ShownFieldLength, '7') + QChar(0x2026);
+    EXPECT_EQ(out, "imported 1 channel into " + path("out.QL7") +
+                       "\nlocation 1\\x1B]0;owned\\x07 left out: location outside 1..80"
+                       "\nlocation 2 left out: mode \\x1B[2J\\x1B[H\\x08AM is not FM or NFM"
+                       "\nlocation 3 left out: frequency " +
+                       cut + " MHz is not one this radio can hold\n");
+    EXPECT_FALSE(out.contains('\x1b'));
+}
+
+TEST(ShownText, EscapesControlCharactersAndCutsLongFields) {
+    const QString sixty(60, 'x');
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"plain text, ÄÖ 中文", "plain text, ÄÖ 中文"},
+        {"\x1b[2J", "\\x1B[2J"},
+        {QString("a") + QChar(0) + "b", "a\\x00b"},
+        {"\t\r\n", "\\t\\r\\n"},
+        {QString("\x7f") + QChar(0x9b), "\\x7F\\x9B"},
+        {sixty, sixty},
+        {sixty + "y", sixty + QChar(0x2026)},
+        // never half of a character made of two
+        {QString(59, 'x') + QString::fromUtf8("\xF0\x9F\x98\x80"),
+         QString(59, 'x') + QChar(0x2026)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChannelCsv::shownText(c.text), c.shown) << c.text.toStdString();
+}
+
+// The same file as input and output, also through a link or a second name, would be replaced
+// before it was read whole: a usage error, and the file stays as it was.
+TEST_F(CliToolTest, TheSameFileAsInputAndOutputIsRefused) {
+    put("i.csv", "Location,Frequency\n1,146.52\n");
+    DataFile::Contents plan;
+    plan.channels.setTextMatrix(1, ColRxFrequency, "146.52000");
+    ASSERT_TRUE(DataFile::write(path("g.QL7"), plan, nullptr));
+    ASSERT_TRUE(QFile::link(path("g.QL7"), path("link.QL7")));
+    ASSERT_EQ(::link(QFile::encodeName(path("i.csv")).constData(),
+                     QFile::encodeName(path("second.csv")).constData()),
+              0);
+    const QByteArray plan0 = [&] {
+        QFile f(path("g.QL7"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QStringList cases[] = {
+        {"export", path("g.QL7"), path("g.QL7")},
+        {"export", path("g.QL7"), path("link.QL7")},
+        {"import", path("i.csv"), path("i.csv")},
+        {"import", path("i.csv"), path("second.csv")},
+    };
+    for (const QStringList& arguments : cases) {
+        EXPECT_EQ(run(arguments), CliTool::UsageError) << arguments.join(' ').toStdString();
+        EXPECT_EQ(err, "qelta70-cli: " + arguments[1] + " and " + arguments[2] +
+                           " are the same file (see qelta70-cli --help)\n");
+    }
+    QFile f(path("g.QL7"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), plan0);
+    QFile csv(path("i.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), "Location,Frequency\n1,146.52\n");
+}
+
 TEST_F(CliToolTest, ImportListsTheFirstHundredLinesLeftOutAndCountsTheRest) {
     QByteArray bytes = "Location,Frequency\n";
     for (int i = 0; i < 1234; ++i)
@@ -156,6 +232,10 @@ TEST_F(CliToolTest, UsageErrorsExitWithTwo) {
         {"write", "--port", "COM1"},
         {"write", "--port", "COM1", "--output", "x.QL7", "plan.QL7"},
         {"verify", "plan.QL7"},
+        // a single-value option given twice
+        {"read", "--port", "COM1", "--output", "a.QL7", "--output", "b.QL7"},
+        {"import", "a.csv", "b.QL7", "--band", "400-470MHz", "--band", "136-174MHz"},
+        {"write", "--port", "COM1", "--repeat", "--log", "a.log", "--log", "b.log", "plan.QL7"},
     };
     for (const QStringList& arguments : cases) {
         EXPECT_EQ(run(arguments), CliTool::UsageError) << arguments.join(' ').toStdString();

@@ -1,9 +1,14 @@
 #include "SerialLockCleanup.h"
+#include "cli/ProductionLine.h"
+#include "CliRun.h"
+#include "FileSizeLimit.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
+#include "radio/DeviceLock.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +76,14 @@ protected:
         EXPECT_TRUE(line.waitForFinished(30000));
         out += QString::fromUtf8(line.readAllStandardOutput());
         return line.exitCode();
+    }
+
+    // Whether a serial lock file for the radio's device is left in the lock folder.
+    bool lockFileLeft() const {
+        struct stat device {};
+        const QString folder = serialLockFolder();
+        return !folder.isEmpty() && ::stat(QFile::encodeName(link).constData(), &device) == 0 &&
+               QFile::exists(folder + "/" + DeviceLock::lockFileName(device.st_rdev));
     }
 
     QStringList logLines() const {
@@ -141,13 +156,20 @@ TEST_F(ProductionLineTest, AnInterruptFinishesTheRadioInProgressAndASecondStopsA
     ::kill(pid_t(line.processId()), SIGINT);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return line.readAllStandardError().contains("stopping"); }, 5000));
+    if (!serialLockFolder().isEmpty()) {
+        EXPECT_TRUE(lockFileLeft()); // held while the radio is written
+    }
     ::kill(pid_t(line.processId()), SIGINT);
     EXPECT_EQ(finish(), CliTool::Failed);
-    EXPECT_TRUE(QRegularExpression("^radio #1 unfinished after [0-9.]+ s\nradio: 0 radios, 0 "
-                                   "failed\n$")
+    EXPECT_TRUE(QRegularExpression("^radio #1 unfinished after [0-9.]+ s\nradio: 1 radio, 0 "
+                                   "failed, 1 unfinished\n$")
                     .match(out)
                     .hasMatch())
         << out.toStdString();
+    // The radio is told to leave programming mode after the probe's end command, and the
+    // port's lock goes with the port.
+    EXPECT_TRUE(shows("<- 44 4f 4e 45", 2, true, 5000)) << radioLog.toStdString();
+    EXPECT_FALSE(lockFileLeft());
     const QStringList log = logLines();
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].contains("\tradio\t#1\twritten\t"));
@@ -194,6 +216,97 @@ TEST_F(ProductionLineTest, APortThatDoesNotOpenIsSaidOnceAndTriedAgain) {
     EXPECT_EQ(err.count("the port does not open"), 1) << err.toStdString();
     EXPECT_EQ(out, "radio: 0 radios, 0 failed\n");
     EXPECT_TRUE(logLines().isEmpty());
+}
+
+// Which probe after a write finds the radio gone, for the answers the probes get.
+TEST(RadioPresenceTest, ARadioHasGoneOnlyAfterSilentProbesInARow) {
+    const struct {
+        const char* what;
+        QList<bool> answers;
+        int goneAt; // the probe (from 0) that finds it gone; -1: still there
+    } cases[] = {
+        {"answers every probe", {true, true, true, true}, -1},
+        {"misses one probe and answers again", {true, false, true, true}, -1},
+        {"misses every other probe", {false, true, false, true, false, true}, -1},
+        {"silent twice in a row", {true, false, false, true}, 2},
+        {"silent from the first probe", {false, false}, 1},
+    };
+    for (const auto& c : cases) {
+        ProductionLine::RadioPresence presence;
+        int goneAt = -1;
+        for (int i = 0; i < c.answers.size() && goneAt < 0; ++i) {
+            if (presence.probed(c.answers[i]))
+                goneAt = i;
+        }
+        EXPECT_EQ(goneAt, c.goneAt) << c.what;
+    }
+}
+
+// A radio that misses exactly one probe after its write (its reply comes a byte short) and
+// answers the next is the same radio: it is not taken as a new one and not written again.
+TEST_F(ProductionLineTest, ARadioThatMissesOneProbeIsNotWrittenAgain) {
+    const QString entryCode = "<- 54 4f 52 56 45 4e";
+    const QString writeRequest = "<- 57";
+    // How many requests one write makes, counted by the radio: entry codes, reads and writes.
+    startRadio({"--baud", "0"});
+    QString ignored;
+    ASSERT_EQ(CliRun::program({"write", "--port", link, planFile}, ignored, ignored),
+              CliTool::Success);
+    ASSERT_TRUE(shows("<- 44 4f 4e 45", 1, true, 5000));
+    const int writeRequests = int(radioLog.count(writeRequest));
+    const int requests = int(radioLog.count("<- ")) - int(radioLog.count("<- 44 4f 4e 45"));
+    ASSERT_GT(writeRequests, 0);
+    sim.kill();
+    sim.waitForFinished(5000);
+    radioLog.clear();
+
+    // The line's first probe is request 1, its write the next ones; the probe after the
+    // write's first one is missed.
+    startRadio({"--baud", "0", "--faulty-request", QString::number(requests + 3), "--short-reply"});
+    startLine({});
+    ASSERT_TRUE(shows("radio #1 OK")) << out.toStdString();
+    // Three probes after the missed one (four entry codes more, were it written again).
+    ASSERT_TRUE(shows(entryCode, 2 + 2 + 4, true)) << radioLog.toStdString();
+    EXPECT_EQ(radioLog.count(writeRequest), writeRequests);
+    ::kill(pid_t(line.processId()), SIGTERM);
+    EXPECT_EQ(finish(), CliTool::Success);
+    EXPECT_TRUE(QRegularExpression("^radio #1 OK [0-9.]+ s\nradio: 1 radio, 0 failed\n$")
+                    .match(out)
+                    .hasMatch())
+        << out.toStdString();
+}
+
+// A log that takes no more (a full disk) is said once on standard error; the radios go on and
+// the line exits with 1.
+TEST_F(ProductionLineTest, ALogThatCannotBeWrittenIsSaidOnceAndFailsTheRun) {
+    // The log already holds earlier lines; the disk has room for a few bytes more, and for the
+    // ports' lock files, which are smaller than the log.
+    const QByteArray earlier = QByteArray(150, '.') + "\n";
+    {
+        QFile file(logFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    const qint64 LogRoom = earlier.size() + 10;
+    startRadio({"--baud", "0", "--off-after", "1", "--on-after", "3000"});
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(LogRoom)); // the line inherits it
+        startLine({});
+    }
+    ASSERT_TRUE(shows("radio #2 OK")) << out.toStdString();
+    ::kill(pid_t(line.processId()), SIGTERM);
+    EXPECT_EQ(finish(), CliTool::Failed);
+    const QString err = QString::fromUtf8(line.readAllStandardError());
+    EXPECT_EQ(err.count("qelta70-cli: " + logFile + ": "), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("File too large")) << err.toStdString();
+    EXPECT_TRUE(QRegularExpression("^radio #1 OK [0-9.]+ s\nradio #2 OK [0-9.]+ s\nradio: 2 "
+                                   "radios, 0 failed\n$")
+                    .match(out)
+                    .hasMatch())
+        << out.toStdString();
+    EXPECT_LE(QFileInfo(logFile).size(), LogRoom);
+    EXPECT_EQ(logLines().size(), 2); // the earlier line, and what fitted of the next
+    EXPECT_EQ(logLines().value(0), QString::fromLatin1(earlier.trimmed()));
 }
 
 } // namespace

@@ -71,6 +71,20 @@ TEST_F(CsvCommandsTest, LinesTheRadioCannotHoldAreListedInOneMessage) {
     EXPECT_EQ(cell(1, ColRxFrequency), "446.52000");
 }
 
+// The list shows file text as the tool does: control characters escaped, long fields cut.
+TEST_F(CsvCommandsTest, FileTextInTheListIsEscapedAndCutShort) {
+    put(file("odd.csv"), "Location,Frequency,Mode\n1,446.52,FM\n81\x1b[2J,146.52,FM\n2,118.1," +
+                             QByteArray(1000, 'A') + "\n");
+    prompts.answer(QMessageBox::Ok);
+    run("MDIFileImportCsv", file("odd.csv"));
+    ASSERT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.messages().last().detailedText,
+              "These lines were not imported:\n"
+              "Location 81\\x1B[2J: location outside 1..80\n"
+              "Location 2: mode " +
+                  QString(ChannelCsv::ShownFieldLength, 'A') + QChar(0x2026) + " is not FM or NFM");
+}
+
 TEST_F(CsvCommandsTest, AFileOfManyUselessLinesListsTheFirstHundredAndCountsTheRest) {
     QByteArray bytes = "Location,Frequency\n1,446.52\n";
     for (int i = 0; i < 2500; ++i)

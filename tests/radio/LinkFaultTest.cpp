@@ -2,6 +2,7 @@
 // pieces, failing writes, a port that disappears, malformed requests, and the handshake rules.
 #include "FailingPort.h"
 #include "LinkStatusPrinter.h"
+#include "radio/BurnIn.h"
 #include "radio/Frames.h"
 #include "radio/RadioLink.h"
 
@@ -49,11 +50,12 @@ TEST(LinkPieces, BytesArrivingInPiecesMakeOneReply) {
     }
 }
 
-TEST_F(LinkFaultTest, PiecesThatStopShortAreNoAnswer) {
+TEST_F(LinkFaultTest, PiecesThatStopShortAreAReplyNotUnderstood) {
     port.setPieces(2);
     port.answerNext(RecordReply.left(10));
     const RadioLink::Reply reply = link.request(ReadA000, 11, TestDeadline);
-    EXPECT_EQ(reply.status, LinkStatus::NoAnswer);
+    EXPECT_EQ(reply.status, LinkStatus::Garbled);
+    EXPECT_EQ(reply.bytes, RecordReply.left(10));
     EXPECT_FALSE(port.lost());
 }
 
@@ -157,14 +159,32 @@ TEST(Handshake, RulesDecideTriesDeadlinesAndTheModelCheck) {
         {"read/write: in pieces", ReadWrite, {ident}, 4, LinkStatus::Ok, 1, 0, false},
         {"read/write: other model", ReadWrite, {otherModel}, 1, LinkStatus::WrongModel, 1, 0, true},
         {"read/write: a byte too many", ReadWrite, QList<QByteArray>(6, ident + '\0'), 1,
-         LinkStatus::NoAnswer, 6, 6, false},
-        {"read/write: no ACK", ReadWrite, QList<QByteArray>(6, char(0x15) + ident.mid(1)), 1,
-         LinkStatus::NoAnswer, 6, 0, false},
+         LinkStatus::Garbled, 6, 6, false},
+        {"read/write: NAK", ReadWrite, QList<QByteArray>(6, char(0x15) + ident.mid(1)), 1,
+         LinkStatus::Refused, 6, 0, false},
+        {"read/write: NAK, then silence",
+         ReadWrite,
+         {char(0x15) + ident.mid(1)},
+         1,
+         LinkStatus::Refused,
+         6,
+         5,
+         false},
+        {"read/write: neither ACK nor NAK", ReadWrite, QList<QByteArray>(6, '\0' + ident.mid(1)), 1,
+         LinkStatus::Garbled, 6, 0, false},
+        {"read/write: NAK, then the identification",
+         ReadWrite,
+         {char(0x15) + ident.mid(1), ident},
+         1,
+         LinkStatus::Ok,
+         2,
+         0,
+         false},
         {"burn-in: silent", BurnIn, {}, 1, LinkStatus::NoAnswer, 4, 4, false},
         {"burn-in: fourth try", BurnIn, {{}, {}, {}, ident}, 1, LinkStatus::Ok, 4, 3, false},
         {"burn-in: other model", BurnIn, {otherModel}, 1, LinkStatus::Ok, 1, 0, false},
         {"burn-in: a byte short", BurnIn, QList<QByteArray>(4, ident.chopped(1)), 2,
-         LinkStatus::NoAnswer, 4, 4, false},
+         LinkStatus::Garbled, 4, 4, false},
         {"test mode: silent", TestMode, {}, 1, LinkStatus::NoAnswer, 4, 4, false},
         {"test mode: second try", TestMode, {{}, ident}, 3, LinkStatus::Ok, 2, 1, false},
         {"test mode: other model", TestMode, {otherModel}, 1, LinkStatus::WrongModel, 1, 0, true},
@@ -190,6 +210,66 @@ TEST(Handshake, RulesDecideTriesDeadlinesAndTheModelCheck) {
         EXPECT_EQ(port.written().size(), c.entryCodes + (c.endCommand ? 1 : 0)) << c.what;
         EXPECT_GE(elapsedMs, c.fullWaits * TestDeadline.count()) << c.what;
     }
+}
+
+// A reply that came but is not the one asked for is told apart from silence: a NAK is a
+// refusal, anything else a reply not understood, at every request.
+TEST(Replies, SilenceARefusalAndAGarbledReplyAreToldApart) {
+    const struct {
+        const char* what;
+        QByteArray reply;
+        ReplyCheck check;
+        LinkStatus status;
+    } cases[] = {
+        {"silence", {}, ReplyCheck::Exact, LinkStatus::NoAnswer},
+        {"NAK", QByteArray(11, char(0x15)), ReplyCheck::Exact, LinkStatus::Refused},
+        {"a lone NAK", QByteArray(1, char(0x15)), ReplyCheck::Exact, LinkStatus::Refused},
+        {"a byte short", RecordReply.chopped(1), ReplyCheck::Exact, LinkStatus::Garbled},
+        {"a byte too many", RecordReply + 'x', ReplyCheck::Exact, LinkStatus::Garbled},
+        {"no ACK", 'x' + RecordReply.mid(1), ReplyCheck::Exact, LinkStatus::Garbled},
+        {"at least: silence", {}, ReplyCheck::AtLeast, LinkStatus::NoAnswer},
+        {"at least: NAK", QByteArray(11, char(0x15)), ReplyCheck::AtLeast, LinkStatus::Refused},
+        {"at least: a byte short", RecordReply.chopped(1), ReplyCheck::AtLeast,
+         LinkStatus::Garbled},
+        {"at least: no ACK", 'x' + RecordReply.mid(1), ReplyCheck::AtLeast, LinkStatus::Garbled},
+    };
+    for (const auto& c : cases) {
+        FailingPort port;
+        RadioLink link(port);
+        port.answerNext(c.reply);
+        EXPECT_EQ(link.request(ReadA000, 11, TestDeadline, c.check).status, c.status) << c.what;
+    }
+}
+
+// A stop asked for ends a wait in progress at once and lets no further request out; the end
+// command still goes, so the radio can be told to leave programming mode.
+TEST(LinkStopTest, EndsTheWaitAndSendsNothingMoreButTheEndCommand) {
+    FailingPort port;
+    LinkStop stop;
+    RadioLink link(port, &stop);
+    port.answerNext({}); // a silent radio: without the stop the wait lasts ten seconds
+    QTimer::singleShot(20ms, &stop, &LinkStop::request);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(link.request(ReadA000, 11, LongDeadline).status, LinkStatus::Stopped);
+    EXPECT_LT(clock.elapsed(), LongDeadline.count());
+    HandshakeRule rule = LinkTiming::ReadWrite;
+    EXPECT_EQ(link.handshake(rule).status, LinkStatus::Stopped);
+    EXPECT_EQ(link.request(ReadA000, 11, LongDeadline).status, LinkStatus::Stopped);
+    EXPECT_TRUE(link.EndCommand());
+    EXPECT_EQ(port.written(), (QList<QByteArray>{ReadA000, Frames::EndCommand()}));
+}
+
+// Burn-in: the handshake is answered, the letters cannot be written: no success.
+TEST(BurnInTest, LettersThatCannotBeWrittenAreNoSuccess) {
+    FailingPort port;
+    RadioLink link(port);
+    port.answerNext(identReply());
+    port.failWrite(2); // the burn-in letters, after the entry code
+    const RadioResult result = BurnIn::run(link);
+    EXPECT_EQ(result.outcome, RadioOutcome::PortLost);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(port.written(), QList<QByteArray>{Frames::EntryCode()});
 }
 
 TEST(Handshake, EndsAtOnceWhenThePortFailsOrDisappears) {

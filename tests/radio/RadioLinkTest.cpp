@@ -90,15 +90,16 @@ TEST_P(RadioLinkReplyTest, FaultyRepliesFailTheRequestWithoutRetry) {
         const char* what;
         void (*inject)(SimFaults&);
         bool inOnePieceOnly;
+        LinkStatus status;
     } cases[] = {
-        {"short reply", [](SimFaults& f) { f.shortReply = true; }, false},
+        {"short reply", [](SimFaults& f) { f.shortReply = true; }, false, LinkStatus::Garbled},
         // Byte by byte, whether a stray byte comes with the reply's last byte or after the
         // reply was taken depends on the machine's timing; taken later, it spoils the next
         // request (as the read's tests show).
-        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; }, true},
-        {"no ACK", [](SimFaults& f) { f.badAck = true; }, false},
-        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }, false},
-        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }, false},
+        {"extra byte", [](SimFaults& f) { f.extraBytes = 1; }, true, LinkStatus::Garbled},
+        {"NAK", [](SimFaults& f) { f.badAck = true; }, false, LinkStatus::Refused},
+        {"past the deadline", [](SimFaults& f) { f.late = 700ms; }, false, LinkStatus::NoAnswer},
+        {"no answer", [](SimFaults& f) { f.stopAfterRequests = 1; }, false, LinkStatus::NoAnswer},
     };
     for (const auto& c : cases) {
         if (c.inOnePieceOnly && GetParam() != ReplyPacing::OnePiece)
@@ -109,8 +110,7 @@ TEST_P(RadioLinkReplyTest, FaultyRepliesFailTheRequestWithoutRetry) {
         radio.faults().faultyRequest = 2;
         c.inject(radio.faults());
         radio.clearReceivedFrames();
-        EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer)
-            << c.what;
+        EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, c.status) << c.what;
         EXPECT_EQ(radio.receivedFrames().size(), 1) << c.what;
     }
 }

@@ -19,6 +19,9 @@ TEST(RadioOutcome, EachLinkStatusAtEachStep) {
         {LinkStatus::WrongModel, RadioOutcome::WrongModel, RadioOutcome::WrongModel},
         {LinkStatus::PortLost, RadioOutcome::PortLost, RadioOutcome::PortLost},
         {LinkStatus::BadRequest, RadioOutcome::RequestFailed, RadioOutcome::RequestFailed},
+        {LinkStatus::Refused, RadioOutcome::Refused, RadioOutcome::Refused},
+        {LinkStatus::Garbled, RadioOutcome::NotUnderstood, RadioOutcome::NotUnderstood},
+        {LinkStatus::Stopped, RadioOutcome::Stopped, RadioOutcome::Stopped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.status));

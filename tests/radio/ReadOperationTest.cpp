@@ -1,4 +1,5 @@
 #include "radio/ReadOperation.h"
+#include "LinkStatusPrinter.h"
 #include "SimulatedRadio.h"
 #include "TempSettings.h"
 #include "codeplug/Codeplug.h"
@@ -90,7 +91,7 @@ TEST_P(ReadOperationReplyTest, CapacityProbeRepliesOfEveryShape) {
     late.late = 700ms;
     const Case cases[] = {{"longer", longer, Outcome::Success},
                           {"no ACK", noAck, Outcome::Success},
-                          {"shorter", shorter, Outcome::RequestFailed},
+                          {"shorter", shorter, Outcome::NotUnderstood},
                           {"after the deadline", late, Outcome::RequestFailed}};
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,8 +122,8 @@ TEST_F(ReadOperationTest, EveryRecordRequestMustBeAnsweredExactly) {
     SimFaults hangUp;
     hangUp.hangUpAfterRequests = 30;
     const Case cases[] = {{"silent radio", silent, Outcome::NoAnswer},
-                          {"a longer record", extra, Outcome::RequestFailed},
-                          {"option block without ACK", badAck, Outcome::RequestFailed},
+                          {"a longer record", extra, Outcome::NotUnderstood},
+                          {"option block with NAK", badAck, Outcome::Refused},
                           {"line dropped", hangUp, Outcome::PortLost}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -86,7 +86,7 @@ TEST_P(TestModeReplyTest, ReadOutTakesALongerReply) {
 TEST_F(TestModeTest, HandshakeWantsExactlyItsReplyLength) {
     radio.faults().extraBytes = 3; // on every reply
     const TestMode::ReadResult result = TestMode::readOut(*link);
-    EXPECT_EQ(result.outcome, Outcome::NoAnswer);
+    EXPECT_EQ(result.outcome, Outcome::NotUnderstood);
     EXPECT_EQ(framesSettled(), (QList<QByteArray>{Entry, Entry, Entry, Entry, End}));
 }
 
@@ -166,25 +166,25 @@ TEST_F(TestModeTest, FailuresAndTheEndCommand) {
          1,
          Outcome::RequestFailed,
          {Entry, firstWrite, secondWrite}},
-        {"reply without ACK",
+        {"reply with NAK",
          [](RadioSimulator& r) {
              r.faults().badAck = true;
              r.faults().faultyRequest = 2;
          },
-         Outcome::RequestFailed,
+         Outcome::Refused,
          {Entry, ReadFirst, End},
          0,
-         Outcome::RequestFailed,
+         Outcome::Refused,
          {Entry, firstWrite}},
         {"reply one byte short",
          [](RadioSimulator& r) {
              r.faults().shortReply = true;
              r.faults().faultyRequest = 2;
          },
-         Outcome::RequestFailed,
+         Outcome::NotUnderstood,
          {Entry, ReadFirst, End},
          0,
-         Outcome::RequestFailed,
+         Outcome::RequestFailed, // a write's reply is one byte: none came
          {Entry, firstWrite}},
         {"write answered with two bytes",
          [](RadioSimulator& r) {
@@ -194,7 +194,7 @@ TEST_F(TestModeTest, FailuresAndTheEndCommand) {
          Outcome::Success,
          {Entry, ReadFirst, ReadSecond},
          2,
-         Outcome::RequestFailed,
+         Outcome::NotUnderstood,
          {Entry, firstWrite}},
     };
     for (const Case& c : cases) {

@@ -305,8 +305,8 @@ TEST_F(WriteOperationTest, FailuresEndTheWriteWithoutTheEndCommand) {
         {"silent radio", fast, silent, Outcome::NoAnswer, 0},
         {"stops after the handshake", fast, stopsAfterHandshake, Outcome::RequestFailed, 1},
         {"stops after 30 frames", fast, stopsLater, Outcome::RequestFailed, 31},
-        {"option block without ACK", fast, badAck, Outcome::RequestFailed, 52},
-        {"a longer reply", fast, longer, Outcome::RequestFailed, 1},
+        {"option block with NAK", fast, badAck, Outcome::Refused, 52},
+        {"a longer reply", fast, longer, Outcome::NotUnderstood, 1},
         {"line dropped", fast, hangUp, Outcome::PortLost, 10},
     };
     for (const Case& c : cases) {

@@ -23,6 +23,15 @@ inline void PrintTo(LinkStatus status, std::ostream* os) {
     case LinkStatus::BadRequest:
         *os << "BadRequest";
         return;
+    case LinkStatus::Refused:
+        *os << "Refused";
+        return;
+    case LinkStatus::Garbled:
+        *os << "Garbled";
+        return;
+    case LinkStatus::Stopped:
+        *os << "Stopped";
+        return;
     }
     *os << "LinkStatus(" << int(status) << ')';
 }
@@ -43,6 +52,15 @@ inline void PrintTo(RadioOutcome outcome, std::ostream* os) {
         return;
     case RadioOutcome::PortLost:
         *os << "PortLost";
+        return;
+    case RadioOutcome::Refused:
+        *os << "Refused";
+        return;
+    case RadioOutcome::NotUnderstood:
+        *os << "NotUnderstood";
+        return;
+    case RadioOutcome::Stopped:
+        *os << "Stopped";
         return;
     }
     *os << "RadioOutcome(" << int(outcome) << ')';

@@ -78,7 +78,8 @@ inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>
     const auto listOf = [](const QList<ChannelCsv::Skipped>& items) {
         QStringList lines;
         for (const ChannelCsv::Skipped& s : items)
-            lines << QStringLiteral("Location %1: %2").arg(s.location, s.reason);
+            lines << QStringLiteral("Location %1: %2")
+                         .arg(ChannelCsv::shownText(s.location), s.reason);
         return lines;
     };
     QStringList parts;

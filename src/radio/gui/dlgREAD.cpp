@@ -79,6 +79,9 @@ void dlgREAD::report(const ReadOperation::SessionResult& result) {
         break;
     case RadioOutcome::NoAnswer:
     case RadioOutcome::RequestFailed:
+    case RadioOutcome::Refused:
+    case RadioOutcome::NotUnderstood:
+    case RadioOutcome::Stopped:
         tell(ReadMessages::checkConnections());
         break;
     case RadioOutcome::PortLost:

@@ -243,6 +243,9 @@ void dlgWRITE1::report(const WriteOperation::Result& result) {
         break;
     case RadioOutcome::NoAnswer:
     case RadioOutcome::RequestFailed:
+    case RadioOutcome::Refused:
+    case RadioOutcome::NotUnderstood:
+    case RadioOutcome::Stopped:
         tell(WriteMessages::connectionFailed());
         break;
     case RadioOutcome::PortLost:
@@ -257,7 +260,9 @@ void dlgWRITE1::report(const WriteOperation::Result& result) {
 void dlgWRITE1::Command1_Click() {
     runOperation({}, [this](RadioLink& link) {
         const RadioResult result = BurnIn::run(link);
-        if (result.outcome == RadioOutcome::NoAnswer)
+        // A reply that is not the radio's identification is no answer to the burn-in either.
+        if (result.outcome == RadioOutcome::NoAnswer || result.outcome == RadioOutcome::Refused ||
+            result.outcome == RadioOutcome::NotUnderstood)
             chooseMode(Mode::Initialise, true);
         else if (result.outcome == RadioOutcome::PortLost)
             tell(WriteMessages::connectionFailed(result.reason));

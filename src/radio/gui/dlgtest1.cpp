@@ -112,6 +112,9 @@ void dlgtest1::CmdStart_Click() {
             break;
         case RadioOutcome::NoAnswer:
         case RadioOutcome::RequestFailed:
+        case RadioOutcome::Refused:
+        case RadioOutcome::NotUnderstood:
+        case RadioOutcome::Stopped:
         case RadioOutcome::PortLost:
             tell(WriteMessages::connectionFailed(result.reason));
             break;
