@@ -1,12 +1,14 @@
-#include "SerialLockCleanup.h"
 #include "cli/ProductionLine.h"
+#include "AsUser.h"
 #include "CliRun.h"
 #include "FileSizeLimit.h"
+#include "SerialLockCleanup.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
 #include "radio/DeviceLock.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -307,6 +309,53 @@ TEST_F(ProductionLineTest, ALogThatCannotBeWrittenIsSaidOnceAndFailsTheRun) {
     EXPECT_LE(QFileInfo(logFile).size(), LogRoom);
     EXPECT_EQ(logLines().size(), 2); // the earlier line, and what fitted of the next
     EXPECT_EQ(logLines().value(0), QString::fromLatin1(earlier.trimmed()));
+}
+
+// Root running the production line with its log in a shared folder: a link another user put
+// there, to a file of root's or to a name of that user's choosing, is never written through.
+TEST(ProductionLineLog, AnotherUsersLinkInASharedFolderIsNeverAppendedTo) {
+    if (!AsUser::canSwitch())
+        GTEST_SKIP() << "needs root to give a link to another user";
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    DataFile::Contents contents;
+    contents.bandText = "400-470MHz";
+    const QString plan = dir.filePath("plan.QL7");
+    ASSERT_TRUE(DataFile::write(plan, contents, nullptr));
+    const QString rootsFile = dir.filePath("roots-file");
+    {
+        QFile file(rootsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("root's\n");
+    }
+    for (const QString& target : {rootsFile, dir.filePath("chosen-by-them")}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString log = shared + "/radios.log";
+        QFile::remove(log);
+        ASSERT_TRUE(QFile::link(target, log));
+        ASSERT_TRUE(AsUser::give(log));
+        // As a program of its own: a line that took the log would run on, waiting for radios.
+        QProcess line;
+        line.start(QStringLiteral(CLI_PROGRAM),
+                   {"write", "--repeat", "--port", "/nonexistent/ttyUSB9", "--log", log, plan});
+        const bool ended = line.waitForFinished(10'000);
+        if (!ended) {
+            line.kill();
+            line.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the production line started with the log";
+        EXPECT_EQ(line.exitCode(), CliTool::Failed);
+        EXPECT_EQ(QString::fromUtf8(line.readAllStandardError()),
+                  "qelta70-cli: " + log + ": " + log +
+                      " is a link made by another user; it is not followed\n");
+        EXPECT_TRUE(line.readAllStandardOutput().isEmpty());
+    }
+    QFile file(rootsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "root's\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("chosen-by-them")));
 }
 
 } // namespace
