@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "FrameFixture.h"
+#include "TempXdgFolder.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
 #include "datafile/Autosave.h"
@@ -39,18 +40,12 @@ const QDateTime Noon(QDate(2026, 12, 12), QTime(12, 0, 0));
 class UnsavedWorkTest : public FrameFixture {
 protected:
     void SetUp() override {
-        m_savedHome = qgetenv("XDG_DATA_HOME");
-        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         ASSERT_TRUE(UnsavedPlan::folder().startsWith(m_home.path()));
         start();
     }
     void TearDown() override {
         limit.reset();
         FrameFixture::TearDown();
-        qputenv("XDG_DATA_HOME", m_savedHome);
-        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
     }
 
     Codeplug& plan() { return session->codeplug(); }
@@ -103,10 +98,8 @@ protected:
     std::unique_ptr<FileSizeLimit> limit; // a full disk while it lives
 
 private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_runtime;
-    QByteArray m_savedHome;
-    QByteArray m_savedRuntime;
+    TempXdgFolder m_home{"XDG_DATA_HOME"};
+    TempXdgFolder m_runtime{"XDG_RUNTIME_DIR"};
 };
 
 // Exit on a full disk says why the plan could not be kept and offers Save As, Quit Anyway

@@ -1,6 +1,7 @@
 #include "datafile/Autosave.h"
 #include "FileSizeLimit.h"
 #include "TempSettings.h"
+#include "TempXdgFolder.h"
 #include "codeplug/Session.h"
 #include "datafile/CodeplugFile.h"
 #include "datafile/UnsavedPlan.h"
@@ -22,18 +23,13 @@ namespace {
 class AutosaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
         autosave =
             std::make_unique<Autosave>(session, nullptr, Autosave::Delay, [this] { return now; });
         timer = autosave->findChild<QTimer*>("TmrAutosave");
         ASSERT_NE(timer, nullptr);
         ASSERT_TRUE(autosave->path().startsWith(UnsavedPlan::folder() + "/recovery-"));
     }
-    void TearDown() override {
-        autosave.reset();
-        qputenv("XDG_DATA_HOME", m_savedHome);
-    }
+    void TearDown() override { autosave.reset(); }
 
     void edit(int row, const char* frequency) {
         ASSERT_TRUE(session.history().record(
@@ -64,8 +60,7 @@ protected:
     QTimer* timer = nullptr;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_savedHome;
+    TempXdgFolder m_home{"XDG_DATA_HOME"};
 };
 
 // Under constant editing the plan is written no later than the delay after the first change

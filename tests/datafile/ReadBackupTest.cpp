@@ -1,5 +1,6 @@
 #include "datafile/ReadBackup.h"
 #include "TempSettings.h"
+#include "TempXdgFolder.h"
 #include "codeplug/Codeplug.h"
 #include "datafile/DataFile.h"
 #include "settings/SettingsFile.h"
@@ -17,12 +18,9 @@ namespace {
 class ReadBackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
         ASSERT_TRUE(QDir().mkpath(ReadBackup::folder()));
         ASSERT_TRUE(ReadBackup::folder().startsWith(m_home.path()));
     }
-    void TearDown() override { qputenv("XDG_DATA_HOME", m_savedHome); }
 
     static QString inFolder(const QString& name) {
         return QDir(ReadBackup::folder()).filePath(name);
@@ -43,8 +41,7 @@ protected:
     Codeplug codeplug;
 
 private:
-    QTemporaryDir m_home;
-    QByteArray m_savedHome;
+    TempXdgFolder m_home{"XDG_DATA_HOME"};
 };
 
 TEST_F(ReadBackupTest, ABackupGoesIntoTheFolderAndReadsBack) {

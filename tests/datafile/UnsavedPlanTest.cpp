@@ -1,5 +1,6 @@
 #include "datafile/UnsavedPlan.h"
 #include "TempSettings.h"
+#include "TempXdgFolder.h"
 #include "codeplug/Codeplug.h"
 #include "datafile/CodeplugFile.h"
 #include "settings/SettingsFile.h"
@@ -22,18 +23,9 @@ namespace {
 class UnsavedPlanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHome = qgetenv("XDG_DATA_HOME");
-        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         ASSERT_TRUE(UnsavedPlan::folder().startsWith(m_home.path()));
         codeplug.fillNewChannel(5, "433.12500");
     }
-    void TearDown() override {
-        qputenv("XDG_DATA_HOME", m_savedHome);
-        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
-    }
-
     QString lastNote() const {
         return UnsavedPlan::takeLastSession(SettingsFile(settings.path())).text();
     }
@@ -56,12 +48,10 @@ protected:
 
     TempSettings settings;
     Codeplug codeplug;
-    QTemporaryDir m_home;
-    QTemporaryDir m_runtime;
+    TempXdgFolder m_home{"XDG_DATA_HOME"};
+    TempXdgFolder m_runtime{"XDG_RUNTIME_DIR"};
 
 private:
-    QByteArray m_savedHome;
-    QByteArray m_savedRuntime;
 };
 
 const QDateTime Noon(QDate(2026, 12, 12), QTime(12, 0, 0));

@@ -42,6 +42,15 @@ protected:
     QTemporaryDir dir;
 };
 
+// The number of a process that has ended.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 void expectInUse(const PortOpenError& error, const QString& device) {
     EXPECT_EQ(error.problem, PortProblem::InUse);
     const QString text = describe(error);
@@ -121,11 +130,8 @@ TEST_F(PortLockTest, ALockFileOfAProcessThatIsGoneDoesNotBlock) {
         GTEST_SKIP() << "no writable lock folder";
     link.reset();
     port.reset();
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
+    const pid_t child = goneProcess();
     ASSERT_GT(child, 0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     const QString lockFile = QDir(folder).filePath(DeviceLock::lockFileName(deviceNumber()));
     QFile stale(lockFile);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -143,13 +149,7 @@ TEST(DeviceLock, ALockFileThereIsHonouredOnlyWhileItsProcessRuns) {
     QProcess sleeper; // a live process that is not this one
     sleeper.start(QStringLiteral("sleep"), {"30"});
     ASSERT_TRUE(sleeper.waitForStarted());
-    const pid_t gone = [] {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(0);
-        ::waitpid(child, nullptr, 0);
-        return child;
-    }();
+    const pid_t gone = goneProcess();
     const struct {
         const char* what;
         QByteArray content; // empty: no lock file
@@ -300,13 +300,7 @@ TEST(DeviceLock, WhatIsPlantedAtALockFileNeverHangsAndIsReportedAsWhatItIs) {
 // A temporary left by a copy killed while it made its lock file goes with the next lock; one of
 // a process that still runs stays.
 TEST(DeviceLock, TemporariesOfKilledCopiesAreRemoved) {
-    const pid_t gone = [] {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(0);
-        ::waitpid(child, nullptr, 0);
-        return child;
-    }();
+    const pid_t gone = goneProcess();
     const PseudoTerminal terminal;
     const int device = ::open(QFile::encodeName(terminal.path()).constData(), O_RDWR | O_NOCTTY);
     ASSERT_GE(device, 0);
