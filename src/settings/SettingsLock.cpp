@@ -56,13 +56,15 @@ SettingsLock::~SettingsLock() { release(); }
 void SettingsLock::release() {
     if (m_fd < 0)
         return;
-    // Removed while still held, and only while the name is still this lock's file; a copy
-    // that waited on it finds it gone once it has it, and takes the lock anew.
+    // Removed while still held when no copy waits at the gate, and only while the name is
+    // still this lock's file. A copy waiting at the gate keeps the file, so that it, not a
+    // copy coming later to a new file, goes next; one that had only opened the file finds it
+    // gone once it has the lock, and takes the lock anew.
     struct stat held {};
     struct stat named {};
     const QByteArray name = QFile::encodeName(m_path);
-    if (::fstat(m_fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 &&
-        sameFile(held, named))
+    if (tryLock(m_fd, GateByte) == Try::Taken && ::fstat(m_fd, &held) == 0 &&
+        ::lstat(name.constData(), &named) == 0 && sameFile(held, named))
         ::unlink(name.constData());
     ::close(m_fd); // drops both locks
     m_fd = -1;

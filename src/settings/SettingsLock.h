@@ -7,8 +7,8 @@
 // The lock every change of the settings file holds, so that copies of the program and the
 // tool that share one settings file take turns: a record lock (an open file description lock)
 // on a lock file beside the settings file. The system drops it when its holder ends, however
-// it ends, so no lock is ever stale. The holder removes the lock file as it lets go; a copy
-// that was waiting on the removed file sees that once it has the lock, and takes it anew.
+// it ends, so no lock is ever stale. The holder removes the lock file as it lets go when no
+// copy waits for it; a copy that finds the file removed once it has the lock takes it anew.
 //
 // Waiting is fair enough that a copy changing the file again and again cannot keep another
 // out: a waiter first takes a second lock, the gate, and holds it while it waits for the
