@@ -1,7 +1,7 @@
 #include "cli/CliDeviceList.h"
 
 #include "cli/CliReport.h"
-#include "cli/CliTool.h"
+#include "cli/ExitCodes.h"
 #include "settings/SettingsFile.h"
 
 #include <QTextStream>
@@ -28,7 +28,7 @@ int list(QTextStream& out, QTextStream& err, const SerialDeviceSource& devices) 
     for (const QString& line : lines(settings, devices ? devices() : systemSerialDevices()))
         out << line << "\n";
     out.flush();
-    return CliTool::Success;
+    return ExitCode::Success;
 }
 
 } // namespace CliDeviceList

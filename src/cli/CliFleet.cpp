@@ -3,12 +3,9 @@
 #include "cli/CliPorts.h"
 #include "cli/CliRadio.h"
 #include "cli/CliReport.h"
-#include "cli/CliTool.h"
+#include "cli/ExitCodes.h"
 #include "cli/FleetDisplay.h"
-#include "cli/PortThread.h"
-#include "cli/PortWork.h"
-#include "radio/RadioLink.h"
-#include "radio/RadioPort.h"
+#include "cli/PortRuns.h"
 #include "settings/SettingsFile.h"
 #include "settings/SignalNotifier.h"
 
@@ -61,7 +58,7 @@ std::optional<QList<Port>> portsOf(const QStringList& ports, const SettingsFile&
 
 int run(Command command, const Arguments& args, QTextStream& out, QTextStream& err) {
     const SettingsFile settings = CliReport::readSettings(err);
-    int status = CliTool::UsageError;
+    int status = ExitCode::UsageError;
     const std::optional<QList<Port>> ports = portsOf(args.ports, settings, err, &status);
     if (!ports)
         return status;
@@ -87,11 +84,11 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
     } else {
         plan = CliReport::readPlan(args.plan, err);
         if (!plan)
-            return command == Command::Verify ? CliTool::Trouble : CliTool::Failed;
+            return command == Command::Verify ? ExitCode::Trouble : ExitCode::Failed;
         if (command == Command::Write) {
             requests = CliRadio::checkedRequests(args.plan, *plan, settings, args.initialise, err);
             if (!requests)
-                return CliTool::Failed;
+                return ExitCode::Failed;
         }
     }
 
@@ -101,51 +98,49 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
     // The display goes before the results are printed below its lines.
     auto display = std::make_unique<FleetDisplay>(names, err, ::isatty(STDERR_FILENO) == 1);
 
-    // Each thread gets its own copies of what it works from.
-    std::vector<PortWork::Outcome> outcomes(size_t(ports->size()));
-    std::vector<std::unique_ptr<PortThread>> threads;
-    for (int i = 0; i < ports->size(); ++i) {
-        const QString device = ports->at(i).device;
-        const bool checkBack = args.verify;
-        auto work = [device, command, checkBack, plan, requests, i, &outcomes,
-                     display = display.get()](PortThread& self) {
-            QElapsedTimer clock;
-            clock.start();
-            const PortWork::Report report = [&self, display, i](int done, int maximum,
-                                                                const QString& state) {
-                self.post([display, i, done, maximum, state] {
-                    display->update(i, done, maximum, state);
-                });
-            };
-            PortWork::Outcome outcome;
-            if (const std::unique_ptr<RadioPort> port = PortWork::open(device, &outcome.reason)) {
-                RadioLink link(*port, self.linkStop());
-                switch (command) {
-                case Command::Read:
-                    outcome = PortWork::read(link, report);
-                    break;
-                case Command::Write:
-                    outcome =
-                        PortWork::write(link, *requests, checkBack ? &*plan : nullptr, report);
-                    break;
-                case Command::Verify:
-                    outcome = PortWork::verify(link, *plan, report);
-                    break;
-                }
-                PortWork::endStopped(link, *port, outcome);
+    // How each port's job ended, in the order the ports were given.
+    struct Outcome {
+        bool ok = false;
+        QString reason; // one line, when not ok; a read's file once written
+        std::optional<ReadOperation::Result> read;
+    };
+    std::vector<Outcome> outcomes(size_t(ports->size()));
+    std::vector<QElapsedTimer> clocks(size_t(ports->size()));
+    QStringList devices;
+    for (const Port& port : *ports)
+        devices << port.device;
+    PortRuns runs(devices);
+    const auto portPlan = [&](int i, const JobResult* last) -> std::optional<PortRuns::Next> {
+        if (!last) {
+            clocks[size_t(i)].start();
+            RadioJob job;
+            job.kind = command == Command::Write ? RadioJob::Kind::Write : RadioJob::Kind::Read;
+            if (requests)
+                job.requests = *requests;
+            job.readBack = args.verify;
+            return PortRuns::Next{job, {}};
+        }
+        Outcome& outcome = outcomes[size_t(i)];
+        outcome.ok = last->ok();
+        if (!last->opened())
+            outcome.reason = CliPorts::openProblem(*last->openError);
+        else if (!last->ok())
+            outcome.reason = CliPorts::outcomeText(last->outcome, last->reason);
+        outcome.read = last->read;
+        if (outcome.ok && command != Command::Read && plan && outcome.read) {
+            const QStringList found = CliPorts::differences(outcome.read->plan, *plan);
+            if (!found.isEmpty()) {
+                outcome.ok = false;
+                outcome.reason = CliPorts::differencesReason(found);
             }
-            const QString state =
-                (outcome.ok
-                     ? QStringLiteral("OK")
-                     : (outcome.stopped ? PortWork::unfinished() : QStringLiteral("failed"))) +
-                QStringLiteral(" in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1);
-            self.post([&outcomes, display, i, outcome, state] {
-                outcomes[size_t(i)] = outcome;
-                display->finish(i, state);
-            });
-        };
-        threads.push_back(std::make_unique<PortThread>(work));
-    }
+        }
+        const bool stopped = last->outcome == RadioOutcome::Stopped;
+        display->finish(
+            i, (outcome.ok ? QStringLiteral("OK")
+                           : (stopped ? CliPorts::unfinished() : QStringLiteral("failed"))) +
+                   QStringLiteral(" in %1 s").arg(clocks[size_t(i)].elapsed() / 1000.0, 0, 'f', 1));
+        return std::nullopt;
+    };
     // The first signal lets the transfers in progress finish, as they would; the second stops
     // them at once, and their ports say so.
     SignalNotifier stopSignals({SIGINT, SIGTERM});
@@ -155,15 +150,21 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
             display->printAbove(err, CliReport::stoppingNote());
             return;
         }
-        for (const auto& thread : threads)
-            thread->stopNow();
+        runs.cancel();
     });
-    PortThread::runAll(threads);
+    runs.run(portPlan, [&](int i, JobStage stage, int step, int steps) {
+        const bool checking =
+            command == Command::Verify || (command == Command::Write && stage == JobStage::Reading);
+        display->update(i, step, steps,
+                        checking ? QStringLiteral("verifying")
+                                 : (stage == JobStage::Writing ? QStringLiteral("writing")
+                                                               : QStringLiteral("reading")));
+    });
     display.reset();
 
     int failed = 0;
     for (int i = 0; i < ports->size(); ++i) {
-        PortWork::Outcome& outcome = outcomes[size_t(i)];
+        Outcome& outcome = outcomes[size_t(i)];
         const Port& port = ports->at(i);
         if (outcome.ok && command == Command::Read) {
             const QString file = fileFor(args.output, port);
@@ -185,7 +186,7 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
             << "\n";
     }
     out.flush();
-    return failed == 0 ? CliTool::Success : CliTool::Failed;
+    return failed == 0 ? ExitCode::Success : ExitCode::Failed;
 }
 
 } // namespace CliFleet

@@ -101,6 +101,8 @@ QString outcomeText(RadioOutcome outcome, const QString& reason) {
     return {};
 }
 
+QString unfinished() { return outcomeText(RadioOutcome::Stopped, {}); }
+
 QString openProblem(const PortOpenError& error) {
     const QString named = describe(error);
     const QString prefix = error.devicePath + QStringLiteral(": ");

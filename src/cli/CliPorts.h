@@ -34,6 +34,9 @@ QString outputProblem(const QString& path);
 // The one-line reason an operation that ended with `outcome` failed; empty for Success.
 QString outcomeText(RadioOutcome outcome, const QString& reason);
 
+// What a radio or port stopped at once is called in reports.
+QString unfinished();
+
 // Why the port did not open, in one line, without the device's path in front.
 QString openProblem(const PortOpenError& error);
 

@@ -2,21 +2,16 @@
 
 #include "cli/CliPorts.h"
 #include "cli/CliReport.h"
-#include "cli/CliTool.h"
+#include "cli/ExitCodes.h"
+#include "cli/PortRuns.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
-#include "radio/RadioLink.h"
-#include "radio/RadioPort.h"
-#include "radio/ReadOperation.h"
-#include "radio/WriteOperation.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsLocation.h"
 #include "settings/StartupSettings.h"
 
 #include <QDate>
 #include <QTextStream>
-
-#include <memory>
 
 #include <unistd.h>
 
@@ -40,25 +35,13 @@ public:
         m_err.flush();
     }
 
-    ReadOperation::Progress readProgress() {
-        ReadOperation::Progress progress;
-        progress.range = [this](int maximum) {
-            m_maximum = maximum;
-            draw();
-        };
-        progress.step = [this] {
-            ++m_done;
-            draw();
-        };
-        return progress;
-    }
-
-    WriteOperation::Progress writeProgress() {
-        m_maximum = WriteOperation::ProgressMaximum;
-        return [this](int value) {
-            m_done = value;
-            draw();
-        };
+    // A write's bar appears with its first frame answered, a read's at once.
+    void update(JobStage stage, int done, int maximum) {
+        if ((stage == JobStage::Writing && done == 0) || (done == m_done && maximum == m_maximum))
+            return;
+        m_done = done;
+        m_maximum = maximum;
+        draw();
     }
 
     // A finished transfer shows a full bar, whatever steps its last part took.
@@ -85,42 +68,60 @@ private:
     int m_done = 0;
 };
 
-// The serial port PORT names; on failure says why on `err` and returns nothing.
-std::unique_ptr<RadioPort> openRadio(const QString& device, QTextStream& err) {
-    PortOpenError openError;
-    std::unique_ptr<RadioPort> serial = openSerialPort(device, &openError);
-    if (!serial) { // the description names the device itself
-        err << "qelta70-cli: " << CliReport::oneLine(describe(openError)) << "\n";
-        err.flush();
-    }
-    return serial;
+// Runs jobs on the port one after another, a bar for each: `next` gives the first job (with no
+// result) and then, from each successful job's result, the next one or nothing. A job that
+// fails is said on `err` and ends the run. Returns whether every job succeeded.
+bool runJobs(const QString& device, QTextStream& err,
+             const std::function<std::optional<RadioJob>(const JobResult* last)>& next) {
+    std::optional<ProgressBar> bar;
+    bool ok = true;
+    const auto start = [&](const std::optional<RadioJob>& job) -> std::optional<PortRuns::Next> {
+        if (!job)
+            return std::nullopt;
+        bar.emplace(err);
+        return PortRuns::Next{*job, {}};
+    };
+    PortRuns runs({device});
+    runs.run(
+        [&](int, const JobResult* last) -> std::optional<PortRuns::Next> {
+            if (!last)
+                return start(next(nullptr));
+            if (last->ok())
+                bar->finish();
+            bar.reset();
+            if (!last->opened()) { // the description names the device itself
+                err << "qelta70-cli: " << CliReport::oneLine(describe(*last->openError)) << "\n";
+                err.flush();
+            } else if (!last->ok()) {
+                failure(err, device, outcomeText(last->outcome, last->reason));
+            }
+            ok = last->ok();
+            return ok ? start(next(last)) : std::nullopt;
+        },
+        [&](int, JobStage stage, int step, int steps) {
+            if (bar)
+                bar->update(stage, step, steps);
+        });
+    return ok;
 }
 
-// Reads the radio on an open link; on failure says why on `err` and returns nothing.
-std::optional<ReadOperation::Result> readRadio(RadioLink& link, const QString& device,
-                                               QTextStream& err) {
-    ReadOperation::Result result;
-    {
-        ProgressBar bar(err);
-        result = ReadOperation::read(link, FeatureSettings(), bar.readProgress());
-        if (result.outcome == RadioOutcome::Success)
-            bar.finish();
-    }
-    if (result.outcome != RadioOutcome::Success) {
-        failure(err, device, outcomeText(result.outcome, result.reason));
-        return std::nullopt;
-    }
-    return result;
+RadioJob readJob() {
+    RadioJob job;
+    job.kind = RadioJob::Kind::Read;
+    return job;
 }
 
 // Reads the radio on the port; on failure says why on `err` and returns nothing.
 std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream& err) {
     const QString device = devicePathOf(port, CliReport::readSettings(err));
-    const std::unique_ptr<RadioPort> serial = openRadio(device, err);
-    if (!serial)
+    std::optional<ReadOperation::Result> read;
+    const bool ok = runJobs(device, err, [&](const JobResult* last) -> std::optional<RadioJob> {
+        if (!last)
+            return readJob();
+        read = last->read;
         return std::nullopt;
-    RadioLink link(*serial);
-    return readRadio(link, device, err);
+    });
+    return ok ? read : std::nullopt;
 }
 
 } // namespace
@@ -131,7 +132,7 @@ int read(const Arguments& args, QTextStream& out, QTextStream& err) {
         return failure(err, args.output, problem);
     const std::optional<ReadOperation::Result> result = readRadio(args.port, err);
     if (!result)
-        return CliTool::Failed;
+        return ExitCode::Failed;
     const DataFile::Contents plan = planOf(*result);
     QString error;
     if (!DataFile::write(args.output, plan, &error))
@@ -142,7 +143,7 @@ int read(const Arguments& args, QTextStream& out, QTextStream& err) {
         out << "the radio named no band; the file holds " << plan.bandText << "\n";
     for (Feature f : result->plan.notTaken)
         out << featureList(f).label << ": the radio's value names no item; the default is kept\n";
-    return CliTool::Success;
+    return ExitCode::Success;
 }
 
 std::optional<QList<WriteOperation::Request>> checkedRequests(const QString& path,
@@ -174,60 +175,62 @@ int write(const Arguments& args, QTextStream& out, QTextStream& err) {
     const QString& path = args.plan;
     const std::optional<DataFile::Contents> plan = readPlan(path, err);
     if (!plan)
-        return CliTool::Failed;
+        return ExitCode::Failed;
 
     const SettingsFile settings = CliReport::readSettings(err);
     // Every frame is built, and every used channel checked, before anything is sent.
     const auto requests = checkedRequests(path, *plan, settings, args.initialise, err);
     if (!requests)
-        return CliTool::Failed;
+        return ExitCode::Failed;
 
     const QString device = devicePathOf(args.port, settings);
-    const std::unique_ptr<RadioPort> serial = openRadio(device, err);
-    if (!serial)
-        return CliTool::Failed;
-    RadioLink link(*serial);
-    WriteOperation::Result result;
-    {
-        ProgressBar bar(err);
-        result = WriteOperation::write(link, *requests, bar.writeProgress());
-        if (result.outcome == RadioOutcome::Success)
-            bar.finish();
-    }
-    if (result.outcome != RadioOutcome::Success)
-        return failure(err, device, outcomeText(result.outcome, result.reason));
-    out << (args.initialise ? "initialised " : "wrote ") << path << " into the radio on " << device
-        << "\n";
+    std::optional<ReadOperation::Result> back;
+    const bool ok = runJobs(device, err, [&](const JobResult* last) -> std::optional<RadioJob> {
+        if (!last) {
+            RadioJob job;
+            job.kind = RadioJob::Kind::Write;
+            job.requests = *requests;
+            return job;
+        }
+        if (last->stage == JobStage::Reading) {
+            back = last->read;
+            return std::nullopt;
+        }
+        out << (args.initialise ? "initialised " : "wrote ") << path << " into the radio on "
+            << device << "\n";
+        if (!args.verify)
+            return std::nullopt;
+        out.flush();
+        return readJob(); // on the same port, still held
+    });
+    if (!ok)
+        return ExitCode::Failed;
     if (!args.verify)
-        return CliTool::Success;
-    out.flush();
-    const std::optional<ReadOperation::Result> back = readRadio(link, device, err);
-    if (!back)
-        return CliTool::Failed;
+        return ExitCode::Success;
     const QStringList found = differences(back->plan, *plan);
     if (!found.isEmpty())
         return failure(err, device, differencesReason(found));
     out << "the radio holds the plan of " << path << "\n";
-    return CliTool::Success;
+    return ExitCode::Success;
 }
 
 int verify(const Arguments& args, QTextStream& out, QTextStream& err) {
     const QString& path = args.plan;
     const std::optional<DataFile::Contents> file = readPlan(path, err);
     if (!file)
-        return CliTool::Trouble;
+        return ExitCode::Trouble;
     const std::optional<ReadOperation::Result> result = readRadio(args.port, err);
     if (!result)
-        return CliTool::Trouble;
+        return ExitCode::Trouble;
 
     const QStringList found = differences(result->plan, *file);
     for (const QString& difference : found)
         out << difference << "\n";
     if (found.isEmpty()) {
         out << "the radio holds the plan of " << path << "\n";
-        return CliTool::Success;
+        return ExitCode::Success;
     }
-    return CliTool::Differs;
+    return ExitCode::Differs;
 }
 
 } // namespace CliRadio

@@ -1,6 +1,6 @@
 #include "cli/CliReport.h"
 
-#include "cli/CliTool.h"
+#include "cli/ExitCodes.h"
 #include "settings/SafeFile.h"
 #include "settings/SettingsLocation.h"
 
@@ -21,7 +21,7 @@ QString oneLine(const QString& text) {
 int failure(QTextStream& err, const QString& subject, const QString& reason) {
     err << "qelta70-cli: " << subject << ": " << oneLine(reason) << "\n";
     err.flush();
-    return CliTool::Failed;
+    return ExitCode::Failed;
 }
 
 QString stoppingNote() {
@@ -32,7 +32,7 @@ QString stoppingNote() {
 int usageError(QTextStream& err, const QString& problem) {
     err << "qelta70-cli: " << problem << " (see qelta70-cli --help)\n";
     err.flush();
-    return CliTool::UsageError;
+    return ExitCode::UsageError;
 }
 
 std::optional<DataFile::Contents> readPlan(const QString& path, QTextStream& err) {

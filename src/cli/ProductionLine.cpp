@@ -1,14 +1,12 @@
 #include "cli/ProductionLine.h"
 
 #include "cli/CliFleet.h"
+#include "cli/CliPorts.h"
 #include "cli/CliRadio.h"
 #include "cli/CliReport.h"
-#include "cli/CliTool.h"
+#include "cli/ExitCodes.h"
 #include "cli/FleetDisplay.h"
-#include "cli/PortThread.h"
-#include "cli/PortWork.h"
-#include "radio/RadioLink.h"
-#include "radio/RadioPort.h"
+#include "cli/PortRuns.h"
 #include "settings/SettingsFile.h"
 #include "settings/SignalNotifier.h"
 #include "settings/WriteTarget.h"
@@ -101,18 +99,18 @@ private:
 
 int run(const Arguments& args, QTextStream& out, QTextStream& err) {
     const SettingsFile settings = CliReport::readSettings(err);
-    int status = CliTool::UsageError;
+    int status = ExitCode::UsageError;
     const std::optional<QList<CliFleet::Port>> ports =
         CliFleet::portsOf(args.ports, settings, err, &status);
     if (!ports)
         return status;
     const std::optional<DataFile::Contents> plan = CliReport::readPlan(args.plan, err);
     if (!plan)
-        return CliTool::Failed;
+        return ExitCode::Failed;
     const auto requests =
         CliRadio::checkedRequests(args.plan, *plan, settings, args.initialise, err);
     if (!requests)
-        return CliTool::Failed;
+        return ExitCode::Failed;
     Log log;
     QString error;
     if (!args.log.isEmpty() && !log.open(args.log, &error))
@@ -149,123 +147,138 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
                     .arg(t.radios == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
                     .arg(t.failures);
             if (t.unfinished > 0)
-                line += QStringLiteral(", %1 %2").arg(t.unfinished).arg(PortWork::unfinished());
+                line += QStringLiteral(", %1 %2").arg(t.unfinished).arg(CliPorts::unfinished());
             display.printAbove(out, line);
             failures += t.failures + t.unfinished;
         }
         return failures;
     };
 
-    std::vector<std::unique_ptr<PortThread>> threads;
-    for (int i = 0; i < ports->size(); ++i) {
-        const QString device = ports->at(i).device;
-        const bool verify = args.verify;
-        auto work = [device, verify, plan, requests, i, &display, &tallies, &out, &err, &addToLog,
-                     written](PortThread& self) {
-            const auto report = [&self, &display, i](int done, int maximum, const QString& state) {
-                self.post([&display, i, done, maximum, state] {
-                    display.update(i, done, maximum, state);
-                });
-            };
-            std::unique_ptr<RadioPort> port;
-            std::unique_ptr<RadioLink> link;
-            QString openProblem; // said once on standard error, and again when it changes
-            // Whether a radio answers a probe; the port is opened again after it was lost.
-            const auto answers = [&] {
-                if (!port || port->lost()) {
-                    link.reset();
-                    port.reset();
-                    QString why;
-                    port = PortWork::open(device, &why);
-                    if (!port) {
-                        const QString problem = QStringLiteral("the port does not open: ") + why;
-                        report(0, 0, problem);
-                        if (problem != openProblem)
-                            self.post([&display, &err, &tallies, i, problem] {
-                                display.printAbove(err, tallies[size_t(i)].name +
-                                                            QStringLiteral(": ") + problem);
-                            });
-                        openProblem = problem;
-                        return false;
-                    }
-                    openProblem.clear();
-                    link = std::make_unique<RadioLink>(*port, self.linkStop());
-                }
-                if (!link->handshake(Probe).ok())
-                    return false;
-                link->EndCommand();
-                return true;
-            };
-            // Probes go out one ProbeInterval apart, start to start, whatever a probe took
-            // (a silent radio keeps one waiting for its deadline). False once stopping.
-            QElapsedTimer sinceProbe;
-            const auto nextProbe = [&] {
-                const qint64 left =
-                    sinceProbe.isValid() ? ProbeInterval.count() - sinceProbe.elapsed() : 0;
-                if (!self.pause(std::chrono::milliseconds(std::max<qint64>(0, left))))
-                    return false;
-                sinceProbe.start();
-                return true;
-            };
-            int count = 0;
-            while (!self.stopping()) {
-                report(0, 0,
-                       count == 0
-                           ? QStringLiteral("waiting for a radio")
-                           : QStringLiteral("%1 done; waiting for the next radio").arg(count));
-                bool found = false;
-                while (nextProbe() && !(found = answers())) {
-                }
-                if (!found || self.stopping())
-                    break;
-                ++count;
-                QElapsedTimer clock;
-                clock.start();
-                const PortWork::Outcome outcome =
-                    PortWork::write(*link, *requests, verify ? &*plan : nullptr, report);
-                const qint64 ms = clock.elapsed();
-                PortWork::endStopped(*link, *port, outcome);
-                self.post([&, i, count, outcome, ms] {
-                    Tally& t = tallies[size_t(i)];
-                    ++t.radios;
-                    const QString reason = CliReport::oneLine(outcome.reason);
-                    if (outcome.ok) {
-                        display.printAbove(
-                            out,
-                            QStringLiteral("%1 #%2 OK %3").arg(t.name).arg(count).arg(seconds(ms)));
-                        addToLog(t.name, count, written, ms);
-                    } else if (outcome.stopped) {
-                        ++t.unfinished;
-                        display.printAbove(out, QStringLiteral("%1 #%2 %3 after %4")
-                                                    .arg(t.name)
-                                                    .arg(count)
-                                                    .arg(PortWork::unfinished(), seconds(ms)));
-                        addToLog(t.name, count, PortWork::unfinished(), ms);
-                    } else {
-                        ++t.failures;
-                        display.printAbove(out, QStringLiteral("%1 #%2 failed after %3: %4")
-                                                    .arg(t.name)
-                                                    .arg(count)
-                                                    .arg(seconds(ms), reason));
-                        addToLog(t.name, count, QStringLiteral("failed: ") + reason, ms);
-                    }
-                });
-                if (outcome.stopped)
-                    break;
-                report(0, 0,
-                       QStringLiteral("#%1 %2; waiting for it to be switched off")
-                           .arg(count)
-                           .arg(outcome.ok ? QStringLiteral("OK") : QStringLiteral("failed")));
-                sinceProbe.start(); // the first probe a second after the write
-                RadioPresence presence;
-                while (nextProbe() && !presence.probed(answers())) {
-                }
+    // Each port's place in its loop: probe until a radio answers, write it, report it, probe
+    // until it has gone, and again.
+    struct Loop {
+        int count = 0;       // radios taken
+        bool waiting = true; // for a radio; else for the one written to go
+        RadioPresence presence;
+        qint64 probeAt = -1; // when the last probe started, on `clock`
+        QElapsedTimer written;
+        QString openProblem; // said once on standard error, and again when it changes
+    };
+    std::vector<Loop> loops(size_t(ports->size()));
+    QElapsedTimer clock;
+    clock.start();
+    RadioJob probe;
+    probe.kind = RadioJob::Kind::Probe;
+    probe.probe = Probe;
+    RadioJob write;
+    write.kind = RadioJob::Kind::Write;
+    write.requests = *requests;
+    write.readBack = args.verify;
+    // Probes go out one ProbeInterval apart, start to start, whatever a probe took (a silent
+    // radio keeps one waiting for its deadline).
+    const auto nextProbe = [&](Loop& loop) {
+        const qint64 now = clock.elapsed();
+        const qint64 left =
+            loop.probeAt < 0 ? 0 : std::max<qint64>(0, loop.probeAt + ProbeInterval.count() - now);
+        loop.probeAt = now + left;
+        return PortRuns::Next{probe, std::chrono::milliseconds(left)};
+    };
+    const auto waitingState = [](int count) {
+        return count == 0 ? QStringLiteral("waiting for a radio")
+                          : QStringLiteral("%1 done; waiting for the next radio").arg(count);
+    };
+    // Whether a radio answered the probe; a port that did not open says why.
+    const auto answered = [&](int i, const JobResult& result) {
+        Loop& loop = loops[size_t(i)];
+        if (result.opened()) {
+            loop.openProblem.clear();
+            return result.ok();
+        }
+        const QString problem =
+            QStringLiteral("the port does not open: ") + CliPorts::openProblem(*result.openError);
+        display.update(i, 0, 0, problem);
+        if (problem != loop.openProblem)
+            display.printAbove(err, tallies[size_t(i)].name + QStringLiteral(": ") + problem);
+        loop.openProblem = problem;
+        return false;
+    };
+    const auto reportWrite = [&](int i, const JobResult& result, qint64 ms) {
+        Tally& t = tallies[size_t(i)];
+        const int count = loops[size_t(i)].count;
+        ++t.radios;
+        bool ok = result.ok();
+        QString reason = CliPorts::outcomeText(result.outcome, result.reason);
+        if (!result.opened())
+            reason = CliPorts::openProblem(*result.openError);
+        if (ok && result.read) {
+            const QStringList found = CliPorts::differences(result.read->plan, *plan);
+            if (!found.isEmpty()) {
+                ok = false;
+                reason = CliPorts::differencesReason(found);
             }
-            report(0, 0, QStringLiteral("stopped"));
-        };
-        threads.push_back(std::make_unique<PortThread>(work));
-    }
+        }
+        reason = CliReport::oneLine(reason);
+        if (ok) {
+            display.printAbove(
+                out, QStringLiteral("%1 #%2 OK %3").arg(t.name).arg(count).arg(seconds(ms)));
+            addToLog(t.name, count, written, ms);
+        } else if (result.outcome == RadioOutcome::Stopped) {
+            ++t.unfinished;
+            display.printAbove(out, QStringLiteral("%1 #%2 %3 after %4")
+                                        .arg(t.name)
+                                        .arg(count)
+                                        .arg(CliPorts::unfinished(), seconds(ms)));
+            addToLog(t.name, count, CliPorts::unfinished(), ms);
+        } else {
+            ++t.failures;
+            display.printAbove(out, QStringLiteral("%1 #%2 failed after %3: %4")
+                                        .arg(t.name)
+                                        .arg(count)
+                                        .arg(seconds(ms), reason));
+            addToLog(t.name, count, QStringLiteral("failed: ") + reason, ms);
+        }
+        return ok;
+    };
+    const auto portPlan = [&](int i, const JobResult* last) -> std::optional<PortRuns::Next> {
+        Loop& loop = loops[size_t(i)];
+        if (!last) {
+            display.update(i, 0, 0, waitingState(0));
+            return nextProbe(loop);
+        }
+        if (loop.written.isValid()) { // the write has ended
+            const qint64 ms = loop.written.elapsed();
+            loop.written.invalidate();
+            const bool ok = reportWrite(i, *last, ms);
+            if (last->outcome == RadioOutcome::Stopped)
+                return std::nullopt;
+            display.update(i, 0, 0,
+                           QStringLiteral("#%1 %2; waiting for it to be switched off")
+                               .arg(loop.count)
+                               .arg(ok ? QStringLiteral("OK") : QStringLiteral("failed")));
+            loop.waiting = false;
+            loop.presence = RadioPresence();
+            loop.probeAt = clock.elapsed(); // the first probe a second after the write
+            return nextProbe(loop);
+        }
+        const bool answers = answered(i, *last);
+        if (loop.waiting) {
+            if (!answers)
+                return nextProbe(loop);
+            ++loop.count;
+            loop.written.start();
+            return PortRuns::Next{write, {}};
+        }
+        if (loop.presence.probed(answers)) {
+            loop.waiting = true;
+            display.update(i, 0, 0, waitingState(loop.count));
+        }
+        return nextProbe(loop);
+    };
 
+    QStringList devices;
+    for (const CliFleet::Port& port : *ports)
+        devices << port.device;
+    PortRuns runs(devices);
     // The first signal lets the radios in progress finish; the second stops them at once:
     // each port's link gives up, the radio is told to leave programming mode where the port
     // still answers, the port (and its lock) is let go, and the radio is reported unfinished.
@@ -273,17 +286,21 @@ int run(const Arguments& args, QTextStream& out, QTextStream& err) {
     QObject::connect(&stopSignals, &SignalNotifier::received, &stopSignals, [&](int) {
         if (++stopsAsked == 1) {
             display.printAbove(err, CliReport::stoppingNote());
-            for (const auto& thread : threads)
-                thread->requestStop();
+            runs.finishJobs();
             return;
         }
-        for (const auto& thread : threads)
-            thread->stopNow();
+        runs.cancel();
     });
-
-    PortThread::runAll(threads);
+    runs.run(
+        portPlan,
+        [&](int i, JobStage stage, int step, int steps) {
+            display.update(i, step, steps,
+                           stage == JobStage::Writing ? QStringLiteral("writing")
+                                                      : QStringLiteral("verifying"));
+        },
+        [&](int i) { display.update(i, 0, 0, QStringLiteral("stopped")); });
     const int failures = summary();
-    return failures == 0 && !logFailed ? CliTool::Success : CliTool::Failed;
+    return failures == 0 && !logFailed ? ExitCode::Success : ExitCode::Failed;
 }
 
 } // namespace ProductionLine

@@ -1,0 +1,163 @@
+#include "radio/PortWorker.h"
+
+#include "radio/BurnIn.h"
+#include "radio/RadioLink.h"
+
+// The worker's half on its thread: the port, and the jobs run on it.
+class PortEngine : public QObject {
+    Q_OBJECT
+public:
+    PortEngine(QString device, PortWorker::Opener opener)
+        : m_device(std::move(device)), m_opener(std::move(opener)) {}
+
+    void run(const RadioJob& job, const LinkStop* stop) {
+        m_running = true;
+        finish(runJob(job, stop));
+    }
+
+    // Ends the thread's event loop once no job runs: a job's waits are nested loops of this
+    // thread, which QThread::quit would end too.
+    void quitWhenIdle() {
+        if (m_running)
+            m_quitAfterJob = true;
+        else
+            QThread::currentThread()->quit();
+    }
+
+signals:
+    void progress(JobStage stage, int step, int steps);
+    void finished(const JobResult& result);
+
+private:
+    void finish(const JobResult& result) {
+        m_running = false;
+        emit finished(result);
+        if (m_quitAfterJob)
+            QThread::currentThread()->quit();
+    }
+
+    JobResult runJob(const RadioJob& job, const LinkStop* stop) {
+        JobResult result;
+        if (!m_port || m_port->lost()) {
+            m_port.reset();
+            PortOpenError error;
+            m_port = m_opener ? m_opener(m_device, &error) : openSerialPort(m_device, &error);
+            if (!m_port) {
+                result.openError = error;
+                return result;
+            }
+        }
+        {
+            RadioLink link(*m_port, stop);
+            runOn(link, job, result);
+            // A job stopped part-way still ends programming mode, so that the radio does not
+            // stay waiting for the rest.
+            if (result.outcome == RadioOutcome::Stopped && !m_port->lost())
+                link.EndCommand();
+        }
+        return result;
+    }
+
+    void runOn(RadioLink& link, const RadioJob& job, JobResult& result) {
+        switch (job.kind) {
+        case RadioJob::Kind::Read:
+            read(link, job, result);
+            return;
+        case RadioJob::Kind::Write: {
+            result.stage = JobStage::Writing;
+            emit progress(JobStage::Writing, 0, WriteOperation::ProgressMaximum);
+            const WriteOperation::Result written =
+                WriteOperation::write(link, job.requests, [this](int value) {
+                    emit progress(JobStage::Writing, value, WriteOperation::ProgressMaximum);
+                });
+            static_cast<RadioResult&>(result) = written;
+            if (written.ok() && job.readBack)
+                read(link, job, result);
+            return;
+        }
+        case RadioJob::Kind::BurnIn:
+            static_cast<RadioResult&>(result) = BurnIn::run(link);
+            return;
+        case RadioJob::Kind::Probe: {
+            const RadioLink::Reply reply = link.handshake(job.probe);
+            if (!reply.ok()) {
+                result.endWith(link, reply.status, RadioStep::Handshake);
+                return;
+            }
+            link.EndCommand();
+            result.outcome = RadioOutcome::Success;
+            return;
+        }
+        }
+    }
+
+    // Steps once per record and once for the option block; a read that succeeds ends full.
+    void read(RadioLink& link, const RadioJob& job, JobResult& result) {
+        result.stage = JobStage::Reading;
+        int steps = ReadOperation::StepsFor80;
+        int step = 0;
+        ReadOperation::Progress told;
+        told.range = [&](int maximum) {
+            steps = maximum;
+            emit progress(JobStage::Reading, step, steps);
+        };
+        told.step = [&] { emit progress(JobStage::Reading, ++step, steps); };
+        emit progress(JobStage::Reading, 0, steps);
+        ReadOperation::Result read = ReadOperation::read(link, job.current, told);
+        static_cast<RadioResult&>(result) = read;
+        if (!read.ok())
+            return;
+        emit progress(JobStage::Reading, steps, steps);
+        result.read = std::move(read);
+    }
+
+    const QString m_device;
+    const PortWorker::Opener m_opener;
+    std::unique_ptr<RadioPort> m_port;
+    bool m_running = false;
+    bool m_quitAfterJob = false;
+};
+
+PortWorker::PortWorker(const QString& device, QObject* parent, Opener opener)
+    : QObject(parent), m_engine(new PortEngine(device, std::move(opener))) {
+    qRegisterMetaType<JobResult>();
+    qRegisterMetaType<JobStage>();
+    m_engine->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_engine, &QObject::deleteLater);
+    // Queued: they run here, in this thread's loop, in the order the engine told them.
+    connect(m_engine, &PortEngine::progress, this, &PortWorker::progress, Qt::QueuedConnection);
+    connect(
+        m_engine, &PortEngine::finished, this,
+        [this](const JobResult& result) {
+            m_busy = false;
+            emit finished(result);
+        },
+        Qt::QueuedConnection);
+    m_thread.setObjectName(QStringLiteral("port ") + device);
+    m_thread.start();
+}
+
+PortWorker::~PortWorker() {
+    cancel();
+    QMetaObject::invokeMethod(
+        m_engine, [engine = m_engine] { engine->quitWhenIdle(); }, Qt::QueuedConnection);
+    m_thread.wait();
+}
+
+bool PortWorker::start(const RadioJob& job) {
+    if (m_busy)
+        return false;
+    m_busy = true;
+    m_stop = std::make_unique<LinkStop>();
+    QMetaObject::invokeMethod(
+        m_engine, [engine = m_engine, job, stop = m_stop.get()] { engine->run(job, stop); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void PortWorker::cancel() {
+    if (m_busy && m_stop)
+        m_stop->request();
+}
+
+#include "PortWorker.moc"

@@ -1,0 +1,187 @@
+#include "radio/PortWorker.h"
+#include "RadioSimulator.h"
+#include "radio/MemoryImage.h"
+
+#include <QDate>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <tuple>
+
+namespace {
+
+const QStringList Channel1 = {"435.02500", "D023I", "440.02500", "88.5", "Low", "12.5KHz", "Off"};
+
+// A radio job run by a PortWorker against the simulated radio on a pseudo-terminal. The radio
+// lives on this thread, the worker's port and link on the worker's own.
+class PortWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(radio.start(&error)) << error.toStdString();
+        SimSettings fast;
+        fast.baudRate = 0;
+        radio.configure(fast);
+        radio.memory().replace(*MemoryImage::channelAddress(1), MemoryImage::RecordSize,
+                               MemoryImage::ChannelRecord(ChannelRow(Channel1)));
+    }
+
+    // A worker on the radio's line that notes the thread its port was opened on.
+    std::unique_ptr<PortWorker> worker() {
+        auto made = std::make_unique<PortWorker>(
+            radio.devicePath(), nullptr, [this](const QString& device, PortOpenError* error) {
+                openedOn.store(QThread::currentThread());
+                return openSerialPort(device, error);
+            });
+        QObject::connect(made.get(), &PortWorker::progress, made.get(),
+                         [this](JobStage stage, int step, int steps) {
+                             progressOn = QThread::currentThread();
+                             told.append({stage, step, steps});
+                         });
+        QObject::connect(made.get(), &PortWorker::finished, made.get(), [this](const JobResult& r) {
+            finishedOn = QThread::currentThread();
+            result = r;
+            ++finishedCount;
+        });
+        return made;
+    }
+
+    // Runs this thread's event loop (the radio's) until the worker's job has finished.
+    bool waitForResult() {
+        return QTest::qWaitFor([&] { return finishedCount > 0; }, 30000);
+    }
+
+    static RadioJob writeJob(bool readBack) {
+        WriteOperation::Source source;
+        for (int column = ChannelTable::FirstDataColumn; column <= ChannelTable::LastDataColumn;
+             ++column)
+            source.channels.setTextMatrix(1, column, Channel1.at(column - 1));
+        source.bandText = "400-470MHz";
+        source.modelCode = "0";
+        source.date = QDate(2026, 12, 12);
+        RadioJob job;
+        job.kind = RadioJob::Kind::Write;
+        job.requests = std::get<QList<WriteOperation::Request>>(WriteOperation::requests(source));
+        job.readBack = readBack;
+        return job;
+    }
+
+    int writeFrames() const {
+        int count = 0;
+        for (const QByteArray& frame : radio.receivedFrames())
+            count += frame.startsWith('W') ? 1 : 0;
+        return count;
+    }
+
+    using Told = std::tuple<JobStage, int, int>;
+
+    RadioSimulator radio;
+    std::atomic<QThread*> openedOn{nullptr};
+    QThread* progressOn = nullptr;
+    QThread* finishedOn = nullptr;
+    QList<Told> told;
+    JobResult result;
+    int finishedCount = 0;
+};
+
+TEST_F(PortWorkerTest, AWriteAndItsReadBackTellTheirStepsInOrderAndBringThePlan) {
+    const auto w = worker();
+    const RadioJob job = writeJob(true);
+    ASSERT_TRUE(w->start(job));
+    EXPECT_FALSE(w->start(job)) << "one job at a time";
+    ASSERT_TRUE(waitForResult());
+    ASSERT_EQ(result.outcome, RadioOutcome::Success) << result.reason.toStdString();
+    ASSERT_TRUE(result.read);
+    EXPECT_EQ(result.read->plan.channels.row(1).cell(ColRxFrequency), Channel1.at(0));
+    EXPECT_EQ(result.stage, JobStage::Reading);
+
+    // Steps from 0 up, never back, each stage ending full; the write before the read-back.
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), Told(JobStage::Writing, 0, WriteOperation::ProgressMaximum));
+    EXPECT_EQ(told.last(),
+              Told(JobStage::Reading, ReadOperation::StepsFor80, ReadOperation::StepsFor80));
+    bool reading = false;
+    int last = -1;
+    for (const auto& [stage, step, steps] : told) {
+        if (stage == JobStage::Reading && !reading) {
+            EXPECT_EQ(last, WriteOperation::ProgressMaximum) << "the write ends full";
+            reading = true;
+            last = -1;
+        }
+        EXPECT_EQ(stage == JobStage::Reading, reading) << "a write step after the read-back";
+        EXPECT_GE(step, last);
+        EXPECT_LE(step, steps);
+        last = step;
+    }
+    EXPECT_TRUE(reading);
+}
+
+TEST_F(PortWorkerTest, TheJobRunsOnTheWorkersThreadAndIsToldOnTheCallersThread) {
+    const auto w = worker();
+    RadioJob read;
+    read.kind = RadioJob::Kind::Read;
+    ASSERT_TRUE(w->start(read));
+    ASSERT_TRUE(waitForResult());
+    ASSERT_EQ(result.outcome, RadioOutcome::Success);
+    ASSERT_TRUE(result.read);
+    EXPECT_EQ(result.read->plan.channels.row(1).cell(ColTxFrequency), Channel1.at(2));
+    ASSERT_NE(openedOn.load(), nullptr);
+    EXPECT_NE(openedOn.load(), QThread::currentThread());
+    EXPECT_EQ(progressOn, QThread::currentThread());
+    EXPECT_EQ(finishedOn, QThread::currentThread());
+}
+
+TEST_F(PortWorkerTest, ACancelMidTransferStopsBetweenFramesAndEndsProgrammingMode) {
+    const auto w = worker();
+    QObject::connect(w.get(), &PortWorker::progress, w.get(), [&](JobStage, int step, int) {
+        if (step == 10)
+            w->cancel();
+    });
+    const RadioJob job = writeJob(false);
+    ASSERT_TRUE(w->start(job));
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(result.outcome, RadioOutcome::Stopped);
+    EXPECT_LT(writeFrames(), job.requests.size());
+    // The radio takes in what was sent once this thread's event loop runs again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !radio.inProgrammingMode(); }, 1000));
+    ASSERT_FALSE(radio.receivedFrames().isEmpty());
+    EXPECT_EQ(radio.receivedFrames().last(), "DONE");
+
+    // The next job on the worker is not stopped by the last one's cancel.
+    finishedCount = 0;
+    RadioJob probe;
+    probe.kind = RadioJob::Kind::Probe;
+    ASSERT_TRUE(w->start(probe));
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(result.outcome, RadioOutcome::Success);
+}
+
+TEST_F(PortWorkerTest, APortLostMidTransferEndsThatWay) {
+    radio.faults().hangUpAfterRequests = 10;
+    const auto w = worker();
+    ASSERT_TRUE(w->start(writeJob(false)));
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(result.outcome, RadioOutcome::PortLost);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_TRUE(result.opened());
+}
+
+TEST_F(PortWorkerTest, APortThatDoesNotOpenSaysWhy) {
+    PortWorker w(QStringLiteral("/dev/qelta70-no-such-device"));
+    QSignalSpy finished(&w, &PortWorker::finished);
+    RadioJob probe;
+    probe.kind = RadioJob::Kind::Probe;
+    ASSERT_TRUE(w.start(probe));
+    ASSERT_TRUE(finished.wait(10000));
+    const auto r = finished.first().first().value<JobResult>();
+    ASSERT_FALSE(r.opened());
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(describe(*r.openError).contains("qelta70-no-such-device"))
+        << describe(*r.openError).toStdString();
+}
+
+} // namespace
