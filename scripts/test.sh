@@ -28,7 +28,10 @@ else
 fi
 "$root/scripts/check-format.sh"
 "$root/scripts/build.sh" -DQELTA70_WARNINGS_AS_ERRORS=ON
-(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+# Most tests wait on a serial line or on another program and use little processor time (the
+# whole suite about 14 s of it), so four run at once per core.
+(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure \
+    --parallel "$(($(nproc) * 4))" --timeout 300)
 if $sanitizers; then
     "$root/scripts/sanitize.sh"
 fi
