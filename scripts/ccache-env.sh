@@ -13,3 +13,14 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
     QELTA70_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+
+# For a build made to be used (run.sh, package.sh): the compiler options of test.sh's build,
+# warnings as errors included, followed by -Wno-error, so that warnings never stop it. ccache
+# leaves that last option out of its hash, so every file test.sh compiled comes from the
+# cache; and it stores nothing from such a build, so that a result with warnings never reaches
+# test.sh's build, where it must fail.
+QELTA70_USE_FLAGS=(-DQELTA70_WARNINGS_AS_ERRORS=ON -DQELTA70_WARNINGS_NEVER_STOP=ON)
+qelta70_build_to_use() {
+    export CCACHE_IGNOREOPTIONS="-Wno-error"
+    export CCACHE_READONLY=1
+}
