@@ -11,10 +11,13 @@ if ! [[ "$rounds" =~ ^[1-9][0-9]*$ ]]; then
     echo "usage: $0 [ROUNDS]" >&2
     exit 2
 fi
+# Compiled as run.sh compiles, so that with ccache what test.sh compiled is taken from the
+# cache (scripts/ccache-env.sh).
 source "$root/scripts/ccache-env.sh"
+qelta70_build_to_use
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${QELTA70_LAUNCHER[@]}" \
-    -DQELTA70_BUILD_TESTS=OFF -DQELTA70_BUILD_BENCHMARKS=ON >/dev/null
+    -DQELTA70_BUILD_TESTS=OFF "${QELTA70_USE_FLAGS[@]}" -DQELTA70_BUILD_BENCHMARKS=ON >/dev/null
 benchmarks=(read_sequence_bench write_sequence_bench fleet_write_bench csv_import_bench
             autosave_bench band_list_bench)
 cmake --build "$build" --parallel "${QELTA70_BUILD_JOBS:-$(nproc)}" --target "${benchmarks[@]}"
