@@ -53,7 +53,8 @@ dialog() { # file: the best and worst ratio to the wire time, the longest loop s
 read_figures="$(dialog "$results/read_sequence_bench.txt")"
 write_figures="$(dialog "$results/write_sequence_bench.txt")"
 fleet="$results/fleet_write_bench.txt"
-fleet_one="$(awk '/, 1 radio / { r = $0; sub(/.*\(/, "", r); sub(/ x the wire.*/, "", r);
+fleet_one="$(awk '/, 1 radio / && match($0, /\([0-9.]+ x the wire bound/) {
+                  r = substr($0, RSTART + 1, RLENGTH - 1) + 0
                   if (!n || r < lo) lo = r; if (r > hi) hi = r; n++ }
                   END { if (n) printf "%.3f .. %.3f x the wire bound", lo, hi; else print "no figures" }' "$fleet")"
 fleet_four="$(awk '/^best:/ { sub(/.*: 4 take /, ""); print "4 radios take " $0 }' "$fleet")"
@@ -66,7 +67,7 @@ csv="$(awk '$3 == "bytes" && $5 == "ms" { if ($4 > ms) { ms = $4; name = $1 } if
 bands="$(head -n 1 "$results/band_list_bench.txt")"
 [ -n "$bands" ] || bands="no figures"
 
-row() { printf '| %-34s | %s |\n' "$1" "$2"; }
+row() { printf '| %-35s | %s |\n' "$1" "$2"; }
 echo
 echo "Benchmarks (load: $(uptime | sed 's/.*load average: //'))"
 row "what" "figure"
