@@ -22,8 +22,9 @@ declare -A seeds=(
 )
 
 build="$root/build-fuzz"
+source "$root/scripts/ccache-env.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQELTA70_BUILD_FUZZERS=ON \
-    -DQELTA70_BUILD_TESTS=OFF
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "${QELTA70_LAUNCHER[@]}" -DQELTA70_BUILD_TESTS=OFF
 cmake --build "$build" --parallel "${QELTA70_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 work="$(mktemp -d)"
@@ -31,6 +32,7 @@ trap 'rm -rf "$work"' EXIT
 # Full allocation stacks make a run several times slower and are seldom needed.
 export ASAN_OPTIONS="malloc_context_size=0:${ASAN_OPTIONS:-}"
 failed=()
+rates=()
 for target in "${targets[@]}"; do
     corpus="$work/$target"
     findings="$build/findings/$target"
@@ -41,10 +43,16 @@ for target in "${targets[@]}"; do
     echo "== $target: $seconds s on $(ls "$corpus" | wc -l) seed inputs"
     # -timeout: one input running this long counts as a hang.
     if ! "$build/bin/$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
-        -artifact_prefix="$findings/" "$corpus"; then
+        -artifact_prefix="$findings/" "$corpus" 2>&1 | tee "$work/$target.log"; then
         failed+=("$target")
     fi
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")"
+    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/$target.log")"
+    rates+=("$(printf '%-18s %10s inputs in %s s: %6s inputs a second' "$target" "${runs:-?}" \
+        "$seconds" "${rate:-?}")")
 done
+echo "== inputs a second (load: $(uptime | sed 's/.*load average: //'))"
+printf '%s\n' "${rates[@]}"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Findings of ${failed[*]}: see $build/findings" >&2
     exit 1

@@ -5,9 +5,14 @@
 # jobs (default: one per core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQELTA70_SANITIZE=ON "$@"
+source "$root/scripts/ccache-env.sh"
+# Line tables (-g1) are all the findings' stack traces need, and compile a tenth faster than -g.
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQELTA70_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${QELTA70_LAUNCHER[@]}" "$@"
 cmake --build "$root/build-asan" --parallel "${QELTA70_BUILD_JOBS:-$(nproc)}"
 cd "$root/build-asan"
 # Stack traces for undefined behaviour; leaks count as findings too (ASan's default).
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# Most tests wait on a line or another program; under the sanitizers they use more processor
+# time than in test.sh's build, so two run at once per core.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(($(nproc) * 2))" --timeout 600

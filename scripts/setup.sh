@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, but only those that are missing.
-# The fallback font draws the write and test-mode dialogs' Chinese texts. With --fuzz it also
+# The fallback font draws the write and test-mode dialogs' Chinese texts; ccache keeps compiled
+# files for the next build (the build scripts use it when it is there, and work without it). With --fuzz it also
 # installs clang and its runtime, which the fuzz targets need.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
           libgtest-dev libgmock-dev fonts-dejavu-core fonts-droid-fallback clang-format
-          desktop-file-utils appstream)
+          desktop-file-utils appstream ccache)
 for option in "$@"; do
     case "$option" in
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -21,19 +21,35 @@ for option in "$@"; do
     esac
 done
 
+# Each stage's wall time, printed at the end.
+times=()
+stage_start=$SECONDS
+stage_done() {
+    times+=("$(printf '%-12s %5d s' "$1" $((SECONDS - stage_start)))")
+    stage_start=$SECONDS
+}
+
 if $fuzz; then
     "$root/scripts/setup.sh" --fuzz
 else
     "$root/scripts/setup.sh"
 fi
 "$root/scripts/check-format.sh"
+stage_done setup+format
 "$root/scripts/build.sh" -DQELTA70_WARNINGS_AS_ERRORS=ON
-(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+stage_done build
+# Most tests wait on a serial line or on another program and use little processor time (the
+# whole suite about 14 s of it), so four run at once per core.
+(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure \
+    --parallel "$(($(nproc) * 4))" --timeout 300)
+stage_done tests
 if $sanitizers; then
     "$root/scripts/sanitize.sh"
+    stage_done sanitizers
 fi
 if $fuzz; then
     "$root/scripts/fuzz.sh" 60
+    stage_done fuzz
 fi
 if $package; then
     sudo_cmd=()
@@ -41,4 +57,7 @@ if $package; then
         sudo_cmd=(sudo)
     fi
     "${sudo_cmd[@]}" "$root/scripts/check-package.sh"
+    stage_done package
 fi
+echo "== time of each stage (load: $(uptime | sed 's/.*load average: //'))"
+printf '%s\n' "${times[@]}"

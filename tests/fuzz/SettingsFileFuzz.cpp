@@ -3,7 +3,6 @@
 // never names an entry that was not stored.
 //
 // Input: one byte choosing the key, up to a NUL the value, the rest the file's bytes.
-#include "settings/SafeFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -14,6 +13,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,7 +54,30 @@ QString settingsPath() {
                                           ? QStringLiteral("/dev/shm/qelta70-fuzz-XXXXXX")
                                           : QDir::tempPath() +
                                                 QStringLiteral("/qelta70-fuzz-XXXXXX"));
-    return folder.filePath(SettingsFileName);
+    static const QString path = folder.filePath(SettingsFileName);
+    return path;
+}
+
+// The file's bytes put in place or read back with plain calls: the file under test is the
+// settings file's own code, and these run once or twice for every input.
+bool putFile(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+bool takeFile(const QByteArray& path, QByteArray* bytes) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bytes->clear();
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes->append(buffer, got);
+    return ::close(fd) == 0 && got == 0;
 }
 
 // Ends the run with a finding that says which promise was broken.
@@ -74,9 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString value = QString::fromLatin1(end < 0 ? rest : rest.left(end));
     const QByteArray file = end < 0 ? QByteArray() : rest.mid(end + 1);
 
-    const QString path = settingsPath();
-    require(SafeFile::save(path, file, nullptr), "the file is saved");
-    SettingsFile settings(path);
+    // One object for every input: it holds only the path (and would hold the reason the file
+    // cannot be read, which a file written here always can).
+    static SettingsFile settings(settingsPath());
+    static const QByteArray nativePath = QFile::encodeName(settingsPath());
+    require(putFile(nativePath, file), "the file is put in place");
     require(settings.WriteIni(key.section, key.key, value, nullptr),
             "a small regular file is written");
     require(settings.ReadIni(key.section, key.key) == SettingsFile::storedForm(value),
@@ -84,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Every line but the written key's (and a section header made for it) is kept, in order.
     const QList<QByteArray> before = linesOf(file);
-    QFile written(path);
-    require(written.open(QIODevice::ReadOnly), "the written file opens");
-    const QList<QByteArray> after = linesOf(written.readAll());
+    QByteArray written;
+    require(takeFile(nativePath, &written), "the written file reads");
+    const QList<QByteArray> after = linesOf(written);
     // Apart from one stretch, the lines before and after the write are the same: the stretch
     // is the key's line replaced, the key inserted, or a new section with the key.
     qsizetype same = 0;
