@@ -2,6 +2,7 @@
 // pieces, failing writes, a port that disappears, malformed requests, and the handshake rules.
 #include "FailingPort.h"
 #include "LinkStatusPrinter.h"
+#include "SampleFrames.h"
 #include "radio/BurnIn.h"
 #include "radio/Frames.h"
 #include "radio/RadioLink.h"
@@ -26,7 +27,6 @@ QByteArray identReply(char model = Frames::ExpectedModel) {
     return reply + QByteArray(Frames::IdentReplyLength - reply.size(), '\0');
 }
 
-const QByteArray ReadA000 = Frames::ReadRequest(10, 0xA000);
 const QByteArray RecordReply = QByteArray::fromHex("0610FE85FFFF10FE85FFEF");
 
 class LinkFaultTest : public ::testing::Test {

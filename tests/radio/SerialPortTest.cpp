@@ -1,5 +1,6 @@
 // The serial port itself, over a pseudo-terminal: when a write returns, and what a lost port
 // says.
+#include "SampleFrames.h"
 #include "SimulatedRadio.h"
 #include "radio/Frames.h"
 
@@ -12,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QByteArray ReadA000 = Frames::ReadRequest(10, 0xA000);
 
 // A pseudo-terminal has no output queue, so the driver's queue is played by the test: each
 // look at it gives the next scripted answer (a byte count, or -1 with an errno), the last one
