@@ -5,6 +5,7 @@
 #include "settings/SettingsMessages.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -80,13 +81,21 @@ bool SettingsFile::read(Snapshot* snapshot, QString* error) const {
             return false;
         }
     }
+    const bool whole = snapshot->m_whole;
+    *snapshot = Snapshot::fromBytes(std::move(bytes));
+    snapshot->m_whole = whole;
+    return true;
+}
+
+SettingsFile::Snapshot SettingsFile::Snapshot::fromBytes(QByteArray bytes) {
+    Snapshot file;
     if (bytes.startsWith(Utf8Bom)) {
-        snapshot->m_bom = Utf8Bom;
+        file.m_bom = Utf8Bom;
         bytes.remove(0, Utf8Bom.size());
     }
-    snapshot->m_lines = splitLines(bytes);
-    snapshot->index();
-    return true;
+    file.m_lines = splitLines(bytes);
+    file.index();
+    return file;
 }
 
 SettingsFile::Snapshot SettingsFile::snapshot() const {

@@ -45,6 +45,10 @@ public:
         // as needed; SettingsFile::change writes it.
         void setValue(const QString& section, const QString& key, const QString& value);
 
+        // The reading of a file's bytes, and the bytes a change writes for this reading.
+        static Snapshot fromBytes(QByteArray bytes);
+        QByteArray bytes() const;
+
     private:
         friend class SettingsFile;
         // Where a key is, or where it goes.
@@ -55,7 +59,6 @@ public:
         };
         Place find(const QString& section, const QString& key) const;
         void index();
-        QByteArray bytes() const;
 
         QList<QByteArray> m_lines;
         QHash<QString, int> m_keyLines;   // the line of each key, by folded section and key

@@ -1,21 +1,16 @@
 // libFuzzer target for the settings file: over any file, a write followed by a read gives the
-// written value as the file stores it, every other line stays as it was, and the band list
-// never names an entry that was not stored.
+// written value as the file stores it, and every other line stays as it was. The file is read
+// and written in memory, as a change reads and writes it (Snapshot::fromBytes, bytes); the
+// saving itself (lock, temporary file, sync, rename) is tested by the suite.
 //
 // Input: one byte choosing the key, up to a NUL the value, the rest the file's bytes.
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
-#include <QDir>
-#include <QFile>
 #include <QList>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,38 +43,6 @@ QList<QByteArray> linesOf(QByteArray text) {
     return lines;
 }
 
-QString settingsPath() {
-    // In memory when the machine has it, so each run costs no disk writes.
-    static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
-                                          ? QStringLiteral("/dev/shm/qelta70-fuzz-XXXXXX")
-                                          : QDir::tempPath() +
-                                                QStringLiteral("/qelta70-fuzz-XXXXXX"));
-    static const QString path = folder.filePath(SettingsFileName);
-    return path;
-}
-
-// The file's bytes put in place or read back with plain calls: the file under test is the
-// settings file's own code, and these run once or twice for every input.
-bool putFile(const QByteArray& path, const QByteArray& bytes) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && written;
-}
-
-bool takeFile(const QByteArray& path, QByteArray* bytes) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bytes->clear();
-    char buffer[65536];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
-        bytes->append(buffer, got);
-    return ::close(fd) == 0 && got == 0;
-}
-
 // Ends the run with a finding that says which promise was broken.
 void require(bool holds, const char* promise) {
     if (holds)
@@ -99,20 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString value = QString::fromLatin1(end < 0 ? rest : rest.left(end));
     const QByteArray file = end < 0 ? QByteArray() : rest.mid(end + 1);
 
-    // One object for every input: it holds only the path (and would hold the reason the file
-    // cannot be read, which a file written here always can).
-    static SettingsFile settings(settingsPath());
-    static const QByteArray nativePath = QFile::encodeName(settingsPath());
-    require(putFile(nativePath, file), "the file is put in place");
-    require(settings.WriteIni(key.section, key.key, value, nullptr),
-            "a small regular file is written");
-    require(settings.ReadIni(key.section, key.key) == SettingsFile::storedForm(value),
+    SettingsFile::Snapshot reading = SettingsFile::Snapshot::fromBytes(file);
+    reading.setValue(key.section, key.key, value);
+    const QByteArray written = reading.bytes();
+    require(SettingsFile::Snapshot::fromBytes(written).value(key.section, key.key) ==
+                SettingsFile::storedForm(value),
             "a written value reads back");
 
     // Every line but the written key's (and a section header made for it) is kept, in order.
     const QList<QByteArray> before = linesOf(file);
-    QByteArray written;
-    require(takeFile(nativePath, &written), "the written file reads");
     const QList<QByteArray> after = linesOf(written);
     // Apart from one stretch, the lines before and after the write are the same: the stretch
     // is the key's line replaced, the key inserted, or a new section with the key.
