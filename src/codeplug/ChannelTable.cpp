@@ -38,11 +38,17 @@ QStringList ChannelTable::headerTexts() {
 }
 
 ChannelTable::ChannelTable() {
-    const QStringList header = headerTexts();
-    for (int c = 0; c < Cols; ++c)
-        m_cells[0][c] = header.value(c);
-    for (int r = 1; r < Rows; ++r)
-        m_cells[r][ColNumber] = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
+    // Made once: a new table shares these texts, so making one costs no allocation.
+    static const auto emptyTable = [] {
+        std::array<std::array<QString, Cols>, Rows> cells;
+        const QStringList header = headerTexts();
+        for (int c = 0; c < Cols; ++c)
+            cells[0][c] = header.value(c);
+        for (int r = 1; r < Rows; ++r)
+            cells[r][ColNumber] = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
+        return cells;
+    }();
+    m_cells = emptyTable;
 }
 
 QString ChannelTable::TextMatrix(int row, int column) const {

@@ -4,12 +4,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
+#include <QByteArrayView>
+
+#include <array>
 
 namespace {
 
 const QByteArray LineBreak = "\r\n";
-const QByteArray Separator = " | ";
+constexpr QByteArrayView Separator = " | ";
 constexpr int BandLine = 4;
 constexpr int FirstFeatureLine = 5;
 constexpr int FirstChannelLine = 13;
@@ -30,7 +32,13 @@ constexpr FeatureLine FeatureLines[] = {
 // The data file holds 8-bit text; Latin-1 maps every byte to one character and back, so any
 // byte of a cell survives a load and a save unchanged.
 QByteArray bytesOf(const QString& text) { return text.toLatin1(); }
-QString textOf(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+QString textOf(QByteArrayView bytes) { return QString::fromLatin1(bytes); }
+
+// Appends a cell's Latin-1 bytes without a temporary: a plan has 640 cells.
+void appendLatin1(QByteArray* out, const QString& text) {
+    for (const QChar c : text)
+        out->append(char(c.unicode()));
+}
 
 } // namespace
 
@@ -38,6 +46,7 @@ namespace DataFile {
 
 QByteArray compose(const Contents& contents) {
     QByteArray out;
+    out.reserve(8 * 1024); // a saved plan is about 6 KB
     out += bytesOf(Header) + LineBreak + LineBreak + LineBreak;
     out += "BAND " + bytesOf(contents.bandText) + LineBreak;
     for (const FeatureLine& line : FeatureLines) {
@@ -48,8 +57,10 @@ QByteArray compose(const Contents& contents) {
     out += LineBreak + LineBreak;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         out += "CH";
-        for (int column = 0; column < ChannelTable::Cols; ++column)
-            out += bytesOf(contents.channels.TextMatrix(row, column)) + Separator;
+        for (int column = 0; column < ChannelTable::Cols; ++column) {
+            appendLatin1(&out, contents.channels.TextMatrix(row, column));
+            out += Separator;
+        }
         out += LineBreak;
     }
     return out;
@@ -58,25 +69,31 @@ QByteArray compose(const Contents& contents) {
 bool parse(const QByteArray& bytes, Contents* result) {
     if (bytes.size() > MaxFileSize)
         return false;
-    QList<QByteArray> lines = bytes.split('\n');
-    if (bytes.endsWith('\n'))
-        lines.removeLast(); // the break ended the last line; it starts no new one
-    if (lines.size() > LineCount)
-        lines.resize(LineCount);
-    if (lines.size() < LineCount)
-        return false;
-    for (QByteArray& line : lines) {
+    // The lines are views into the bytes: only the texts kept are copied.
+    std::array<QByteArrayView, LineCount> lines;
+    const QByteArrayView all(bytes);
+    qsizetype start = 0;
+    for (QByteArrayView& line : lines) {
+        if (start >= all.size())
+            return false; // fewer lines than a data file has
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0)
+            end = all.size();
+        line = all.sliced(start, end - start);
         if (line.endsWith('\r'))
             line.chop(1);
+        start = end + 1;
     }
     if (textOf(lines[0]) != Header)
         return false;
 
     Contents contents;
-    contents.bandText = textOf(lines[BandLine - 1].mid(BandTextStart - 1));
+    const QByteArrayView bandLine = lines[BandLine - 1];
+    if (bandLine.size() >= BandTextStart)
+        contents.bandText = textOf(bandLine.sliced(BandTextStart - 1));
     for (int i = 0; i < FeatureCount; ++i) {
         const FeatureLine& line = FeatureLines[i];
-        const QByteArray& text = lines[FirstFeatureLine - 1 + i];
+        const QByteArrayView text = lines[FirstFeatureLine - 1 + i];
         if (text.size() < line.indexPosition)
             return false;
         const char digit = text[line.indexPosition - 1];
@@ -84,7 +101,7 @@ bool parse(const QByteArray& bytes, Contents* result) {
             return false;
     }
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        const QByteArray& line = lines[FirstChannelLine - 2 + row];
+        const QByteArrayView line = lines[FirstChannelLine - 2 + row];
         qsizetype position = 2; // just after "CH"
         for (int column = 0; column < ChannelTable::Cols; ++column) {
             const qsizetype found = position < 0 ? -1 : line.indexOf(Separator, position);
@@ -94,11 +111,11 @@ bool parse(const QByteArray& bytes, Contents* result) {
                 continue;
             }
             contents.channels.setTextMatrix(row, column,
-                                            textOf(line.mid(position, found - position)));
+                                            textOf(line.sliced(position, found - position)));
             position = found + Separator.size();
         }
     }
-    *result = contents;
+    *result = std::move(contents);
     return true;
 }
 
