@@ -2,9 +2,9 @@
 
 #include "settings/SafeFile.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
-#include <QByteArrayView>
 
 #include <array>
 
