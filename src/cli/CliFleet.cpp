@@ -136,9 +136,10 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
         }
         const bool stopped = last->outcome == RadioOutcome::Stopped;
         display->finish(
-            i, (outcome.ok ? QStringLiteral("OK")
-                           : (stopped ? CliPorts::unfinished() : QStringLiteral("failed"))) +
-                   QStringLiteral(" in %1 s").arg(clocks[size_t(i)].elapsed() / 1000.0, 0, 'f', 1));
+            i, outcome.ok,
+            (outcome.ok ? QStringLiteral("OK")
+                        : (stopped ? CliPorts::unfinished() : QStringLiteral("failed"))) +
+                QStringLiteral(" in %1 s").arg(clocks[size_t(i)].elapsed() / 1000.0, 0, 'f', 1));
         return std::nullopt;
     };
     // The first signal lets the transfers in progress finish, as they would; the second stops

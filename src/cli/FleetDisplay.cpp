@@ -60,10 +60,12 @@ void FleetDisplay::update(int port, int done, int maximum, const QString& state)
         m_redraw.start(DrawIntervalMs);
 }
 
-void FleetDisplay::finish(int port, const QString& state) {
+void FleetDisplay::finish(int port, bool succeeded, const QString& state) {
     if (port < 0 || port >= m_lines.size())
         return;
     m_lines[port].state = state;
+    if (succeeded)
+        m_lines[port].done = m_lines[port].maximum;
     if (m_terminal) {
         draw();
         return;

@@ -19,8 +19,9 @@ public:
     FleetDisplay& operator=(const FleetDisplay&) = delete;
 
     void update(int port, int done, int maximum, const QString& state);
-    // The port is done: its last state, printed as its line when not on a terminal.
-    void finish(int port, const QString& state);
+    // The port is done: its last state, printed as its line when not on a terminal; the bar of
+    // a port that `succeeded` is drawn full.
+    void finish(int port, bool succeeded, const QString& state);
     // Prints a line on `out` above the progress lines (which are drawn again below it).
     void printAbove(QTextStream& out, const QString& line);
 

@@ -7,8 +7,17 @@
 class PortEngine : public QObject {
     Q_OBJECT
 public:
-    PortEngine(QString device, PortWorker::Opener opener)
-        : m_device(std::move(device)), m_opener(std::move(opener)) {}
+    PortEngine(QString device, PortWorker::Opener opener, std::unique_ptr<RadioPort> opened)
+        : m_device(std::move(device)), m_opener(std::move(opener)), m_port(std::move(opened)) {}
+
+    // Made on the caller's thread; moves with the port it was given.
+    void moveWithPortTo(QThread* thread) {
+        moveToThread(thread);
+        if (m_port)
+            m_port->moveToThread(thread);
+    }
+
+    void setAlignValues(const MemoryImage::AlignValues& values) { m_alignValues = values; }
 
     void run(const RadioJob& job, const LinkStop* stop) {
         m_running = true;
@@ -26,6 +35,7 @@ public:
 
 signals:
     void progress(JobStage stage, int step, int steps);
+    void bandLearned(const QString& bandText);
     void finished(const JobResult& result);
 
 private:
@@ -88,10 +98,24 @@ private:
             result.outcome = RadioOutcome::Success;
             return;
         }
+        case RadioJob::Kind::TestReadOut: {
+            TestMode::ReadResult readOut = TestMode::readOut(link);
+            static_cast<RadioResult&>(result) = readOut;
+            result.readOut = std::move(readOut);
+            return;
+        }
+        case RadioJob::Kind::TestWrite:
+            // Each frame takes the values as they are when it is built: a change told while
+            // the write runs arrives in this thread's loop, which the link's waits run.
+            m_alignValues = job.alignValues;
+            static_cast<RadioResult&>(result) =
+                TestMode::write(link, [this] { return m_alignValues; });
+            return;
         }
     }
 
-    // Steps once per record and once for the option block; a read that succeeds ends full.
+    // Steps once per record and once for the option block (an 80-channel read ends one short
+    // of its steps, as the read dialog's bar always has).
     void read(RadioLink& link, const RadioJob& job, JobResult& result) {
         result.stage = JobStage::Reading;
         int steps = ReadOperation::StepsFor80;
@@ -102,30 +126,36 @@ private:
             emit progress(JobStage::Reading, step, steps);
         };
         told.step = [&] { emit progress(JobStage::Reading, ++step, steps); };
+        told.bandLearned = [this](const QString& bandText) { emit bandLearned(bandText); };
         emit progress(JobStage::Reading, 0, steps);
         ReadOperation::Result read = ReadOperation::read(link, job.current, told);
         static_cast<RadioResult&>(result) = read;
-        if (!read.ok())
-            return;
-        emit progress(JobStage::Reading, steps, steps);
-        result.read = std::move(read);
+        if (read.ok())
+            result.read = std::move(read);
     }
 
     const QString m_device;
     const PortWorker::Opener m_opener;
     std::unique_ptr<RadioPort> m_port;
+    MemoryImage::AlignValues m_alignValues; // the running TestWrite's
     bool m_running = false;
     bool m_quitAfterJob = false;
 };
 
 PortWorker::PortWorker(const QString& device, QObject* parent, Opener opener)
-    : QObject(parent), m_engine(new PortEngine(device, std::move(opener))) {
+    : PortWorker(device, nullptr, parent, std::move(opener)) {}
+
+PortWorker::PortWorker(const QString& device, std::unique_ptr<RadioPort> opened, QObject* parent,
+                       Opener opener)
+    : QObject(parent), m_engine(new PortEngine(device, std::move(opener), std::move(opened))) {
     qRegisterMetaType<JobResult>();
     qRegisterMetaType<JobStage>();
-    m_engine->moveToThread(&m_thread);
+    m_engine->moveWithPortTo(&m_thread);
     connect(&m_thread, &QThread::finished, m_engine, &QObject::deleteLater);
     // Queued: they run here, in this thread's loop, in the order the engine told them.
     connect(m_engine, &PortEngine::progress, this, &PortWorker::progress, Qt::QueuedConnection);
+    connect(m_engine, &PortEngine::bandLearned, this, &PortWorker::bandLearned,
+            Qt::QueuedConnection);
     connect(
         m_engine, &PortEngine::finished, this,
         [this](const JobResult& result) {
@@ -153,6 +183,12 @@ bool PortWorker::start(const RadioJob& job) {
         m_engine, [engine = m_engine, job, stop = m_stop.get()] { engine->run(job, stop); },
         Qt::QueuedConnection);
     return true;
+}
+
+void PortWorker::setAlignValues(const MemoryImage::AlignValues& values) {
+    QMetaObject::invokeMethod(
+        m_engine, [engine = m_engine, values] { engine->setAlignValues(values); },
+        Qt::QueuedConnection);
 }
 
 void PortWorker::cancel() {

@@ -25,6 +25,11 @@ public:
         std::function<std::unique_ptr<RadioPort>(const QString& device, PortOpenError* error)>;
 
     explicit PortWorker(const QString& device, QObject* parent = nullptr, Opener opener = {});
+    // A worker that starts with `opened`, a port opened on the caller's thread for `device` (so
+    // that the caller learns at once whether it opens); it is opened again by `opener` when it
+    // is lost. The port is handed to the worker's thread with everything it owns.
+    PortWorker(const QString& device, std::unique_ptr<RadioPort> opened, QObject* parent = nullptr,
+               Opener opener = {});
     // Cancels a job in progress, waits for it to end and lets go of the port.
     ~PortWorker() override;
     PortWorker(const PortWorker&) = delete;
@@ -37,10 +42,15 @@ public:
     // the radio is told to leave programming mode where the port still answers. The job ends
     // as RadioOutcome::Stopped.
     void cancel();
+    // The values a running TestWrite writes into the frames it has not built yet; a later
+    // TestWrite starts with the values of its job.
+    void setAlignValues(const MemoryImage::AlignValues& values);
 
 signals:
     // Step `step` of `steps` is done; a transfer starts with step 0.
     void progress(JobStage stage, int step, int steps);
+    // A read's handshake has succeeded and the radio named the band it covers.
+    void bandLearned(const QString& bandText);
     // The job has ended; a read's plan comes with it (JobResult::read).
     void finished(const JobResult& result);
 

@@ -72,28 +72,36 @@ Result read(RadioLink& link, const FeatureSettings& current, const Progress& pro
     return result;
 }
 
+BandTaken takeBand(Session& session, const QString& bandText) {
+    BandList::Placed placed;
+    QString error;
+    if (!BandList::selectOrAppend(session.settings(), bandText, &placed, &error))
+        session.noteSettingsProblem(error);
+    const BandTaken taken{placed.placement != BandList::Placement::Damaged, placed.placement};
+    // A band the settings could not keep still holds for this run.
+    if (taken.looked)
+        session.setBand(bandText, CaptionStyle::Radio);
+    return taken;
+}
+
+void takePlan(Session& session, const Plan& plan) {
+    session.history().record(PlanSteps::ReadFromRadio, [&] {
+        session.codeplug().setChannels(plan.channels);
+        session.codeplug().setFeatures(plan.features);
+    });
+    session.tellPlanRead();
+}
+
 SessionResult readInto(Session& session, RadioLink& link, const Progress& progress) {
     SessionResult result;
     Progress withBand = progress;
     withBand.bandLearned = [&](const QString& bandText) {
-        BandList::Placed placed;
-        QString error;
-        if (!BandList::selectOrAppend(session.settings(), bandText, &placed, &error))
-            session.noteSettingsProblem(error);
-        result.band = {placed.placement != BandList::Placement::Damaged, placed.placement};
-        // A band the settings could not keep still holds for this run.
-        if (result.band.looked)
-            session.setBand(bandText, CaptionStyle::Radio);
+        result.band = takeBand(session, bandText);
         tell(progress.bandLearned, bandText);
     };
     result.read = read(link, session.codeplug().features(), withBand);
-    if (!result.read.ok())
-        return result;
-    session.history().record(PlanSteps::ReadFromRadio, [&] {
-        session.codeplug().setChannels(result.read.plan.channels);
-        session.codeplug().setFeatures(result.read.plan.features);
-    });
-    session.tellPlanRead();
+    if (result.read.ok())
+        takePlan(session, result.read.plan);
     return result;
 }
 

@@ -64,10 +64,17 @@ struct SessionResult {
     BandTaken band;
 };
 
-// Reads the radio into the session. The band the radio names is found or appended in the band
-// list and shown in the caption as soon as the handshake has succeeded; a damaged band list is
-// left alone and the read goes on. Only a complete read replaces the channel table and the
-// six settings (open editors are finished first) and tells the session that a plan was read.
+// Takes the band a radio named into the session: found or appended in the band list and shown
+// in the caption; a damaged band list is left alone.
+BandTaken takeBand(Session& session, const QString& bandText);
+
+// Takes a complete read into the session: the channel table and the six settings are replaced
+// as one step of the history (open editors are finished first), and the session is told that a
+// plan was read.
+void takePlan(Session& session, const Plan& plan);
+
+// Reads the radio into the session: the band is taken as soon as the handshake has succeeded
+// and the read goes on; only a complete read is taken as the plan.
 [[nodiscard]] SessionResult readInto(Session& session, RadioLink& link,
                                      const Progress& progress = {});
 

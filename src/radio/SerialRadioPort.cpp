@@ -292,7 +292,8 @@ private:
     }
 
     std::unique_ptr<DeviceLock> m_lock; // released after the port is closed
-    QSerialPort m_port;
+    // A child, so that it moves with this port to the thread that works with it.
+    QSerialPort m_port{this};
     const OutputQueueProbe m_outputQueue;
     bool m_lost = false;
     QString m_error;

@@ -74,17 +74,27 @@ TEST(FleetDisplayTest, OnATerminalEachPortKeepsOneLineAndResultsStayAboveAndBelo
         << screen.toStdString();
 }
 
-TEST(FleetDisplayTest, ElsewhereOnlyAFinishedPortPrintsItsLine) {
-    QString text;
-    QTextStream err(&text);
-    {
-        FleetDisplay display({"a", "bb"}, err, false);
-        display.update(0, 32, 64, "writing");
-        display.update(1, 10, 82, "reading");
-        display.finish(1, "OK in 2.6 s");
-        display.update(0, 40, 64, "writing");
+TEST(FleetDisplayTest, ElsewhereOnlyAFinishedPortPrintsItsLineFullWhenItSucceeded) {
+    const struct {
+        bool succeeded;
+        const char* state;
+        const char* line;
+    } cases[] = {
+        {true, "OK in 2.6 s", "bb [##############################] 82/82 OK in 2.6 s\n"},
+        {false, "failed in 1.0 s", "bb [###                           ] 10/82 failed in 1.0 s\n"},
+    };
+    for (const auto& c : cases) {
+        QString text;
+        QTextStream err(&text);
+        {
+            FleetDisplay display({"a", "bb"}, err, false);
+            display.update(0, 32, 64, "writing");
+            display.update(1, 10, 82, "reading");
+            display.finish(1, c.succeeded, c.state);
+            display.update(0, 40, 64, "writing");
+        }
+        EXPECT_EQ(text, c.line);
     }
-    EXPECT_EQ(text, "bb [###                           ] 10/82 OK in 2.6 s\n");
 }
 
 } // namespace

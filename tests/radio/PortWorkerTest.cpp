@@ -3,6 +3,7 @@
 #include "radio/MemoryImage.h"
 
 #include <QDate>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -99,11 +100,12 @@ TEST_F(PortWorkerTest, AWriteAndItsReadBackTellTheirStepsInOrderAndBringThePlan)
     EXPECT_EQ(result.read->plan.channels.row(1).cell(ColRxFrequency), Channel1.at(0));
     EXPECT_EQ(result.stage, JobStage::Reading);
 
-    // Steps from 0 up, never back, each stage ending full; the write before the read-back.
+    // Steps from 0 up, never back; the write before the read-back. The write ends full; the
+    // read of 80 channels one step short, as the read dialog's bar has always ended.
     ASSERT_FALSE(told.isEmpty());
     EXPECT_EQ(told.first(), Told(JobStage::Writing, 0, WriteOperation::ProgressMaximum));
     EXPECT_EQ(told.last(),
-              Told(JobStage::Reading, ReadOperation::StepsFor80, ReadOperation::StepsFor80));
+              Told(JobStage::Reading, ReadOperation::StepsFor80 - 1, ReadOperation::StepsFor80));
     bool reading = false;
     int last = -1;
     for (const auto& [stage, step, steps] : told) {
@@ -168,6 +170,60 @@ TEST_F(PortWorkerTest, APortLostMidTransferEndsThatWay) {
     EXPECT_EQ(result.outcome, RadioOutcome::PortLost);
     EXPECT_FALSE(result.reason.isEmpty());
     EXPECT_TRUE(result.opened());
+}
+
+// Passes everything to a port it owns, and notes on which threads that port and its parts
+// live when it is written to.
+class ThreadNotingPort : public RadioPort {
+public:
+    explicit ThreadNotingPort(std::unique_ptr<RadioPort> inner) : m_inner(inner.release()) {
+        m_inner->setParent(this);
+        connect(m_inner, &RadioPort::bytesArrived, this, &RadioPort::bytesArrived);
+        connect(m_inner, &RadioPort::portLost, this, &RadioPort::portLost);
+    }
+    void discardInput() override { m_inner->discardInput(); }
+    bool write(const QByteArray& bytes) override {
+        QList<QObject*> parts = m_inner->findChildren<QObject*>();
+        parts << m_inner;
+        // The serial port the port is made of must be among its parts, or it stays behind.
+        partsOnTheWritingThread = m_inner->findChildren<QSerialPort*>().size() == 1;
+        for (QObject* part : parts)
+            partsOnTheWritingThread =
+                partsOnTheWritingThread && part->thread() == QThread::currentThread();
+        writtenOn = QThread::currentThread();
+        return m_inner->write(bytes);
+    }
+    qint64 bytesWaiting() override { return m_inner->bytesWaiting(); }
+    QByteArray takeAll() override { return m_inner->takeAll(); }
+    bool lost() const override { return m_inner->lost(); }
+    QString errorString() const override { return m_inner->errorString(); }
+
+    static inline std::atomic<bool> partsOnTheWritingThread{false};
+    static inline std::atomic<QThread*> writtenOn{nullptr};
+
+private:
+    RadioPort* m_inner; // a child
+};
+
+// A port opened on this thread (so that a dialog can say at once that it did not open) is
+// taken over by the worker's thread with its serial port and notifiers, and works there.
+TEST_F(PortWorkerTest, APortOpenedHereIsWorkedOnTheWorkersThreadWithAllItsParts) {
+    PortOpenError error;
+    std::unique_ptr<RadioPort> serial = openSerialPort(radio.devicePath(), &error);
+    ASSERT_TRUE(serial) << describe(error).toStdString();
+    ThreadNotingPort::partsOnTheWritingThread = false;
+    ThreadNotingPort::writtenOn = nullptr;
+    PortWorker w(radio.devicePath(), std::make_unique<ThreadNotingPort>(std::move(serial)));
+    QSignalSpy finished(&w, &PortWorker::finished);
+    RadioJob read;
+    read.kind = RadioJob::Kind::Read;
+    ASSERT_TRUE(w.start(read));
+    ASSERT_TRUE(finished.wait(30000));
+    const auto r = finished.first().first().value<JobResult>();
+    ASSERT_EQ(r.outcome, RadioOutcome::Success) << r.reason.toStdString();
+    EXPECT_EQ(r.read->plan.channels.row(1).cell(ColRxFrequency), Channel1.at(0));
+    EXPECT_NE(ThreadNotingPort::writtenOn.load(), QThread::currentThread());
+    EXPECT_TRUE(ThreadNotingPort::partsOnTheWritingThread);
 }
 
 TEST_F(PortWorkerTest, APortThatDoesNotOpenSaysWhy) {

@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "RadioDialogJob.h"
 #include "RadioSimulator.h"
 #include "radio/gui/RadioCommands.h"
 
@@ -103,7 +104,7 @@ TEST_F(RadioDialogsTest, PortLostWhileShowingThatCannotOpenAgainIsNamedOverTheDi
                                          prompts.messages().constLast().text == d.cannotOpen;
                               };
                               for (int click = 0; click < 2 && !cannotOpenShown(); ++click)
-                                  QTest::mouseClick(button, Qt::LeftButton);
+                                  clickAndWait(*static_cast<RadioDialog*>(dialog), button);
                               ASSERT_TRUE(cannotOpenShown())
                                   << prompts.texts().join('|').toStdString();
                               expectCannotOpen(d, prompts.messages().constLast(), device);

@@ -1,5 +1,6 @@
 #include "FrameFixture.h"
 #include "OpenDescriptors.h"
+#include "RadioDialogJob.h"
 #include "RadioSimulator.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/gui/frmCHEdit.h"
@@ -116,7 +117,7 @@ protected:
             auto* button = dialog->findChild<QPushButton*>("CmdStart");
             EXPECT_TRUE(bar && button);
             EXPECT_EQ(button->text(), "&Read");
-            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_TRUE(clickAndWait(*dialog, button));
             barMax = bar->Max();
             barValue = bar->Value();
             notTaken = dialog->findChild<QLabel*>("LblNotTaken");
@@ -397,7 +398,7 @@ TEST_F(ReadDialogTest, SecondClickAndClosingDuringAReadDoNothing) {
                                     QTest::keyClick(dialog, Qt::Key_Escape);
                                     closedDuringRead = !dialog->isVisible();
                                 });
-        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(clickAndWait(*dialog, button));
         QObject::disconnect(poke);
         EXPECT_FALSE(dialog->isBusy());
         dialog->close();
@@ -489,7 +490,7 @@ TEST_F(ReadDialogTest, SimulatorProgramKilledMidReadLosesThePortAndLeavesThePlan
         QProcess again;
         again.start(QStringLiteral(SIM_PROGRAM), {"--link", linkPath, "--baud", "0"});
         ASSERT_TRUE(again.waitForReadyRead(5000));
-        QTest::mouseClick(dialog.findChild<QPushButton*>("CmdStart"), Qt::LeftButton);
+        EXPECT_TRUE(clickAndWait(dialog, dialog.findChild<QPushButton*>("CmdStart")));
         afterReconnecting = prompts.texts();
         again.kill();
         again.waitForFinished(5000);

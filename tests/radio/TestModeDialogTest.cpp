@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "RadioDialogJob.h"
 #include "RadioSimulator.h"
 #include "radio/Frames.h"
 #include "radio/gui/AlignField.h"
@@ -73,8 +74,9 @@ protected:
         return widget;
     }
 
+    // Clicks the button and waits for the operation it started.
     static void click(dlgtest1& dialog, const char* button) {
-        QTest::mouseClick(child<QPushButton>(&dialog, button), Qt::LeftButton);
+        EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, button)));
     }
 
     static QString text(dlgtest1& dialog, const char* field) {
@@ -191,6 +193,30 @@ TEST_F(TestModeDialogTest, ReadOutShowsTheRadioAndAnEmptiedFieldIsWrittenAsZero)
     EXPECT_EQ(radio.memory().mid(0xA0E0, Alignment.size()), expected);
 }
 
+// The fields stay editable while a write runs, and a frame takes the values as they are when it
+// is built: a value typed after the first frame went out is in the second.
+TEST_F(TestModeDialogTest, AValueChangedDuringTheWriteGoesIntoTheFramesNotYetSent) {
+    SimSettings slow;
+    slow.turnaround = std::chrono::milliseconds(100); // time to type before the reply
+    radio.configure(slow);
+    withTestDialog([&](dlgtest1& dialog) {
+        click(dialog, "Command1");
+        radio.clearReceivedFrames();
+        const auto type = QObject::connect(
+            &radio, &RadioSimulator::frameReceived, &dialog, [&](const QByteArray& sent) {
+                if (sent == QByteArray::fromHex("5701A0E26E"))
+                    child<AlignField>(&dialog, "Text2")->setText("41");
+            });
+        click(dialog, "CmdStart");
+        QObject::disconnect(type);
+    });
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
+    const QList<QByteArray> frames = framesSettled();
+    EXPECT_TRUE(frames.contains(QByteArray::fromHex("5701A0E26E")));
+    EXPECT_TRUE(frames.contains(QByteArray::fromHex("5701A0E429")));
+    EXPECT_EQ(radio.memory().at(0xA0E4), char(41));
+}
+
 TEST_F(TestModeDialogTest, FailuresShowTheirMessage) {
     struct Case {
         const char* name;
@@ -286,7 +312,7 @@ TEST_F(TestModeDialogTest, SecondClicksAndClosingDuringAnOperationDoNothing) {
                 if (sent != QByteArray::fromHex("5210A0E0"))
                     return;
                 busy = dialog.isBusy();
-                click(dialog, "Command1");
+                QTest::mouseClick(child<QPushButton>(&dialog, "Command1"), Qt::LeftButton);
                 dialog.close();
                 QTest::keyClick(&dialog, Qt::Key_Escape);
                 QTest::keyClick(child<AlignField>(&dialog, "MOD1"), Qt::Key_Escape);

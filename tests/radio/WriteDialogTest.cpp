@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "RadioDialogJob.h"
 #include "RadioSimulator.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/ToneList.h"
@@ -86,7 +87,7 @@ protected:
     }
 
     void clickStart(dlgWRITE1& dialog) {
-        QTest::mouseClick(child<QPushButton>(&dialog, "CmdStart"), Qt::LeftButton);
+        EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, "CmdStart")));
     }
 
     // A radio button takes clicks on its mark and its text only.
@@ -513,12 +514,12 @@ TEST_F(WriteDialogTest, BurnInWithAndWithoutAnAnswer) {
     writeSettings("0", true);
     start();
     withWriteDialog([&](dlgWRITE1& dialog) {
-        QTest::mouseClick(child<QPushButton>(&dialog, "Command1"), Qt::LeftButton);
+        EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, "Command1")));
         EXPECT_TRUE(QTest::qWaitFor([&] { return radio.receivedFrames().contains(letters); }));
         EXPECT_TRUE(child<QRadioButton>(&dialog, "Option1")->isChecked());
         radio.faults().silent = true;
         radio.clearReceivedFrames();
-        QTest::mouseClick(child<QPushButton>(&dialog, "Command1"), Qt::LeftButton);
+        EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, "Command1")));
         // Four tries, then the initialising mode, silently.
         EXPECT_EQ(radio.receivedFrames().count(Frames::EntryCode()), 4);
         EXPECT_FALSE(radio.receivedFrames().contains(letters));
@@ -547,6 +548,7 @@ TEST_F(WriteDialogTest, AltWWritesInEveryMode) {
             // A mnemonic clicks its button a moment later, as the click is drawn.
             QTest::keyClick(&dialog, Qt::Key_W, Qt::AltModifier);
             EXPECT_TRUE(waitForEnd());
+            EXPECT_TRUE(waitForJob(dialog));
         });
         EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
     }
@@ -572,7 +574,7 @@ TEST_F(WriteDialogTest, BurnInOnALostLineSaysSoAndKeepsTheMode) {
     start();
     withWriteDialog([&](dlgWRITE1& dialog) {
         radio.faults().hangUpAfterRequests = 0; // the line drops at the first entry code
-        QTest::mouseClick(child<QPushButton>(&dialog, "Command1"), Qt::LeftButton);
+        EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, "Command1")));
         EXPECT_FALSE(dialog.isBusy());
         EXPECT_TRUE(child<QRadioButton>(&dialog, "Option1")->isChecked());
         EXPECT_EQ(child<QPushButton>(&dialog, "CmdStart")->text(), QStringLiteral("写频(&W)"));
@@ -626,7 +628,8 @@ TEST_F(WriteDialogTest, WriteThenReadGivesTheSamePlan) {
         codeplug().resetFeatures();
         radio.clearReceivedFrames();
         withModal(action("MDIProRead"), [&](QWidget* modal) {
-            QTest::mouseClick(modal->findChild<QPushButton*>("CmdStart"), Qt::LeftButton);
+            EXPECT_TRUE(clickAndWait(*static_cast<RadioDialog*>(modal),
+                                     modal->findChild<QPushButton*>("CmdStart")));
             modal->close();
         });
         ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
@@ -675,7 +678,8 @@ TEST_F(WriteDialogTest, SimulatorProgramKeepsTheWrittenPlanAcrossARestart) {
     codeplug().setChannels(ChannelTable());
     codeplug().resetFeatures();
     withModal(action("MDIProRead"), [&](QWidget* modal) {
-        QTest::mouseClick(modal->findChild<QPushButton*>("CmdStart"), Qt::LeftButton);
+        EXPECT_TRUE(clickAndWait(*static_cast<RadioDialog*>(modal),
+                                 modal->findChild<QPushButton*>("CmdStart")));
         modal->close();
     });
     sim.terminate();

@@ -1,75 +1,86 @@
 #include "radio/gui/RadioDialog.h"
 
+#include "radio/PortWorker.h"
+#include "settings/StartupSettings.h"
 #include "ui/Prompts.h"
+#include "ui/Xp_ProgressBar.h"
 
 #include <QPointer>
-#include <QScopedValueRollback>
-
-#include <vector>
-
-namespace {
-
-// Disables widgets for its lifetime and then gives each back the state it had.
-class DisabledWhile {
-public:
-    explicit DisabledWhile(const QList<QWidget*>& widgets) {
-        for (QWidget* widget : widgets) {
-            m_widgets.push_back({widget, widget->isEnabled()});
-            widget->setEnabled(false);
-        }
-    }
-    ~DisabledWhile() {
-        for (const auto& [widget, enabled] : m_widgets)
-            if (widget)
-                widget->setEnabled(enabled);
-    }
-    DisabledWhile(const DisabledWhile&) = delete;
-    DisabledWhile& operator=(const DisabledWhile&) = delete;
-
-private:
-    std::vector<std::pair<QPointer<QWidget>, bool>> m_widgets;
-};
-
-} // namespace
 
 RadioDialog::RadioDialog(const SettingsFile& settings, CannotOpenMessage cannotOpen,
                          QWidget* parent)
     : QDialog(parent), m_settings(settings), m_cannotOpen(cannotOpen) {}
 
-RadioDialog::~RadioDialog() { m_radio.close(); }
+RadioDialog::~RadioDialog() = default;
 
 bool RadioDialog::Load(int port) {
-    m_portNumber = port;
-    return openPort();
+    // Opened here, so that a port that does not open is said before the dialog shows; the
+    // worker's thread takes it over and opens the same device again when it is lost.
+    PortOpenError error;
+    std::unique_ptr<RadioPort> opened = openPort(m_settings, port, &error);
+    if (!opened) {
+        tell(m_cannotOpen(describe(error)));
+        return false;
+    }
+    m_worker = std::make_unique<PortWorker>(portDevicePath(m_settings, port), std::move(opened));
+    connect(m_worker.get(), &PortWorker::progress, this,
+            [this](JobStage stage, int step, int steps) {
+                if (m_phase == Phase::Opening)
+                    m_phase = Phase::Running;
+                if (m_handlers.progress)
+                    m_handlers.progress(stage, step, steps);
+            });
+    connect(m_worker.get(), &PortWorker::bandLearned, this, [this](const QString& bandText) {
+        if (m_handlers.bandLearned)
+            m_handlers.bandLearned(bandText);
+    });
+    connect(m_worker.get(), &PortWorker::finished, this, &RadioDialog::onFinished);
+    return true;
 }
 
-bool RadioDialog::openPort() {
-    PortOpenError error;
-    if (m_radio.open(m_settings, m_portNumber, &error))
-        return true;
-    tell(m_cannotOpen(describe(error)));
-    return false;
+void RadioDialog::startJob(const RadioJob& job, const QList<QWidget*>& disabled,
+                           JobHandlers handlers) {
+    if (isBusy() || !m_worker || !m_worker->start(job))
+        return;
+    m_phase = Phase::Opening;
+    m_handlers = std::move(handlers);
+    for (QWidget* widget : disabled) {
+        m_disabled.emplace_back(widget, widget->isEnabled());
+        widget->setEnabled(false);
+    }
+}
+
+void RadioDialog::onFinished(const JobResult& result) {
+    m_phase = Phase::Finished;
+    // The handlers may show messages, during which the dialog is still Busy.
+    const QPointer<RadioDialog> alive(this);
+    if (!result.opened())
+        tell(m_cannotOpen(describe(*result.openError)));
+    else if (m_handlers.finished)
+        m_handlers.finished(result);
+    if (!alive)
+        return;
+    for (const auto& [widget, enabled] : std::as_const(m_disabled))
+        widget->setEnabled(enabled);
+    m_disabled.clear();
+    m_handlers = {};
+    m_phase = Phase::Idle;
+    emit jobFinished();
 }
 
 void RadioDialog::tell(const MessageRequest& message) {
     showMessage(isVisible() ? this : parentWidget(), message);
 }
 
-void RadioDialog::runOperation(const QList<QWidget*>& disabled,
-                               const std::function<void(RadioLink&)>& operation) {
-    if (Busy)
-        return;
-    // A port lost earlier (a cable pulled and put back) is opened again.
-    if (!m_radio.isReady() && !openPort())
-        return;
-    const QScopedValueRollback<bool> busy(Busy, true);
-    const DisabledWhile whileBusy(disabled);
-    operation(m_radio.link());
+void RadioDialog::showStep(Xp_ProgressBar& bar, int step, int steps) {
+    if (bar.Max() != steps)
+        bar.setMax(steps);
+    bar.setValue(step);
 }
 
 void RadioDialog::reject() {
-    if (Busy)
+    if (isBusy())
         return;
-    m_radio.close();
+    m_worker.reset(); // lets go of the port
     QDialog::reject();
 }

@@ -2,9 +2,7 @@
 
 #include "codeplug/Session.h"
 #include "codeplug/gui/CodeplugMessages.h"
-#include "radio/RadioLink.h"
-#include "radio/RadioPort.h"
-#include "radio/ReadOperation.h"
+#include "radio/RadioJob.h"
 #include "radio/gui/ReadMessages.h"
 #include "ui/Prompts.h"
 #include "ui/Xp_ProgressBar.h"
@@ -59,21 +57,32 @@ dlgREAD::dlgREAD(Session& session, QWidget* parent)
 }
 
 void dlgREAD::CmdStart_Click() {
-    runOperation({}, [this](RadioLink& link) {
-        m_note->hide();
-        m_bar->setValue(0);
-        ReadOperation::Progress progress;
-        progress.range = [this](int maximum) { m_bar->setMax(maximum); };
-        progress.step = [this] { m_bar->setValue(m_bar->Value() + 1); };
-        report(ReadOperation::readInto(m_session, link, progress));
-    });
+    if (isBusy())
+        return;
+    m_note->hide();
+    m_bar->setValue(0);
+    m_bandText.reset();
+    m_bandTaken = {};
+    RadioJob job;
+    job.kind = RadioJob::Kind::Read;
+    job.current = m_session.codeplug().features();
+    startJob(job, {},
+             {[this](JobStage, int step, int steps) { showStep(*m_bar, step, steps); },
+              [this](const QString& bandText) { takeBand(bandText); },
+              [this](const JobResult& result) { report(result); }});
 }
 
-void dlgREAD::report(const ReadOperation::SessionResult& result) {
-    switch (result.read.outcome) {
+void dlgREAD::takeBand(const QString& bandText) {
+    m_bandText = bandText;
+    m_bandTaken = ReadOperation::takeBand(m_session, bandText);
+}
+
+void dlgREAD::report(const JobResult& result) {
+    switch (result.outcome) {
     case RadioOutcome::Success:
-        if (!result.read.plan.notTaken.isEmpty()) {
-            m_note->setText(notTakenNote(result.read.plan.notTaken));
+        ReadOperation::takePlan(m_session, result.read->plan);
+        if (!result.read->plan.notTaken.isEmpty()) {
+            m_note->setText(notTakenNote(result.read->plan.notTaken));
             m_note->show();
         }
         break;
@@ -85,12 +94,12 @@ void dlgREAD::report(const ReadOperation::SessionResult& result) {
         tell(ReadMessages::checkConnections());
         break;
     case RadioOutcome::PortLost:
-        tell(ReadMessages::connectionLost(result.read.reason));
+        tell(ReadMessages::connectionLost(result.reason));
         break;
     case RadioOutcome::WrongModel:
         tell(ReadMessages::wrongModel());
         break;
     }
-    if (result.band.placement == BandList::Placement::Full && result.read.bandText)
-        tell(CodeplugMessages::bandListFull(*result.read.bandText));
+    if (m_bandTaken.placement == BandList::Placement::Full && m_bandText)
+        tell(CodeplugMessages::bandListFull(*m_bandText));
 }

@@ -3,8 +3,6 @@
 #include "codeplug/Session.h"
 #include "radio/AlignFields.h"
 #include "radio/AlignText.h"
-#include "radio/BurnIn.h"
-#include "radio/RadioLink.h"
 #include "radio/gui/AlignField.h"
 #include "radio/gui/WriteMessages.h"
 #include "settings/SettingsFile.h"
@@ -228,16 +226,18 @@ void dlgWRITE1::CmdStart_Click() {
         tell(WriteMessages::refused(problems));
         return;
     }
-    const QList<QWidget*> modes(m_modes.begin(), m_modes.end());
-    runOperation(modes, [&](RadioLink& link) {
-        m_bar->setMax(WriteOperation::ProgressMaximum);
-        m_bar->setValue(0);
-        report(WriteOperation::write(link, std::get<QList<WriteOperation::Request>>(planned),
-                                     [this](int value) { m_bar->setValue(value); }));
-    });
+    m_bar->setMax(WriteOperation::ProgressMaximum);
+    m_bar->setValue(0);
+    RadioJob job;
+    job.kind = RadioJob::Kind::Write;
+    job.requests = std::get<QList<WriteOperation::Request>>(planned);
+    startJob(job, QList<QWidget*>(m_modes.begin(), m_modes.end()),
+             {[this](JobStage, int step, int steps) { showStep(*m_bar, step, steps); },
+              {},
+              [this](const JobResult& result) { report(result); }});
 }
 
-void dlgWRITE1::report(const WriteOperation::Result& result) {
+void dlgWRITE1::report(const RadioResult& result) {
     switch (result.outcome) {
     case RadioOutcome::Success:
         break;
@@ -258,13 +258,16 @@ void dlgWRITE1::report(const WriteOperation::Result& result) {
 }
 
 void dlgWRITE1::Command1_Click() {
-    runOperation({}, [this](RadioLink& link) {
-        const RadioResult result = BurnIn::run(link);
-        // A reply that is not the radio's identification is no answer to the burn-in either.
-        if (result.outcome == RadioOutcome::NoAnswer || result.outcome == RadioOutcome::Refused ||
-            result.outcome == RadioOutcome::NotUnderstood)
-            chooseMode(Mode::Initialise, true);
-        else if (result.outcome == RadioOutcome::PortLost)
-            tell(WriteMessages::connectionFailed(result.reason));
-    });
+    RadioJob job;
+    job.kind = RadioJob::Kind::BurnIn;
+    startJob(job, {}, {{}, {}, [this](const JobResult& result) {
+                           // A reply that is not the radio's identification is no answer to the
+                           // burn-in either.
+                           if (result.outcome == RadioOutcome::NoAnswer ||
+                               result.outcome == RadioOutcome::Refused ||
+                               result.outcome == RadioOutcome::NotUnderstood)
+                               chooseMode(Mode::Initialise, true);
+                           else if (result.outcome == RadioOutcome::PortLost)
+                               tell(WriteMessages::connectionFailed(result.reason));
+                       }});
 }

@@ -1,7 +1,7 @@
 #include "radio/gui/dlgtest1.h"
 
 #include "radio/AlignFields.h"
-#include "radio/RadioLink.h"
+#include "radio/PortWorker.h"
 #include "radio/TestMode.h"
 #include "radio/gui/AlignField.h"
 #include "radio/gui/WriteMessages.h"
@@ -75,6 +75,7 @@ void dlgtest1::buildFields(QWidget* area) {
         label->setObjectName(QStringLiteral("Lbl") + QLatin1String(value.testModeName));
         label->setGeometry(x(labelLeft), y(top), x(fieldLeft - labelLeft), y(FieldHeight));
         m_fields.push_back({field, &value});
+        connect(field, &QLineEdit::textChanged, this, &dlgtest1::fieldChanged);
     }
 }
 
@@ -88,36 +89,49 @@ MemoryImage::AlignValues dlgtest1::fieldValues() const {
 }
 
 void dlgtest1::Command1_Click() {
-    runOperation({}, [this](RadioLink& link) {
-        TestMode::ReadResult result = TestMode::readOut(link);
+    RadioJob job;
+    job.kind = RadioJob::Kind::TestReadOut;
+    startJob(job, {}, {{}, {}, [this](const JobResult& result) { showReadOut(result); }});
+}
+
+void dlgtest1::showReadOut(const JobResult& result) {
+    if (result.readOut) {
+        AlignValues values = result.readOut->values;
         for (const FieldSlot& slot : m_fields)
-            if (TestMode::readOutBlock(slot.value->address) <= result.blocksRead)
-                slot.field->setText(QString::number(slot.value->value(result.values)));
-        if (result.ok())
-            m_start->setEnabled(true);
-        else
-            tell(WriteMessages::connectionFailed(result.reason));
-    });
+            if (TestMode::readOutBlock(slot.value->address) <= result.readOut->blocksRead)
+                slot.field->setText(QString::number(slot.value->value(values)));
+    }
+    if (result.ok())
+        m_start->setEnabled(true);
+    else
+        tell(WriteMessages::connectionFailed(result.reason));
 }
 
 void dlgtest1::CmdStart_Click() {
-    runOperation({}, [this](RadioLink& link) {
-        const TestMode::WriteResult result =
-            TestMode::write(link, [this] { return fieldValues(); });
-        switch (result.outcome) {
-        case RadioOutcome::Success:
-            break;
-        case RadioOutcome::WrongModel:
-            tell(WriteMessages::wrongModel());
-            break;
-        case RadioOutcome::NoAnswer:
-        case RadioOutcome::RequestFailed:
-        case RadioOutcome::Refused:
-        case RadioOutcome::NotUnderstood:
-        case RadioOutcome::Stopped:
-        case RadioOutcome::PortLost:
-            tell(WriteMessages::connectionFailed(result.reason));
-            break;
-        }
-    });
+    RadioJob job;
+    job.kind = RadioJob::Kind::TestWrite;
+    job.alignValues = fieldValues();
+    startJob(job, {}, {{}, {}, [this](const JobResult& result) {
+                           switch (result.outcome) {
+                           case RadioOutcome::Success:
+                               break;
+                           case RadioOutcome::WrongModel:
+                               tell(WriteMessages::wrongModel());
+                               break;
+                           case RadioOutcome::NoAnswer:
+                           case RadioOutcome::RequestFailed:
+                           case RadioOutcome::Refused:
+                           case RadioOutcome::NotUnderstood:
+                           case RadioOutcome::Stopped:
+                           case RadioOutcome::PortLost:
+                               tell(WriteMessages::connectionFailed(result.reason));
+                               break;
+                           }
+                       }});
+}
+
+void dlgtest1::fieldChanged() {
+    // The fields stay editable while a write runs; its frames not yet built take the change.
+    if (isBusy())
+        worker().setAlignValues(fieldValues());
 }

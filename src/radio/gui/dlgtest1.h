@@ -28,6 +28,8 @@ public:
 
 private:
     void buildFields(QWidget* area);
+    void showReadOut(const JobResult& result);
+    void fieldChanged();
     MemoryImage::AlignValues fieldValues() const;
 
     QPushButton* m_readOut = nullptr;
