@@ -56,7 +56,9 @@ std::optional<QList<Port>> portsOf(const QStringList& ports, const SettingsFile&
     return found;
 }
 
-int run(Command command, const Arguments& args, QTextStream& out, QTextStream& err) {
+int run(const RadioCommand& args, QTextStream& out, QTextStream& err) {
+    using Command = RadioCommand::Kind;
+    const Command command = args.kind;
     const SettingsFile settings = CliReport::readSettings(err);
     int status = ExitCode::UsageError;
     const std::optional<QList<Port>> ports = portsOf(args.ports, settings, err, &status);
@@ -139,7 +141,7 @@ int run(Command command, const Arguments& args, QTextStream& out, QTextStream& e
             i, outcome.ok,
             (outcome.ok ? QStringLiteral("OK")
                         : (stopped ? CliPorts::unfinished() : QStringLiteral("failed"))) +
-                QStringLiteral(" in %1 s").arg(clocks[size_t(i)].elapsed() / 1000.0, 0, 'f', 1));
+                QStringLiteral(" in ") + CliReport::seconds(clocks[size_t(i)].elapsed()));
         return std::nullopt;
     };
     // The first signal lets the transfers in progress finish, as they would; the second stops

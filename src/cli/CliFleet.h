@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/RadioCommand.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,16 +16,6 @@ class SettingsFile;
 // port is opened; every port gets one result line on standard output.
 namespace CliFleet {
 
-enum class Command { Read, Write, Verify };
-
-struct Arguments {
-    QStringList ports;
-    QString output; // read: the folder that gets one plan file per port
-    QString plan;   // write, verify: the plan file
-    bool initialise = false;
-    bool verify = false; // write: read each radio back and compare it with the plan
-};
-
 // A port named on the command line.
 struct Port {
     QString device; // the device path it opens
@@ -37,6 +29,6 @@ std::optional<QList<Port>> portsOf(const QStringList& ports, const SettingsFile&
 
 // Runs the command on every port; 0 when it succeeded on all of them, 1 otherwise, 2 on a usage
 // error.
-int run(Command command, const Arguments& args, QTextStream& out, QTextStream& err);
+int run(const RadioCommand& command, QTextStream& out, QTextStream& err);
 
 } // namespace CliFleet

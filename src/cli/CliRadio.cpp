@@ -124,13 +124,11 @@ std::optional<ReadOperation::Result> readRadio(const QString& port, QTextStream&
     return ok ? read : std::nullopt;
 }
 
-} // namespace
-
-int read(const Arguments& args, QTextStream& out, QTextStream& err) {
+int read(const RadioCommand& args, QTextStream& out, QTextStream& err) {
     const QString problem = outputProblem(args.output);
     if (!problem.isEmpty())
         return failure(err, args.output, problem);
-    const std::optional<ReadOperation::Result> result = readRadio(args.port, err);
+    const std::optional<ReadOperation::Result> result = readRadio(args.ports.constFirst(), err);
     if (!result)
         return ExitCode::Failed;
     const DataFile::Contents plan = planOf(*result);
@@ -145,6 +143,8 @@ int read(const Arguments& args, QTextStream& out, QTextStream& err) {
         out << featureList(f).label << ": the radio's value names no item; the default is kept\n";
     return ExitCode::Success;
 }
+
+} // namespace
 
 std::optional<QList<WriteOperation::Request>> checkedRequests(const QString& path,
                                                               const DataFile::Contents& plan,
@@ -171,7 +171,9 @@ std::optional<QList<WriteOperation::Request>> checkedRequests(const QString& pat
     return std::get<QList<WriteOperation::Request>>(std::move(requests));
 }
 
-int write(const Arguments& args, QTextStream& out, QTextStream& err) {
+namespace {
+
+int write(const RadioCommand& args, QTextStream& out, QTextStream& err) {
     const QString& path = args.plan;
     const std::optional<DataFile::Contents> plan = readPlan(path, err);
     if (!plan)
@@ -183,7 +185,7 @@ int write(const Arguments& args, QTextStream& out, QTextStream& err) {
     if (!requests)
         return ExitCode::Failed;
 
-    const QString device = devicePathOf(args.port, settings);
+    const QString device = devicePathOf(args.ports.constFirst(), settings);
     std::optional<ReadOperation::Result> back;
     const bool ok = runJobs(device, err, [&](const JobResult* last) -> std::optional<RadioJob> {
         if (!last) {
@@ -214,12 +216,12 @@ int write(const Arguments& args, QTextStream& out, QTextStream& err) {
     return ExitCode::Success;
 }
 
-int verify(const Arguments& args, QTextStream& out, QTextStream& err) {
+int verify(const RadioCommand& args, QTextStream& out, QTextStream& err) {
     const QString& path = args.plan;
     const std::optional<DataFile::Contents> file = readPlan(path, err);
     if (!file)
         return ExitCode::Trouble;
-    const std::optional<ReadOperation::Result> result = readRadio(args.port, err);
+    const std::optional<ReadOperation::Result> result = readRadio(args.ports.constFirst(), err);
     if (!result)
         return ExitCode::Trouble;
 
@@ -231,6 +233,20 @@ int verify(const Arguments& args, QTextStream& out, QTextStream& err) {
         return ExitCode::Success;
     }
     return ExitCode::Differs;
+}
+
+} // namespace
+
+int run(const RadioCommand& command, QTextStream& out, QTextStream& err) {
+    switch (command.kind) {
+    case RadioCommand::Kind::Read:
+        return read(command, out, err);
+    case RadioCommand::Kind::Write:
+        return write(command, out, err);
+    case RadioCommand::Kind::Verify:
+        break;
+    }
+    return verify(command, out, err);
 }
 
 } // namespace CliRadio

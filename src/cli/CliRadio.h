@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/RadioCommand.h"
 #include "datafile/DataFile.h"
 #include "radio/WriteOperation.h"
 
@@ -15,15 +16,6 @@ class SettingsFile;
 // it, and verify it against one. Each returns the tool's exit code.
 namespace CliRadio {
 
-// What the command line gave a radio command.
-struct Arguments {
-    QString port;   // a device path, a file here, a name under /dev, or COM1..COMn
-    QString output; // read: the plan file to make
-    QString plan;   // write, verify: the plan file
-    bool initialise = false;
-    bool verify = false; // write: read the radio back and compare it with the plan
-};
-
 // The write requests of `plan` (read from `path`), or nothing after one line on `err` for each
 // problem that keeps the radio from holding it.
 std::optional<QList<WriteOperation::Request>> checkedRequests(const QString& path,
@@ -31,8 +23,7 @@ std::optional<QList<WriteOperation::Request>> checkedRequests(const QString& pat
                                                               const SettingsFile& settings,
                                                               bool initialise, QTextStream& err);
 
-int read(const Arguments& args, QTextStream& out, QTextStream& err);
-int write(const Arguments& args, QTextStream& out, QTextStream& err);
-int verify(const Arguments& args, QTextStream& out, QTextStream& err);
+// The command on its one port (the first of `ports`).
+int run(const RadioCommand& command, QTextStream& out, QTextStream& err);
 
 } // namespace CliRadio

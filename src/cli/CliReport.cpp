@@ -24,6 +24,8 @@ int failure(QTextStream& err, const QString& subject, const QString& reason) {
     return ExitCode::Failed;
 }
 
+QString seconds(qint64 ms) { return QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 1); }
+
 QString stoppingNote() {
     return QStringLiteral(
         "stopping: the radios in progress are finished first (again to stop at once)");

@@ -20,6 +20,9 @@ QString oneLine(const QString& text);
 // of a failed operation.
 int failure(QTextStream& err, const QString& subject, const QString& reason);
 
+// A duration as the tool's reports give it: "2.6 s".
+QString seconds(qint64 ms);
+
 // Said on the first SIGINT or SIGTERM of a command on several ports.
 QString stoppingNote();
 

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -163,29 +165,135 @@ QString problemOf(QString text) {
     return text;
 }
 
+// The tool's options; each command takes some of them (Shape).
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QString()};
+    QCommandLineOption version{QStringLiteral("version"), QString()};
+    QCommandLineOption port{QStringLiteral("port"), QString(), QStringLiteral("PORT")};
+    QCommandLineOption output{QStringLiteral("output"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption init{QStringLiteral("init"), QString()};
+    QCommandLineOption band{QStringLiteral("band"), QString(), QStringLiteral("BAND")};
+    QCommandLineOption verify{QStringLiteral("verify"), QString()};
+    QCommandLineOption repeat{QStringLiteral("repeat"), QString()};
+    QCommandLineOption log{QStringLiteral("log"), QString(), QStringLiteral("LOG")};
+
+    // The options a command may or may not take.
+    std::vector<const QCommandLineOption*> commandOptions() const {
+        return {&port, &output, &init, &band, &verify, &repeat, &log};
+    }
+};
+
+// What a command takes: its options, which of them it needs, and how many files.
+struct Shape {
+    const char* name;
+    const char* synopsis;
+    std::vector<const QCommandLineOption*> takes;
+    std::vector<const QCommandLineOption*> needs;
+    int fileCount;
+};
+
+std::vector<Shape> shapesOf(const Options& o) {
+    return {
+        {"read",
+         "read takes --port PORT... --output FILE.QL7|FOLDER",
+         {&o.port, &o.output},
+         {&o.port, &o.output},
+         0},
+        {"write",
+         "write takes --port PORT... [--init] [--verify] [--repeat [--log LOG]] FILE.QL7",
+         {&o.port, &o.init, &o.verify, &o.repeat, &o.log},
+         {&o.port},
+         1},
+        {"verify", "verify takes --port PORT... FILE.QL7", {&o.port}, {&o.port}, 1},
+        {"import", "import takes a CSV file and a plan file [--band BAND]", {&o.band}, {}, 2},
+        {"export", "export takes a plan file and a CSV file", {}, {}, 2},
+        {"ports", "ports takes nothing", {}, {}, 0},
+    };
+}
+
+bool contains(const std::vector<const QCommandLineOption*>& options,
+              const QCommandLineOption* option) {
+    return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+// The usage problem of a command line whose command is `shape`, or nothing when it has none.
+std::optional<QString> usageProblem(const QCommandLineParser& parser, const Options& o,
+                                    const Shape& shape, const QStringList& files) {
+    const QString synopsis = QString::fromLatin1(shape.synopsis);
+    for (const QCommandLineOption* option : o.commandOptions()) {
+        if (parser.isSet(*option) && !contains(shape.takes, option))
+            return synopsis;
+    }
+    if (contains(shape.needs, &o.port) && !parser.isSet(o.port))
+        return QStringLiteral("--port PORT is needed");
+    for (const QCommandLineOption* option : shape.needs) {
+        if (parser.value(*option).isEmpty())
+            return synopsis;
+    }
+    if (files.size() != shape.fileCount)
+        return synopsis;
+    if (parser.isSet(o.log) && (!parser.isSet(o.repeat) || parser.value(o.log).isEmpty()))
+        return synopsis;
+    for (const QCommandLineOption* option : {&o.output, &o.band, &o.log}) {
+        if (parser.values(*option).size() > 1)
+            return QStringLiteral("--%1 is given more than once").arg(option->names().constFirst());
+    }
+    for (const QString& p : parser.values(o.port)) {
+        if (p.isEmpty())
+            return synopsis;
+    }
+    // Writing the output would replace the input before it is read whole.
+    if (shape.fileCount == 2 && sameFile(files[0], files[1]))
+        return QStringLiteral("%1 and %2 are the same file").arg(files[0], files[1]);
+    return std::nullopt;
+}
+
+// The radio command (read, write or verify) of a checked command line.
+RadioCommand radioCommandOf(const QCommandLineParser& parser, const Options& o,
+                            const QString& command, const QStringList& files) {
+    RadioCommand radio;
+    radio.kind = command == QLatin1String("read")
+                     ? RadioCommand::Kind::Read
+                     : (command == QLatin1String("write") ? RadioCommand::Kind::Write
+                                                          : RadioCommand::Kind::Verify);
+    radio.ports = parser.values(o.port);
+    radio.output = parser.value(o.output);
+    radio.plan = files.value(0);
+    radio.initialise = parser.isSet(o.init);
+    radio.verify = parser.isSet(o.verify);
+    radio.repeat = parser.isSet(o.repeat);
+    radio.log = parser.value(o.log);
+    return radio;
+}
+
+// A radio command on one port, on several, or as the production line.
+int runRadioCommand(const RadioCommand& command, QTextStream& out, QTextStream& err) {
+    if (command.repeat)
+        return ProductionLine::run(command, out, err);
+    // One port read into a folder gets its file named by the device, as several ports do.
+    const bool intoFolder =
+        command.kind == RadioCommand::Kind::Read && QFileInfo(command.output).isDir();
+    if (command.ports.size() > 1 || intoFolder)
+        return CliFleet::run(command, out, err);
+    return CliRadio::run(command, out, err);
+}
+
 } // namespace
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
         const SerialDeviceSource& devices) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version(QStringLiteral("version"), QString());
-    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("PORT"));
-    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption init(QStringLiteral("init"), QString());
-    const QCommandLineOption band(QStringLiteral("band"), QString(), QStringLiteral("BAND"));
-    const QCommandLineOption verify(QStringLiteral("verify"), QString());
-    const QCommandLineOption repeat(QStringLiteral("repeat"), QString());
-    const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("LOG"));
-    parser.addOptions({help, version, port, output, init, band, verify, repeat, log});
+    const Options o;
+    parser.addOptions(
+        {o.help, o.version, o.port, o.output, o.init, o.band, o.verify, o.repeat, o.log});
     if (!parser.parse(arguments))
         return usageError(err, problemOf(parser.errorText()));
-    if (parser.isSet(help)) {
+    if (parser.isSet(o.help)) {
         out << usage();
         return Success;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(o.version)) {
         out << "qelta70-cli " << QELTA70_VERSION << "\n";
         return Success;
     }
@@ -194,77 +302,18 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
         return usageError(err, QStringLiteral("no command given"));
     const QString& command = words.first();
     const QStringList files = words.mid(1);
-
-    // What each command takes: its options, which of them it needs, and how many files.
-    struct Shape {
-        const char* name;
-        const char* synopsis;
-        std::vector<const QCommandLineOption*> takes;
-        std::vector<const QCommandLineOption*> needs;
-        int fileCount;
-    };
-    const Shape shapes[] = {
-        {"read",
-         "read takes --port PORT... --output FILE.QL7|FOLDER",
-         {&port, &output},
-         {&port, &output},
-         0},
-        {"write",
-         "write takes --port PORT... [--init] [--verify] [--repeat [--log LOG]] FILE.QL7",
-         {&port, &init, &verify, &repeat, &log},
-         {&port},
-         1},
-        {"verify", "verify takes --port PORT... FILE.QL7", {&port}, {&port}, 1},
-        {"import", "import takes a CSV file and a plan file [--band BAND]", {&band}, {}, 2},
-        {"export", "export takes a plan file and a CSV file", {}, {}, 2},
-        {"ports", "ports takes nothing", {}, {}, 0},
-    };
-    const Shape* shape = nullptr;
-    for (const Shape& s : shapes) {
-        if (command == QLatin1String(s.name))
-            shape = &s;
-    }
-    if (!shape)
+    const std::vector<Shape> shapes = shapesOf(o);
+    const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const Shape& s) {
+        return command == QLatin1String(s.name);
+    });
+    if (shape == shapes.end())
         return usageError(err, QStringLiteral("unknown command %1").arg(command));
-    const QString synopsis = QString::fromLatin1(shape->synopsis);
-    for (const QCommandLineOption* option :
-         {&port, &output, &init, &band, &verify, &repeat, &log}) {
-        const bool taken =
-            std::find(shape->takes.begin(), shape->takes.end(), option) != shape->takes.end();
-        if (parser.isSet(*option) && !taken)
-            return usageError(err, synopsis);
-    }
-    if (std::find(shape->needs.begin(), shape->needs.end(), &port) != shape->needs.end() &&
-        !parser.isSet(port))
-        return usageError(err, QStringLiteral("--port PORT is needed"));
-    for (const QCommandLineOption* option : shape->needs) {
-        if (parser.value(*option).isEmpty())
-            return usageError(err, synopsis);
-    }
-    if (files.size() != shape->fileCount)
-        return usageError(err, synopsis);
-    if (parser.isSet(log) && (!parser.isSet(repeat) || parser.value(log).isEmpty()))
-        return usageError(err, synopsis);
-    for (const QCommandLineOption* option : {&output, &band, &log}) {
-        if (parser.values(*option).size() > 1)
-            return usageError(
-                err,
-                QStringLiteral("--%1 is given more than once").arg(option->names().constFirst()));
-    }
-    const QStringList ports = parser.values(port);
-    for (const QString& p : ports) {
-        if (p.isEmpty())
-            return usageError(err, synopsis);
-    }
-    // Writing the output would replace the input before it is read whole.
-    if ((command == QLatin1String("import") || command == QLatin1String("export")) &&
-        sameFile(files[0], files[1]))
-        return usageError(err,
-                          QStringLiteral("%1 and %2 are the same file").arg(files[0], files[1]));
+    if (const std::optional<QString> problem = usageProblem(parser, o, *shape, files))
+        return usageError(err, *problem);
 
     if (command == QLatin1String("import")) {
         const QString bandText =
-            parser.isSet(band) ? parser.value(band) : SettingsKeys::DefaultBandText;
+            parser.isSet(o.band) ? parser.value(o.band) : SettingsKeys::DefaultBandText;
         if (!bandLimits(bandText))
             return usageError(err,
                               QStringLiteral("%1 is no band such as 400-470MHz").arg(bandText));
@@ -275,44 +324,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err,
     if (command == QLatin1String("ports"))
         return CliDeviceList::list(out, err, devices);
 
-    if (parser.isSet(repeat)) {
-        ProductionLine::Arguments line;
-        line.ports = ports;
-        line.plan = files.value(0);
-        line.initialise = parser.isSet(init);
-        line.verify = parser.isSet(verify);
-        line.log = parser.value(log);
-        return ProductionLine::run(line, out, err);
-    }
-    // One port read into a folder gets its file named by the device, as several ports do.
-    const bool intoFolder =
-        command == QLatin1String("read") && QFileInfo(parser.value(output)).isDir();
-    if (ports.size() > 1 || intoFolder) {
-        CliFleet::Arguments fleet;
-        fleet.ports = ports;
-        fleet.output = parser.value(output);
-        fleet.plan = files.value(0);
-        fleet.initialise = parser.isSet(init);
-        fleet.verify = parser.isSet(verify);
-        const CliFleet::Command fleetCommand =
-            command == QLatin1String("read")
-                ? CliFleet::Command::Read
-                : (command == QLatin1String("write") ? CliFleet::Command::Write
-                                                     : CliFleet::Command::Verify);
-        return CliFleet::run(fleetCommand, fleet, out, err);
-    }
-
-    CliRadio::Arguments radio;
-    radio.port = ports.constFirst();
-    radio.output = parser.value(output);
-    radio.plan = files.value(0);
-    radio.initialise = parser.isSet(init);
-    radio.verify = parser.isSet(verify);
-    if (command == QLatin1String("read"))
-        return CliRadio::read(radio, out, err);
-    if (command == QLatin1String("write"))
-        return CliRadio::write(radio, out, err);
-    return CliRadio::verify(radio, out, err);
+    return runRadioCommand(radioCommandOf(parser, o, command, files), out, err);
 }
 
 } // namespace CliTool

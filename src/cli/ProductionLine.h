@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/RadioCommand.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,15 +37,7 @@ private:
     int m_silent = 0;
 };
 
-struct Arguments {
-    QStringList ports;
-    QString plan;
-    bool initialise = false;
-    bool verify = false;
-    QString log; // empty: no log
-};
-
 // Runs until stopped; 0 when no radio failed, 1 otherwise, 2 on a usage error.
-int run(const Arguments& args, QTextStream& out, QTextStream& err);
+int run(const RadioCommand& args, QTextStream& out, QTextStream& err);
 
 } // namespace ProductionLine
