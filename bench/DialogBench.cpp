@@ -1,17 +1,20 @@
 #include "DialogBench.h"
 
 #include "radio/SerialLine.h"
+#include "radio/gui/RadioDialog.h"
 #include "ui/Xp_ProgressBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -54,10 +57,25 @@ Radio::Radio() {
     settings.baudRate = SerialLine::BitsPerSecond;
     settings.preciseTiming = true;
     m_radio.configure(settings);
-    const auto count = [this](const QByteArray& bytes) { m_lineBytes += bytes.size(); };
-    QObject::connect(&m_radio, &RadioSimulator::frameReceived, &m_radio, count,
-                     Qt::DirectConnection);
-    QObject::connect(&m_radio, &RadioSimulator::replied, &m_radio, count, Qt::DirectConnection);
+    m_clock.start();
+    QObject::connect(
+        &m_radio, &RadioSimulator::frameReceived, &m_radio,
+        [this](const QByteArray& frame) {
+            m_lineBytes += frame.size();
+            if (m_replyEndedNs < 0)
+                return;
+            const std::lock_guard<std::mutex> lock(m_reactionsLock);
+            m_reactions.push_back(m_clock.nsecsElapsed() - m_replyEndedNs);
+            m_replyEndedNs = -1;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &m_radio, &RadioSimulator::replied, &m_radio,
+        [this](const QByteArray& reply) {
+            m_lineBytes += reply.size();
+            m_replyEndedNs = m_clock.nsecsElapsed();
+        },
+        Qt::DirectConnection);
     m_radio.moveToThread(&m_thread);
     m_thread.start();
 }
@@ -90,6 +108,11 @@ double Radio::programCpuSeconds() const {
     return seconds(CLOCK_PROCESS_CPUTIME_ID) - seconds(m_radioClock);
 }
 
+std::vector<qint64> Radio::takeReactions() {
+    const std::lock_guard<std::mutex> lock(m_reactionsLock);
+    return std::exchange(m_reactions, {});
+}
+
 bool writeSettings(const QString& path, const QString& device, const QByteArray& optionKeys) {
     QFile file(path);
     const QByteArray text =
@@ -109,22 +132,30 @@ int runRounds(int rounds, Radio& radio, const Target& target) {
     PaintClock paints(wall);
     target.bar->installEventFilter(&paints);
 
-    // A timer that should tick every few milliseconds: the longest time between two ticks is
-    // the longest time the window could not have repainted.
-    constexpr std::chrono::milliseconds Tick{10};
+    // A timer that should tick every 5 ms records how late each tick came: the longest
+    // lateness is the longest time the window's event loop could not run (nor repaint).
+    constexpr qint64 TickNs = 5'000'000;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     qint64 lastTick = 0;
     qint64 longestStall = 0;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = wall.nsecsElapsed();
-        longestStall = std::max(longestStall, now - lastTick);
+        longestStall = std::max(longestStall, now - lastTick - TickNs);
         lastTick = now;
     });
+    // Waits in this thread's loop (as the window's would run) until the dialog's job has ended.
+    const auto runJob = [&] {
+        QEventLoop loop;
+        QObject::connect(target.dialog, &RadioDialog::jobFinished, &loop, &QEventLoop::quit);
+        target.start();
+        if (target.dialog->isBusy())
+            loop.exec();
+    };
 
-    std::printf("%-6s %9s %9s %7s %10s %9s %9s %9s %8s %8s %10s %10s\n", "round", "wall [s]",
-                "wire [s]", "ratio", "radio late", "ratio net", "cpu [s]", "cpu/wall", "bar",
-                "paints", "paint gap", "loop stall");
+    std::printf("%-6s %9s %9s %7s %10s %9s %9s %9s %8s %8s %10s %10s %12s %12s\n", "round",
+                "wall [s]", "wire [s]", "ratio", "radio late", "ratio net", "cpu [s]", "cpu/wall",
+                "bar", "paints", "paint gap", "loop late", "react median", "react p90");
     int failures = 0;
     for (int round = 1; round <= rounds; ++round) {
         QApplication::processEvents();
@@ -135,8 +166,9 @@ int runRounds(int rounds, Radio& radio, const Target& target) {
         wall.start();
         lastTick = 0;
         longestStall = 0;
-        ticker.start(Tick);
-        target.run();
+        radio.takeReactions();
+        ticker.start(std::chrono::milliseconds(TickNs / 1'000'000));
+        runJob();
         ticker.stop();
         const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
         const double cpu = radio.programCpuSeconds() - cpu0;
@@ -149,21 +181,31 @@ int runRounds(int rounds, Radio& radio, const Target& target) {
             target.bar->Value() == target.doneValue && target.bar->Max() == target.doneMax;
         failures += !ok;
         const double late = double(radio.latenessNs() - late0) / 1e9;
+        std::vector<qint64> reactions = radio.takeReactions();
+        std::sort(reactions.begin(), reactions.end());
+        const auto reaction = [&](double share) {
+            return reactions.empty()
+                       ? 0.0
+                       : double(reactions[std::size_t(share * double(reactions.size() - 1))]) / 1e6;
+        };
         std::printf("%-6d %9.4f %9.4f %7.4f %10.4f %9.4f %9.4f %8.2f%% %5d/%-2d %8zu %7.1f ms "
-                    "%7.1f ms%s%s\n",
+                    "%7.1f ms %9.3f ms %9.3f ms%s%s\n",
                     round, wallSeconds, wire, wallSeconds / wire, late, (wallSeconds - late) / wire,
                     cpu, 100 * cpu / wallSeconds, target.bar->Value(), target.bar->Max(),
                     paints.times.size(), double(gap) / 1e6, double(longestStall) / 1e6,
-                    ok ? "" : "  failed: ", ok ? "" : target.name);
+                    reaction(0.5), reaction(0.9), ok ? "" : "  failed: ", ok ? "" : target.name);
         QThread::msleep(50);
     }
     std::printf(
-        "targets: ratio <= 1.03, cpu <= 2%% of wall, the bar painted throughout\n"
+        "targets: ratio <= 1.02, loop late <= 20 ms, react median <= 0.5 ms, cpu <= 2%% of wall,\n"
+        "the bar painted throughout\n"
         "ratio net leaves out the time the radio's thread replied late (a descheduled thread on\n"
         "a busy machine); cpu is the process's processor time without the radio's thread; paint\n"
         "gap is the longest time between two paints of the bar (the first one waits for the\n"
-        "handshake and the first replies); loop stall the longest time the event loop did not\n"
-        "run a 10 ms timer, i.e. could not have repainted the window (cpu includes that timer).\n");
+        "handshake and the first replies); loop late the longest a 5 ms timer of the window's\n"
+        "event loop came late, i.e. could not have repainted the window (cpu includes that\n"
+        "timer); react: from a reply's last byte leaving the radio to the radio having the next\n"
+        "request whole, the engine's reaction on its thread (the radio's thread adds its own).\n");
     return failures == 0 ? 0 : 1;
 }
 

@@ -5,10 +5,15 @@
 #include <QString>
 #include <QThread>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <mutex>
+#include <vector>
 
+class RadioDialog;
 class Xp_ProgressBar;
 
 // What the read and write benchmarks share: the simulated radio on a thread of its own at the
@@ -30,22 +35,32 @@ public:
     qint64 latenessNs() const { return m_radio.latenessNs(); }
     // The process's processor time without the radio's thread.
     double programCpuSeconds() const;
+    // The program's reactions since the last call: from each reply's last byte leaving the
+    // radio to the radio having the next request whole, in nanoseconds.
+    std::vector<qint64> takeReactions();
 
 private:
     QThread m_thread;
     RadioSimulator m_radio;
     std::atomic<qint64> m_lineBytes{0};
     clockid_t m_radioClock{};
+    // On the radio's thread: when the last reply ended (-1: no reply waits for its request).
+    QElapsedTimer m_clock;
+    qint64 m_replyEndedNs = -1;
+    std::mutex m_reactionsLock;
+    std::vector<qint64> m_reactions;
 };
 
 // Writes a settings file at `path` whose COM1 leads to `device`; `optionKeys` go into
 // "[Option]". Says why and returns false when it cannot.
 bool writeSettings(const QString& path, const QString& device, const QByteArray& optionKeys = {});
 
-// One benchmarked operation: what starts it, its progress bar and the bar's value when done.
+// One benchmarked operation: its dialog, what starts its job there, its progress bar and the
+// bar's value when done.
 struct Target {
     const char* name; // "read", "write"
-    std::function<void()> run;
+    RadioDialog* dialog;
+    std::function<void()> start;
     Xp_ProgressBar* bar;
     int doneValue;
     int doneMax;

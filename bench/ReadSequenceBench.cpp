@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
         return 1;
     dialog.show();
     return DialogBench::runRounds(rounds, radio,
-                                  {"read", [&] { dialog.CmdStart_Click(); },
+                                  {"read", &dialog, [&] { dialog.CmdStart_Click(); },
                                    dialog.findChild<Xp_ProgressBar*>("pbar"),
                                    ReadOperation::StepsFor80 - 1, ReadOperation::StepsFor80});
 }

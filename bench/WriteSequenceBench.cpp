@@ -46,8 +46,9 @@ int main(int argc, char* argv[]) {
         return 1;
     dialog.show();
     std::printf("mode %d\n", mode);
-    return DialogBench::runRounds(
-        rounds, radio,
-        {"write", [&] { dialog.CmdStart_Click(); }, dialog.findChild<Xp_ProgressBar*>("pbar"),
-         WriteOperation::ProgressMaximum, WriteOperation::ProgressMaximum});
+    return DialogBench::runRounds(rounds, radio,
+                                  {"write", &dialog, [&] { dialog.CmdStart_Click(); },
+                                   dialog.findChild<Xp_ProgressBar*>("pbar"),
+                                   WriteOperation::ProgressMaximum,
+                                   WriteOperation::ProgressMaximum});
 }

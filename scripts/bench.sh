@@ -42,13 +42,19 @@ run autosave_bench 500
 run band_list_bench
 
 # The dialog benchmarks print one row per round: round, wall, wire, ratio, radio late, ratio
-# net, cpu, cpu/wall, bar, paints, paint gap "ms", loop stall "ms".
-dialog() { # file: the best and worst ratio to the wire time, the longest loop stall
-    awk '$1 ~ /^[0-9]+$/ && NF >= 14 {
+# net, cpu, cpu/wall, bar, paints, paint gap "ms", loop late "ms", reaction median "ms",
+# reaction p90 "ms".
+dialog() { # file: ratios to the wire time|longest loop lateness|reaction medians
+    awk '$1 ~ /^[0-9]+$/ && NF >= 18 {
             if (n == 0 || $4 < lo) lo = $4; if ($4 > hi) hi = $4;
-            if ($13 > stall) stall = $13; n++ }
-         END { if (n) printf "%.3f .. %.3f x the wire time (%d rounds)|%.1f ms\n", lo, hi, n, stall;
-               else print "no figures|no figures" }' "$1"
+            if ($13 > stall) stall = $13;
+            if (n == 0 || $15 < rlo) rlo = $15; if ($15 > rhi) rhi = $15; n++ }
+         END { if (n) printf "%.3f .. %.3f x the wire time (%d rounds)|%.1f ms|median %.3f .. %.3f ms\n",
+                             lo, hi, n, stall, rlo, rhi;
+               else print "no figures|no figures|no figures" }' "$1"
+}
+field() { # text, n: the n-th of its |-separated fields
+    echo "$1" | cut -d '|' -f "$2"
 }
 read_figures="$(dialog "$results/read_sequence_bench.txt")"
 write_figures="$(dialog "$results/write_sequence_bench.txt")"
@@ -72,13 +78,14 @@ echo
 echo "Benchmarks (load: $(uptime | sed 's/.*load average: //'))"
 row "what" "figure"
 row "----" "------"
-row "read of a full plan (read dialog)" "${read_figures%%|*}"
-row "write of a full plan (write dialog)" "${write_figures%%|*}"
+row "read of a full plan (read dialog)" "$(field "$read_figures" 1)"
+row "write of a full plan (write dialog)" "$(field "$write_figures" 1)"
 row "write of a full plan (the tool)" "$fleet_one"
 row "several radios against one" "$fleet_four"
-row "reaction to a click" "no benchmark yet"
-row "window's longest stall, read" "${read_figures##*|}"
-row "window's longest stall, write" "${write_figures##*|}"
+row "engine's reaction, read" "$(field "$read_figures" 3)"
+row "engine's reaction, write" "$(field "$write_figures" 3)"
+row "window's loop late at most, read" "$(field "$read_figures" 2)"
+row "window's loop late at most, write" "$(field "$write_figures" 2)"
 row "autosave of a full plan" "$autosave"
 row "CSV import, costliest files" "$csv"
 row "band list at its largest" "$bands"
