@@ -162,14 +162,73 @@ TEST_F(PortWorkerTest, ACancelMidTransferStopsBetweenFramesAndEndsProgrammingMod
     EXPECT_EQ(result.outcome, RadioOutcome::Success);
 }
 
+// The hang-up watch works on the worker's thread: a line that drops mid-transfer ends the job
+// as a lost port that says the line hung up.
 TEST_F(PortWorkerTest, APortLostMidTransferEndsThatWay) {
     radio.faults().hangUpAfterRequests = 10;
     const auto w = worker();
     ASSERT_TRUE(w->start(writeJob(false)));
     ASSERT_TRUE(waitForResult());
     EXPECT_EQ(result.outcome, RadioOutcome::PortLost);
-    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(result.reason,
+              QStringLiteral("The serial line hung up (device unplugged or closed)"));
     EXPECT_TRUE(result.opened());
+}
+
+// The device lock is held by the worker's thread from the job's start until the worker ends:
+// another open of the device meanwhile is refused as in use.
+TEST_F(PortWorkerTest, TheWorkerHoldsTheDeviceUntilItEnds) {
+    auto w = worker();
+    RadioJob probe;
+    probe.kind = RadioJob::Kind::Probe;
+    ASSERT_TRUE(w->start(probe));
+    ASSERT_TRUE(waitForResult());
+    ASSERT_EQ(result.outcome, RadioOutcome::Success);
+    PortOpenError error;
+    EXPECT_FALSE(openSerialPort(radio.devicePath(), &error));
+    EXPECT_EQ(error.problem, PortProblem::InUse) << describe(error).toStdString();
+    w.reset();
+    EXPECT_TRUE(openSerialPort(radio.devicePath(), &error)) << describe(error).toStdString();
+}
+
+// A write returns once the driver's output queue has drained, also on the worker's thread; a
+// queue that never drains loses the port at the write's deadline. (A pseudo-terminal has no
+// queue: the test plays it.)
+TEST_F(PortWorkerTest, WritesWaitForTheOutputQueueOnTheWorkersThread) {
+    const struct {
+        const char* what;
+        int queuedAtFirst;    // what the first looks say, before the queue is empty
+        int looksBeforeEmpty; // -1: it never empties
+        RadioOutcome outcome;
+    } cases[] = {
+        {"drains", 3, 3, RadioOutcome::Success},
+        {"never drains", 1, -1, RadioOutcome::PortLost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> looks{0};
+        std::atomic<bool> lookedOnAnotherThread{false};
+        QThread* const here = QThread::currentThread();
+        PortWorker w(radio.devicePath(), nullptr, [&](const QString& device, PortOpenError* e) {
+            return openSerialPort(device, e, [&](int) {
+                lookedOnAnotherThread = QThread::currentThread() != here;
+                const int look = looks++;
+                return c.looksBeforeEmpty < 0 || look < c.looksBeforeEmpty ? c.queuedAtFirst : 0;
+            });
+        });
+        QSignalSpy finished(&w, &PortWorker::finished);
+        RadioJob probe;
+        probe.kind = RadioJob::Kind::Probe;
+        ASSERT_TRUE(w.start(probe));
+        ASSERT_TRUE(finished.wait(30000));
+        const auto r = finished.first().first().value<JobResult>();
+        EXPECT_EQ(r.outcome, c.outcome) << r.reason.toStdString();
+        EXPECT_GT(looks.load(), c.looksBeforeEmpty);
+        EXPECT_TRUE(lookedOnAnotherThread);
+        if (c.outcome == RadioOutcome::PortLost) {
+            EXPECT_TRUE(r.reason.contains("did not leave")) << r.reason.toStdString();
+        }
+    }
 }
 
 // Passes everything to a port it owns, and notes on which threads that port and its parts

@@ -411,6 +411,31 @@ TEST_F(ReadDialogTest, SecondClickAndClosingDuringAReadDoNothing) {
     EXPECT_EQ(radio.receivedFrames().count(Frames::ReadRequest(10, 0xA000)), 1);
 }
 
+// The window's thread never waits for the radio: the click returns while the read has just
+// begun, and the window's timers run throughout it, as the port-status check and the autosave
+// do.
+TEST_F(ReadDialogTest, TheClickReturnsAtOnceAndTheWindowRunsDuringTheRead) {
+    SimSettings settings = radio.settings();
+    settings.baudRate = SerialLine::BitsPerSecond; // a read of about 2.6 s
+    radio.configure(settings);
+    fillRadio(1, 80);
+    withModal(action("MDIProRead"), [&](QWidget* modal) {
+        auto* dialog = static_cast<dlgREAD*>(modal);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("CmdStart"), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isBusy());
+        EXPECT_EQ(dialog->phase(), RadioDialog::Phase::Opening);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(10);
+        EXPECT_TRUE(waitForJob(*dialog));
+        EXPECT_GT(ticks, 10); // about 260 in 2.6 s
+        dialog->close();
+    });
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(codeplug().TextMatrix(80, ColRxFrequency), channelCells(80).first());
+}
+
 TEST_F(ReadDialogTest, BackupHoldsWhatFileSaveThenWrites) {
     fillRadio(1, 80, QByteArray::fromHex("04000745000000000003"));
     readFromRadio();
