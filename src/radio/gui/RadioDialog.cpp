@@ -1,6 +1,7 @@
 #include "radio/gui/RadioDialog.h"
 
 #include "radio/PortWorker.h"
+#include "radio/gui/OutcomeMessage.h"
 #include "settings/StartupSettings.h"
 #include "ui/Prompts.h"
 #include "ui/Xp_ProgressBar.h"
@@ -70,6 +71,11 @@ void RadioDialog::onFinished(const JobResult& result) {
 
 void RadioDialog::tell(const MessageRequest& message) {
     showMessage(isVisible() ? this : parentWidget(), message);
+}
+
+void RadioDialog::tellOutcome(const RadioResult& result, const OutcomeMessages& messages) {
+    if (const std::optional<MessageRequest> message = outcomeMessage(result, messages))
+        tell(*message);
 }
 
 void RadioDialog::showStep(Xp_ProgressBar& bar, int step, int steps) {

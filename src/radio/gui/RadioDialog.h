@@ -14,6 +14,7 @@ class PortWorker;
 class SettingsFile;
 class Xp_ProgressBar;
 struct MessageRequest;
+struct OutcomeMessages;
 
 // What the read, write and test-mode dialogs share: the serial port chosen for them, opened at
 // Load and held by a PortWorker (on a thread of its own) until the dialog closes, opened again
@@ -69,6 +70,8 @@ protected:
 
     // Shows a message over the window the rule above names.
     void tell(const MessageRequest& message);
+    // Shows the message `messages` give for how a job ended, if any.
+    void tellOutcome(const RadioResult& result, const OutcomeMessages& messages);
 
     // Shows step `step` of `steps` on a dialog's progress bar.
     static void showStep(Xp_ProgressBar& bar, int step, int steps);

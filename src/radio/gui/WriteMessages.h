@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeplug/ChannelTable.h"
+#include "radio/gui/OutcomeMessage.h"
 #include "ui/Prompts.h"
 
 // The messages of the write dialog; the test-mode dialog shares those about the port, the
@@ -31,6 +32,14 @@ inline MessageRequest connectionFailed(const QString& details = {}) {
 inline MessageRequest wrongModel() {
     return warning(ErrorCaption, QStringLiteral("错误！请检查对讲机类型。"));
 }
+
+// How a write (the write dialog's and the test mode's) ended.
+inline constexpr OutcomeMessages WriteOutcomes{&connectionFailed, &connectionFailed,
+                                               [](const QString&) { return wrongModel(); }};
+
+// How the test mode's read-out ended: a radio of another model is a failed connection too.
+inline constexpr OutcomeMessages ReadOutOutcomes{&connectionFailed, &connectionFailed,
+                                                 &connectionFailed};
 
 // One thing that keeps a plan from being written, in both languages.
 struct Problem {

@@ -3,6 +3,7 @@
 #include "codeplug/Session.h"
 #include "codeplug/gui/CodeplugMessages.h"
 #include "radio/RadioJob.h"
+#include "radio/gui/OutcomeMessage.h"
 #include "radio/gui/ReadMessages.h"
 #include "ui/Prompts.h"
 #include "ui/Xp_ProgressBar.h"
@@ -78,27 +79,17 @@ void dlgREAD::takeBand(const QString& bandText) {
 }
 
 void dlgREAD::report(const JobResult& result) {
-    switch (result.outcome) {
-    case RadioOutcome::Success:
+    static constexpr OutcomeMessages Messages{
+        [](const QString&) { return ReadMessages::checkConnections(); },
+        &ReadMessages::connectionLost, [](const QString&) { return ReadMessages::wrongModel(); }};
+    if (result.read) {
         ReadOperation::takePlan(m_session, result.read->plan);
         if (!result.read->plan.notTaken.isEmpty()) {
             m_note->setText(notTakenNote(result.read->plan.notTaken));
             m_note->show();
         }
-        break;
-    case RadioOutcome::NoAnswer:
-    case RadioOutcome::RequestFailed:
-    case RadioOutcome::Refused:
-    case RadioOutcome::NotUnderstood:
-    case RadioOutcome::Stopped:
-        tell(ReadMessages::checkConnections());
-        break;
-    case RadioOutcome::PortLost:
-        tell(ReadMessages::connectionLost(result.reason));
-        break;
-    case RadioOutcome::WrongModel:
-        tell(ReadMessages::wrongModel());
-        break;
+    } else {
+        tellOutcome(result, Messages);
     }
     if (m_bandTaken.placement == BandList::Placement::Full && m_bandText)
         tell(CodeplugMessages::bandListFull(*m_bandText));

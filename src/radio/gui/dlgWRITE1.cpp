@@ -231,30 +231,11 @@ void dlgWRITE1::CmdStart_Click() {
     RadioJob job;
     job.kind = RadioJob::Kind::Write;
     job.requests = std::get<QList<WriteOperation::Request>>(planned);
-    startJob(job, QList<QWidget*>(m_modes.begin(), m_modes.end()),
-             {[this](JobStage, int step, int steps) { showStep(*m_bar, step, steps); },
-              {},
-              [this](const JobResult& result) { report(result); }});
-}
-
-void dlgWRITE1::report(const RadioResult& result) {
-    switch (result.outcome) {
-    case RadioOutcome::Success:
-        break;
-    case RadioOutcome::NoAnswer:
-    case RadioOutcome::RequestFailed:
-    case RadioOutcome::Refused:
-    case RadioOutcome::NotUnderstood:
-    case RadioOutcome::Stopped:
-        tell(WriteMessages::connectionFailed());
-        break;
-    case RadioOutcome::PortLost:
-        tell(WriteMessages::connectionFailed(result.reason));
-        break;
-    case RadioOutcome::WrongModel:
-        tell(WriteMessages::wrongModel());
-        break;
-    }
+    startJob(
+        job, QList<QWidget*>(m_modes.begin(), m_modes.end()),
+        {[this](JobStage, int step, int steps) { showStep(*m_bar, step, steps); },
+         {},
+         [this](const JobResult& result) { tellOutcome(result, WriteMessages::WriteOutcomes); }});
 }
 
 void dlgWRITE1::Command1_Click() {

@@ -43,7 +43,6 @@ private:
     // writes it into the settings.
     void chooseMode(WriteOperation::Mode mode, bool store);
     std::optional<MemoryImage::AlignValues> alignValues();
-    void report(const RadioResult& result);
 
     Session& m_session;
     QPushButton* m_start = nullptr;

@@ -103,8 +103,7 @@ void dlgtest1::showReadOut(const JobResult& result) {
     }
     if (result.ok())
         m_start->setEnabled(true);
-    else
-        tell(WriteMessages::connectionFailed(result.reason));
+    tellOutcome(result, WriteMessages::ReadOutOutcomes);
 }
 
 void dlgtest1::CmdStart_Click() {
@@ -112,21 +111,7 @@ void dlgtest1::CmdStart_Click() {
     job.kind = RadioJob::Kind::TestWrite;
     job.alignValues = fieldValues();
     startJob(job, {}, {{}, {}, [this](const JobResult& result) {
-                           switch (result.outcome) {
-                           case RadioOutcome::Success:
-                               break;
-                           case RadioOutcome::WrongModel:
-                               tell(WriteMessages::wrongModel());
-                               break;
-                           case RadioOutcome::NoAnswer:
-                           case RadioOutcome::RequestFailed:
-                           case RadioOutcome::Refused:
-                           case RadioOutcome::NotUnderstood:
-                           case RadioOutcome::Stopped:
-                           case RadioOutcome::PortLost:
-                               tell(WriteMessages::connectionFailed(result.reason));
-                               break;
-                           }
+                           tellOutcome(result, WriteMessages::WriteOutcomes);
                        }});
 }
 
