@@ -568,6 +568,36 @@ TEST_F(WriteDialogTest, EscapeInAnAlignmentFieldClosesTheDialog) {
     }
 }
 
+// A port that does not open again has touched nothing: while that is said, the bar still shows
+// the last write and the modes may be chosen.
+TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWere) {
+    writeSettings("0", true);
+    start();
+    codeplug().fillNewChannel(1, "145.12500");
+    withWriteDialog([&](dlgWRITE1& dialog) {
+        clickStart(dialog);
+        auto* bar = child<Xp_ProgressBar>(&dialog, "pbar");
+        ASSERT_EQ(bar->Value(), WriteOperation::ProgressMaximum);
+        radio.hangUp(); // the pulled cable takes the device with it
+        int barWhileSaid = -1;
+        bool modesEnabledWhileSaid = false;
+        prompts.whenShown([&](const MessageRequest& m) {
+            if (m.text != QStringLiteral("不能打开通信端口，请选择另外的通信端口！"))
+                return;
+            barWhileSaid = bar->Value();
+            modesEnabledWhileSaid = child<QRadioButton>(&dialog, "Option1")->isEnabled() &&
+                                    child<QRadioButton>(&dialog, "Option3")->isEnabled();
+        });
+        // The first write may find the port lost; the next one tries to open it again.
+        for (int click = 0; click < 2 && barWhileSaid < 0; ++click)
+            clickStart(dialog);
+        prompts.whenShown({});
+        EXPECT_EQ(barWhileSaid, WriteOperation::ProgressMaximum)
+            << prompts.texts().join('|').toStdString();
+        EXPECT_TRUE(modesEnabledWhileSaid);
+    });
+}
+
 // A radio that is gone is no radio that does not answer: the mode stays as it was.
 TEST_F(WriteDialogTest, BurnInOnALostLineSaysSoAndKeepsTheMode) {
     writeSettings("0", true);

@@ -4,6 +4,8 @@ PromptRecorder::PromptRecorder() {
     setMessageHandler([this](QWidget* parent, const MessageRequest& request) {
         m_messages.append(request);
         m_parents.append(parent);
+        if (m_look)
+            m_look(request);
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
         return request.defaultButton != QMessageBox::NoButton ? request.defaultButton

@@ -53,17 +53,23 @@ void RadioDialog::startJob(const RadioJob& job, const QList<QWidget*>& disabled,
 
 void RadioDialog::onFinished(const JobResult& result) {
     m_phase = Phase::Finished;
-    // The handlers may show messages, during which the dialog is still Busy.
+    const auto enableAgain = [this] {
+        for (const auto& [widget, enabled] : std::as_const(m_disabled))
+            widget->setEnabled(enabled);
+        m_disabled.clear();
+    };
+    // The handlers may show messages, during which the dialog is still Busy; a port that did
+    // not open again has touched nothing, so the dialog is as before it while that is said.
     const QPointer<RadioDialog> alive(this);
-    if (!result.opened())
+    if (!result.opened()) {
+        enableAgain();
         tell(m_cannotOpen(describe(*result.openError)));
-    else if (m_handlers.finished)
+    } else if (m_handlers.finished) {
         m_handlers.finished(result);
+    }
     if (!alive)
         return;
-    for (const auto& [widget, enabled] : std::as_const(m_disabled))
-        widget->setEnabled(enabled);
-    m_disabled.clear();
+    enableAgain();
     m_handlers = {};
     m_phase = Phase::Idle;
     emit jobFinished();

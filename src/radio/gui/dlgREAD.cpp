@@ -60,15 +60,19 @@ dlgREAD::dlgREAD(Session& session, QWidget* parent)
 void dlgREAD::CmdStart_Click() {
     if (isBusy())
         return;
-    m_note->hide();
-    m_bar->setValue(0);
     m_bandText.reset();
     m_bandTaken = {};
     RadioJob job;
     job.kind = RadioJob::Kind::Read;
     job.current = m_session.codeplug().features();
     startJob(job, {},
-             {[this](JobStage, int step, int steps) { showStep(*m_bar, step, steps); },
+             // The bar starts again and the last read's note goes once the port is open and the
+             // read begins (a port that does not open again leaves both as they were).
+             {[this](JobStage, int step, int steps) {
+                  if (step == 0)
+                      m_note->hide();
+                  showStep(*m_bar, step, steps);
+              },
               [this](const QString& bandText) { takeBand(bandText); },
               [this](const JobResult& result) { report(result); }});
 }

@@ -226,8 +226,6 @@ void dlgWRITE1::CmdStart_Click() {
         tell(WriteMessages::refused(problems));
         return;
     }
-    m_bar->setMax(WriteOperation::ProgressMaximum);
-    m_bar->setValue(0);
     RadioJob job;
     job.kind = RadioJob::Kind::Write;
     job.requests = std::get<QList<WriteOperation::Request>>(planned);
