@@ -568,8 +568,8 @@ TEST_F(WriteDialogTest, EscapeInAnAlignmentFieldClosesTheDialog) {
     }
 }
 
-// A port that does not open again has touched nothing: while that is said, the bar still shows
-// the last write and the modes may be chosen.
+// A port that does not open again has touched nothing: while that is said, the bar shows what
+// it showed before the click and the modes may be chosen.
 TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWere) {
     writeSettings("0", true);
     start();
@@ -578,7 +578,9 @@ TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWe
         clickStart(dialog);
         auto* bar = child<Xp_ProgressBar>(&dialog, "pbar");
         ASSERT_EQ(bar->Value(), WriteOperation::ProgressMaximum);
-        radio.hangUp(); // the pulled cable takes the device with it
+        radio.hangUp();    // the pulled cable takes the device with it
+        QTest::qWait(200); // time for the port's watch to notice, so the first click opens again
+        int barBeforeClick = -1;
         int barWhileSaid = -1;
         bool modesEnabledWhileSaid = false;
         prompts.whenShown([&](const MessageRequest& m) {
@@ -588,12 +590,15 @@ TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWe
             modesEnabledWhileSaid = child<QRadioButton>(&dialog, "Option1")->isEnabled() &&
                                     child<QRadioButton>(&dialog, "Option3")->isEnabled();
         });
-        // The first write may find the port lost; the next one tries to open it again.
-        for (int click = 0; click < 2 && barWhileSaid < 0; ++click)
+        // The first write may find the port lost (and start the bar again); the next one tries
+        // to open it again.
+        for (int click = 0; click < 2 && barWhileSaid < 0; ++click) {
+            barBeforeClick = bar->Value();
             clickStart(dialog);
+        }
         prompts.whenShown({});
-        EXPECT_EQ(barWhileSaid, WriteOperation::ProgressMaximum)
-            << prompts.texts().join('|').toStdString();
+        ASSERT_GE(barWhileSaid, 0) << prompts.texts().join('|').toStdString();
+        EXPECT_EQ(barWhileSaid, barBeforeClick);
         EXPECT_TRUE(modesEnabledWhileSaid);
     });
 }
