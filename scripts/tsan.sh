@@ -1,22 +1,44 @@
 #!/usr/bin/env bash
-# Builds the radio and tool test programs, with the simulated radio and the tool they start,
-# with ThreadSanitizer into ./build-tsan, and runs those two suites there. Any report fails the
-# run. Arguments go to cmake; QELTA70_BUILD_JOBS sets the number of parallel compile jobs
-# (default: one per core).
+# Builds the radio and tool test programs (radio_tests, cli_tests) and the programs they start
+# (the tool and the simulated radio) with ThreadSanitizer into ./build-tsan, and runs those two
+# suites there. Any report fails the run: the program it was found in exits with status 66 (so
+# its test fails), and the script ends with every report and a nonzero status, also for a report
+# in a program no test asks the status of. Arguments go to cmake; QELTA70_BUILD_JOBS sets the
+# number of parallel compile jobs (default: one per core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/ccache-env.sh"
 suites=(radio_tests cli_tests)
+# Only the two suites' targets. Light optimisation (-O1) runs the instrumented programs faster
+# than -O0 for about the same compile time; line tables (-g1) are all the reports' stack traces
+# need.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQELTA70_SANITIZE_THREAD=ON "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "${QELTA70_LAUNCHER[@]}" "$@"
 cmake --build "$root/build-tsan" --parallel "${QELTA70_BUILD_JOBS:-$(nproc)}" \
     --target "${suites[@]}"
 cd "$root/build-tsan"
+
+# Each program writes its reports to a file of its own here (report.<pid>).
 reports="$root/build-tsan/tsan-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
-export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=0:exitcode=66:log_path=$reports/report:${TSAN_OPTIONS:-}"
+# Qt is not built with ThreadSanitizer: what it does through the C library on its own memory
+# (its events, its posted-event list, glib's wake-up descriptor, the mutexes of its wait
+# conditions) is not checked (ignore_noninstrumented_modules); its locks are futexes the checker
+# cannot see. The locking it does through the C library still orders the threads. What remains
+# of Qt's own synchronisation is named in tests/tsan.supp. A report does not stop its program
+# (halt_on_error=0), so that one run shows them all, but changes its exit status.
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=0:exitcode=66:log_path=$reports/report:${TSAN_OPTIONS:-}"
 status=0
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(($(nproc) * 2))" --timeout 600 \
-    -L "^($(IFS='|'; echo "${suites[*]}"))\$" || status=$?
-exit $status
+# The tests wait on a line or another program most of the time; under ThreadSanitizer they use
+# several times the processor time of test.sh's build, so two run at once per core.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(($(nproc) * 2))" \
+    --timeout 600 -L "^($(IFS='|'; echo "${suites[*]}"))\$" || status=$?
+
+found=("$reports"/report.*)
+if [ -e "${found[0]}" ]; then
+    cat "${found[@]}" >&2
+    echo "ThreadSanitizer reported in ${#found[@]} program run(s); the reports are in $reports" >&2
+    status=1
+fi
+exit "$status"
