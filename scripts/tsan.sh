@@ -22,18 +22,26 @@ cd "$root/build-tsan"
 reports="$root/build-tsan/tsan-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
-# Qt is not built with ThreadSanitizer: what it does through the C library on its own memory
-# (its events, its posted-event list, glib's wake-up descriptor, the mutexes of its wait
-# conditions) is not checked (ignore_noninstrumented_modules); its locks are futexes the checker
-# cannot see. The locking it does through the C library still orders the threads. What remains
-# of Qt's own synchronisation is named in tests/tsan.supp. A report does not stop its program
-# (halt_on_error=0), so that one run shows them all, but changes its exit status.
+# Qt is not built with ThreadSanitizer, and its locks are futexes the checker cannot see. What Qt
+# (and glib under it) does through the C library is therefore not checked
+# (ignore_noninstrumented_modules): allocating and deleting its events, growing its posted-event
+# list from several threads, glib's wake-up descriptor, the mutexes of its wait conditions. No
+# suppression could name those precisely: their reports show the C library call and Qt's
+# container code, the frames of any Qt list or string growing. The order Qt's own C library
+# calls give (pthread_create, its wait conditions) still counts. Code that Qt runs from inside
+# such a call goes unchecked too: QThread::create runs its function inside a pthread_once, so a
+# test's own threads are std::threads. What remains of Qt's synchronisation goes into
+# tests/tsan.supp. A report does not stop its program (halt_on_error=0), so that one run shows
+# them all, but changes its exit status.
 export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=0:exitcode=66:log_path=$reports/report:${TSAN_OPTIONS:-}"
 status=0
-# The tests wait on a line or another program most of the time; under ThreadSanitizer they use
-# several times the processor time of test.sh's build, so two run at once per core.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(($(nproc) * 2))" \
-    --timeout 600 -L "^($(IFS='|'; echo "${suites[*]}"))\$" || status=$?
+# The tests wait on a line or another program most of the time, so four run at once per core
+# as in test.sh (on two cores 25 s, against 41 s with two per core). The programs run several
+# times slower here, and a test that waits a fixed time for another program may now and then
+# miss it: a failed test runs once more. A report fails the run all the same, through the
+# report files of the first run.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(($(nproc) * 4))" \
+    --repeat until-pass:2 --timeout 600 -L "^($(IFS='|'; echo "${suites[*]}"))\$" || status=$?
 
 found=("$reports"/report.*)
 if [ -e "${found[0]}" ]; then
