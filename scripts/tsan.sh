@@ -9,9 +9,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/ccache-env.sh"
 suites=(radio_tests cli_tests)
-# Only the two suites' targets. Light optimisation (-O1) runs the instrumented programs faster
-# than -O0 for about the same compile time; line tables (-g1) are all the reports' stack traces
-# need.
+# Only the two suites' targets. -O0 measured no quicker, to compile or to run (README), so the
+# checked code is optimised lightly, closer to what ships; line tables (-g1) are all the
+# reports' stack traces need.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQELTA70_SANITIZE_THREAD=ON "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "${QELTA70_LAUNCHER[@]}" "$@"
 cmake --build "$root/build-tsan" --parallel "${QELTA70_BUILD_JOBS:-$(nproc)}" \
