@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds with warnings as errors, and runs the
-# whole test suite. Also, on request (CI asks for both):
+# whole test suite. Also, on request (CI asks for all four):
 #   --sanitizers  the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                 in ./build-asan (scripts/sanitize.sh)
+#   --tsan        the radio and tool suites (with the simulated radio and the tool they start)
+#                 under ThreadSanitizer, in ./build-tsan; any report fails (scripts/tsan.sh)
 #   --fuzz        each fuzz target for a minute on its seed corpus, in ./build-fuzz
 #                 (scripts/fuzz.sh; installs clang when it is missing)
 #   --package     builds the Debian package and checks it installed, then removes it
@@ -10,14 +12,16 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 sanitizers=false
+tsan=false
 fuzz=false
 package=false
 for option in "$@"; do
     case "$option" in
         --sanitizers) sanitizers=true ;;
+        --tsan) tsan=true ;;
         --fuzz) fuzz=true ;;
         --package) package=true ;;
-        *) echo "usage: $0 [--sanitizers] [--fuzz] [--package]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--sanitizers] [--tsan] [--fuzz] [--package]" >&2; exit 2 ;;
     esac
 done
 
@@ -46,6 +50,10 @@ stage_done tests
 if $sanitizers; then
     "$root/scripts/sanitize.sh"
     stage_done sanitizers
+fi
+if $tsan; then
+    "$root/scripts/tsan.sh"
+    stage_done tsan
 fi
 if $fuzz; then
     "$root/scripts/fuzz.sh" 60

@@ -147,31 +147,47 @@ PortWorker::PortWorker(const QString& device, QObject* parent, Opener opener)
 
 PortWorker::PortWorker(const QString& device, std::unique_ptr<RadioPort> opened, QObject* parent,
                        Opener opener)
-    : QObject(parent), m_engine(new PortEngine(device, std::move(opener), std::move(opened))) {
+    : QObject(parent), m_engine(new PortEngine(device, std::move(opener), std::move(opened))),
+      m_toEngine(new CallQueue(m_engine)) {
     qRegisterMetaType<JobResult>();
     qRegisterMetaType<JobStage>();
     m_engine->moveWithPortTo(&m_thread);
     connect(&m_thread, &QThread::finished, m_engine, &QObject::deleteLater);
-    // Queued: they run here, in this thread's loop, in the order the engine told them.
-    connect(m_engine, &PortEngine::progress, this, &PortWorker::progress, Qt::QueuedConnection);
-    connect(m_engine, &PortEngine::bandLearned, this, &PortWorker::bandLearned,
-            Qt::QueuedConnection);
+    // Told on the engine's thread, posted to this one through its queue and emitted here, in the
+    // order the engine told them.
     connect(
-        m_engine, &PortEngine::finished, this,
-        [this](const JobResult& result) {
-            m_busy = false;
-            emit finished(result);
+        m_engine, &PortEngine::progress, m_engine,
+        [this](JobStage stage, int step, int steps) {
+            m_fromEngine.post([this, stage, step, steps] { emit progress(stage, step, steps); });
         },
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
+    connect(
+        m_engine, &PortEngine::bandLearned, m_engine,
+        [this](const QString& bandText) {
+            m_fromEngine.post([this, bandText] { emit bandLearned(bandText); });
+        },
+        Qt::DirectConnection);
+    connect(
+        m_engine, &PortEngine::finished, m_engine,
+        [this](const JobResult& result) {
+            m_fromEngine.post([this, result] {
+                m_busy = false;
+                emit finished(result);
+            });
+        },
+        Qt::DirectConnection);
     m_thread.setObjectName(QStringLiteral("port ") + device);
     m_thread.start();
 }
 
 PortWorker::~PortWorker() {
     cancel();
-    QMetaObject::invokeMethod(
-        m_engine, [engine = m_engine] { engine->quitWhenIdle(); }, Qt::QueuedConnection);
+    m_toEngine->post([engine = m_engine] { engine->quitWhenIdle(); });
     m_thread.wait();
+    // The engine's calls not run yet are dropped under their queue's lock; after that, all the
+    // engine did (its last call followed its last look at the job's stop) is seen as done before
+    // the stop is deleted. QThread::wait orders that too, but with a lock inside Qt.
+    m_fromEngine.dropPosted();
 }
 
 bool PortWorker::start(const RadioJob& job) {
@@ -179,16 +195,12 @@ bool PortWorker::start(const RadioJob& job) {
         return false;
     m_busy = true;
     m_stop = std::make_unique<LinkStop>();
-    QMetaObject::invokeMethod(
-        m_engine, [engine = m_engine, job, stop = m_stop.get()] { engine->run(job, stop); },
-        Qt::QueuedConnection);
+    m_toEngine->post([engine = m_engine, job, stop = m_stop.get()] { engine->run(job, stop); });
     return true;
 }
 
 void PortWorker::setAlignValues(const MemoryImage::AlignValues& values) {
-    QMetaObject::invokeMethod(
-        m_engine, [engine = m_engine, values] { engine->setAlignValues(values); },
-        Qt::QueuedConnection);
+    m_toEngine->post([engine = m_engine, values] { engine->setAlignValues(values); });
 }
 
 void PortWorker::cancel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "radio/CallQueue.h"
 #include "radio/RadioJob.h"
 
 #include <QObject>
@@ -15,8 +16,10 @@ class PortEngine;
 // the link itself and waits in its own event loop, so the link's waits never nest in the
 // caller's loop and one port's wait never delays another's deadline. The port is opened when a
 // job starts (again, when it was lost or did not open) and held until the worker ends, so
-// jobs in a row (a probe, then a write) keep the device. Progress and the result, with a plan
-// that was read, come back as queued signals; nothing but values crosses between the threads.
+// jobs in a row (a probe, then a write) keep the device. Jobs go to the thread, and progress
+// and the result (with a plan that was read) come back, as calls through a queue on each side
+// (CallQueue), and are emitted here as signals. Nothing crosses between the threads but values
+// and the running job's stop, which the thread only reads and listens to.
 class PortWorker : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +60,8 @@ signals:
 private:
     QThread m_thread;
     PortEngine* m_engine;             // lives on m_thread, deleted there when it ends
+    CallQueue* m_toEngine;            // the engine's child: calls run on m_thread
+    CallQueue m_fromEngine;           // the engine's progress and results, run on this thread
     std::unique_ptr<LinkStop> m_stop; // the running job's; made here, asked from here
     bool m_busy = false;
 };
