@@ -2,7 +2,7 @@
 
 #include "radio/SerialLine.h"
 #include "radio/gui/RadioDialog.h"
-#include "ui/Xp_ProgressBar.h"
+#include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -14,7 +14,7 @@
 #include <vector>
 
 class RadioDialog;
-class Xp_ProgressBar;
+class SegmentedProgressBar;
 
 // What the read and write benchmarks share: the simulated radio on a thread of its own at the
 // line's speed (as a real radio is a separate device), a settings file leading COM1 to it, and
@@ -61,7 +61,7 @@ struct Target {
     const char* name; // "read", "write"
     RadioDialog* dialog;
     std::function<void()> start;
-    Xp_ProgressBar* bar;
+    SegmentedProgressBar* bar;
     int doneValue;
     int doneMax;
 };

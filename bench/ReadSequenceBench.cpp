@@ -6,8 +6,8 @@
 #include "DialogBench.h"
 #include "codeplug/Session.h"
 #include "radio/ReadOperation.h"
-#include "radio/gui/dlgREAD.h"
-#include "ui/Xp_ProgressBar.h"
+#include "radio/gui/ReadDialog.h"
+#include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -33,12 +33,12 @@ int main(int argc, char* argv[]) {
         return 1;
 
     Session session(settings);
-    dlgREAD dialog(session, nullptr);
+    ReadDialog dialog(session, nullptr);
     if (!dialog.Load(1))
         return 1;
     dialog.show();
     return DialogBench::runRounds(rounds, radio,
                                   {"read", &dialog, [&] { dialog.CmdStart_Click(); },
-                                   dialog.findChild<Xp_ProgressBar*>("pbar"),
+                                   dialog.findChild<SegmentedProgressBar*>("pbar"),
                                    ReadOperation::StepsFor80 - 1, ReadOperation::StepsFor80});
 }

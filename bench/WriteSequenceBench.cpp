@@ -8,8 +8,8 @@
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "radio/WriteOperation.h"
-#include "radio/gui/dlgWRITE1.h"
-#include "ui/Xp_ProgressBar.h"
+#include "radio/gui/WriteDialog.h"
+#include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -41,14 +41,14 @@ int main(int argc, char* argv[]) {
     Session session(settings);
     session.setBand(QStringLiteral("400-470MHz"), CaptionStyle::DataFile);
     session.codeplug().setChannels(fullPlan());
-    dlgWRITE1 dialog(session, nullptr);
+    WriteDialog dialog(session, nullptr);
     if (!dialog.Load(1))
         return 1;
     dialog.show();
     std::printf("mode %d\n", mode);
     return DialogBench::runRounds(rounds, radio,
                                   {"write", &dialog, [&] { dialog.CmdStart_Click(); },
-                                   dialog.findChild<Xp_ProgressBar*>("pbar"),
+                                   dialog.findChild<SegmentedProgressBar*>("pbar"),
                                    WriteOperation::ProgressMaximum,
                                    WriteOperation::ProgressMaximum});
 }

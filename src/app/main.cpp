@@ -1,4 +1,4 @@
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 #include "codeplug/Session.h"
 #include "settings/SettingsLocation.h"
 #include "settings/SignalNotifier.h"
@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
 
     // The session outlives every window that holds a reference to it.
     Session session(defaultSettingsPath());
-    MDIForm1 frame(session);
+    MainWindow frame(session);
     // Ended by the system: the frame closes as Exit closes it, keeping unsaved work, but asks
     // nothing.
     SignalNotifier termination({SIGTERM, SIGHUP, SIGINT});

@@ -2,8 +2,8 @@
 #include "FrameFixture.h"
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
-#include "codeplug/gui/frmCHEdit.h"
-#include "codeplug/gui/frmOptions.h"
+#include "codeplug/gui/ChannelWindow.h"
+#include "codeplug/gui/OptionsWindow.h"
 #include "settings/SettingsFile.h"
 #include "settings/StartupSettings.h"
 #include "ui/ElidedLabel.h"
@@ -308,7 +308,7 @@ TEST_F(MainWindowTest, HelpTopicsAndHelpButtonDoNothing) {
 TEST_F(MainWindowTest, ChannelInformationShowsEightyRowsSixteenAtATime) {
     start();
     action("MDIEditCH")->trigger();
-    frmCHEdit* window = frame->findChild<frmCHEdit*>("frmCHEdit");
+    ChannelWindow* window = frame->findChild<ChannelWindow*>("frmCHEdit");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Channel Information");
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, ChannelInformationShowsEightyRowsSixteenAtATime) {
     EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), "  Option  ");
     EXPECT_EQ(window->findChild<QLabel*>("CornerHeader")->text(), "No.");
     const int rowHeight = grid->verticalHeader()->sectionSize(0);
-    EXPECT_EQ(grid->viewport()->height(), frmCHEdit::VisibleRows * rowHeight);
+    EXPECT_EQ(grid->viewport()->height(), ChannelWindow::VisibleRows * rowHeight);
 }
 
 // Every window opens inside the available area of the screen: the frame, whose usual size is
@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, ChildWindowsOpenInTheWorkAreaBelowMenusAndToolbar) {
 TEST_F(MainWindowTest, ClosedChildWindowsHideAndKeepTheirData) {
     start();
     action("MDIEditCH")->trigger();
-    frmCHEdit* window = frame->channelWindow();
+    ChannelWindow* window = frame->channelWindow();
     frame->codeplug().setTextMatrix(7, ColRxFrequency, "146.52000");
     window->close();
     EXPECT_FALSE(window->isVisible());
@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, ExitClosesEverythingWithoutAQuestion) {
     start();
     action("MDIEditCH")->trigger();
     action("MDIEditOPT")->trigger();
-    QPointer<frmCHEdit> channels = frame->channelWindow();
+    QPointer<ChannelWindow> channels = frame->channelWindow();
     action("MDIFileExit")->trigger();
     EXPECT_TRUE(frame->IsClosing());
     EXPECT_FALSE(frame->isVisible());

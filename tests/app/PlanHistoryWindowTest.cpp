@@ -1,5 +1,5 @@
 #include "ChannelWindowFixture.h"
-#include "codeplug/gui/frmOptions.h"
+#include "codeplug/gui/OptionsWindow.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/CodeplugFile.h"
 #include "datafile/DataFile.h"
@@ -250,7 +250,7 @@ TEST_F(PlanHistoryWindowTest, UndoAndRedoLeadTheEditMenuAndFollowTheStack) {
 TEST_F(PlanHistoryWindowTest, CtrlZWorksFromTheOptionsWindowToo) {
     typeFrequency(7, ColRxFrequency, "441");
     action("MDIEditOPT")->trigger();
-    frmOptions* features = frame->optionsWindow();
+    OptionsWindow* features = frame->optionsWindow();
     QApplication::setActiveWindow(features);
     ASSERT_TRUE(QTest::qWaitForWindowActive(features));
     QComboBox* squelch = features->list(Feature::Squelch);

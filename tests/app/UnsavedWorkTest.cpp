@@ -345,8 +345,8 @@ TEST_F(UnsavedWorkTest, TheNoteOnAKeptPlanOpensItAndThenLeaves) {
         auto* timer = frame->findChild<QTimer*>("TmrUnsavedNote");
         ASSERT_NE(timer, nullptr);
         EXPECT_TRUE(timer->isActive());
-        EXPECT_EQ(std::chrono::milliseconds(timer->interval()), MDIForm1::UnsavedNoteTime);
-        EXPECT_EQ(MDIForm1::UnsavedNoteTime, std::chrono::minutes(1));
+        EXPECT_EQ(std::chrono::milliseconds(timer->interval()), MainWindow::UnsavedNoteTime);
+        EXPECT_EQ(MainWindow::UnsavedNoteTime, std::chrono::minutes(1));
         if (open) {
             button->click();
             EXPECT_TRUE(savedBytes() == kept);

@@ -1,6 +1,6 @@
 #include "ChannelWindowFixture.h"
 #include "codeplug/ChannelCells.h"
-#include "codeplug/gui/frmOptions.h"
+#include "codeplug/gui/OptionsWindow.h"
 #include "datafile/DataFile.h"
 #include "ui/Twips.h"
 
@@ -135,7 +135,7 @@ TEST_F(ChannelWindowUseTest, ChildWindowsAreToolWindowsOfTheFrame) {
 }
 
 TEST_F(ChannelWindowUseTest, OptionsWindowIsPlacedOnceAndThenStaysWhereItWasPut) {
-    frmOptions* optionsWindow = frame->optionsWindow();
+    OptionsWindow* optionsWindow = frame->optionsWindow();
     action("MDIEditOPT")->trigger();
     const QPoint offset(twipsToPixelsX(*frame, 500), twipsToPixelsY(*frame, 500));
     EXPECT_EQ(optionsWindow->frameGeometry().topLeft(), window->frameGeometry().topLeft() - offset);

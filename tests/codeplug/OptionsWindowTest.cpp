@@ -1,6 +1,6 @@
+#include "codeplug/gui/OptionsWindow.h"
 #include "FrameFixture.h"
 #include "codeplug/Codeplug.h"
-#include "codeplug/gui/frmOptions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,7 +17,7 @@ protected:
     }
     QComboBox* list(const char* name) { return window->findChild<QComboBox*>(name); }
 
-    frmOptions* window = nullptr;
+    OptionsWindow* window = nullptr;
 };
 
 TEST_F(OptionsWindowTest, ListsHoldTheirItemsAndDefaults) {

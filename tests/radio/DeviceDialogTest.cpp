@@ -1,9 +1,9 @@
 // Tool > Communication Port > Choose Device...: the list of serial devices, the choice stored
 // for the checked port, and the status bar's note on the port's device.
+#include "radio/gui/DeviceDialog.h"
 #include "FrameFixture.h"
 #include "PseudoTerminal.h"
 #include "SampleDevices.h"
-#include "radio/gui/dlgDevice.h"
 #include "settings/SettingsFile.h"
 #include "ui/ElidedLabel.h"
 
@@ -79,13 +79,13 @@ TEST_F(DeviceDialogTest, ChoosingADeviceStoresItsStableNameForTheCheckedPort) {
         EXPECT_EQ(window->focusWidget(), list); // the keys go to the list first
         ASSERT_EQ(list->topLevelItemCount(), 2);
         const QTreeWidgetItem* row = list->topLevelItem(1);
-        EXPECT_EQ(row->text(dlgDevice::ColName), stable);
-        EXPECT_EQ(row->text(dlgDevice::ColKernel), QFileInfo(terminal.path()).fileName());
-        EXPECT_EQ(row->text(dlgDevice::ColDescription), "USB-Serial Controller");
-        EXPECT_EQ(row->text(dlgDevice::ColMaker), "Prolific");
-        EXPECT_EQ(row->text(dlgDevice::ColUsbId), "067b:2303");
-        EXPECT_EQ(row->text(dlgDevice::ColAccess), "yes");
-        EXPECT_EQ(list->topLevelItem(0)->text(dlgDevice::ColAccess), "no access");
+        EXPECT_EQ(row->text(DeviceDialog::ColName), stable);
+        EXPECT_EQ(row->text(DeviceDialog::ColKernel), QFileInfo(terminal.path()).fileName());
+        EXPECT_EQ(row->text(DeviceDialog::ColDescription), "USB-Serial Controller");
+        EXPECT_EQ(row->text(DeviceDialog::ColMaker), "Prolific");
+        EXPECT_EQ(row->text(DeviceDialog::ColUsbId), "067b:2303");
+        EXPECT_EQ(row->text(DeviceDialog::ColAccess), "yes");
+        EXPECT_EQ(list->topLevelItem(0)->text(DeviceDialog::ColAccess), "no access");
         QTest::keyClick(list, Qt::Key_Down);
         QTest::keyClick(list, Qt::Key_Return);
     });
@@ -129,7 +129,7 @@ TEST_F(DeviceDialogTest, TheListFollowsDevicesComingAndGoing) {
         plugged = {builtIn, cable};
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() == 2; }, 5000));
         ASSERT_TRUE(list->currentItem());
-        EXPECT_EQ(list->currentItem()->text(dlgDevice::ColName), stable);
+        EXPECT_EQ(list->currentItem()->text(DeviceDialog::ColName), stable);
         plugged = {};
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() == 0; }, 5000));
         EXPECT_FALSE(none->isHidden());
@@ -147,7 +147,7 @@ TEST_F(DeviceDialogTest, TheListFollowsDevicesComingAndGoing) {
     withModal(action("mnuDeviceItem"), [&](QWidget* window) {
         auto* list = window->findChild<QTreeWidget*>("LstDevices");
         ASSERT_TRUE(list && list->currentItem());
-        EXPECT_EQ(list->currentItem()->text(dlgDevice::ColName), stable);
+        EXPECT_EQ(list->currentItem()->text(DeviceDialog::ColName), stable);
         window->close();
     });
 }

@@ -25,7 +25,7 @@ protected:
     // radio, and what it says when its port cannot open.
     struct Dialog {
         const char* name;
-        std::function<void(MDIForm1&)> open;
+        std::function<void(MainWindow&)> open;
         const char* start;
         QString cannotOpen;
         QString caption;
@@ -33,7 +33,7 @@ protected:
 
     static std::vector<Dialog> dialogs() {
         const auto byAction = [](const char* name) {
-            return [name](MDIForm1& frame) {
+            return [name](MainWindow& frame) {
                 frame.findChild<QAction*>(QLatin1String(name))->trigger();
             };
         };
@@ -41,7 +41,7 @@ protected:
             {"read", byAction("MDIProRead"), "CmdStart",
              QStringLiteral("Could not open the Communication port."), QStringLiteral("Error")},
             {"write", byAction("MDIProWrite"), "Command1", CannotOpenChinese, PortErrorCaption},
-            {"test mode", [](MDIForm1& frame) { frame.findChild<RadioCommands*>()->TestMode(); },
+            {"test mode", [](MainWindow& frame) { frame.findChild<RadioCommands*>()->TestMode(); },
              "Command1", CannotOpenChinese, PortErrorCaption},
         };
     }

@@ -1,18 +1,18 @@
+#include "radio/gui/ReadDialog.h"
 #include "FrameFixture.h"
 #include "OpenDescriptors.h"
 #include "RadioDialogJob.h"
 #include "RadioSimulator.h"
 #include "codeplug/Codeplug.h"
-#include "codeplug/gui/frmCHEdit.h"
-#include "codeplug/gui/frmOptions.h"
+#include "codeplug/gui/ChannelWindow.h"
+#include "codeplug/gui/OptionsWindow.h"
 #include "datafile/ReadBackup.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
 #include "radio/RadioPort.h"
 #include "radio/gui/ReadMessages.h"
-#include "radio/gui/dlgREAD.h"
 #include "settings/SettingsFile.h"
-#include "ui/Xp_ProgressBar.h"
+#include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,16 +104,16 @@ protected:
     }
 
     // Ctrl+R's menu item, then "&Read"; `during` runs while the dialog is open after the read.
-    void readFromRadio(const std::function<void(dlgREAD&)>& after = {}) {
+    void readFromRadio(const std::function<void(ReadDialog&)>& after = {}) {
         withModal(action("MDIProRead"), [&](QWidget* modal) {
-            auto* dialog = qobject_cast<dlgREAD*>(modal);
+            auto* dialog = qobject_cast<ReadDialog*>(modal);
             EXPECT_TRUE(dialog);
             if (!dialog) {
                 modal->close();
                 return;
             }
             EXPECT_EQ(dialog->windowTitle(), "Read Data from Radio");
-            bar = dialog->findChild<Xp_ProgressBar*>("pbar");
+            bar = dialog->findChild<SegmentedProgressBar*>("pbar");
             auto* button = dialog->findChild<QPushButton*>("CmdStart");
             EXPECT_TRUE(bar && button);
             EXPECT_EQ(button->text(), "&Read");
@@ -146,7 +146,7 @@ protected:
     RadioSimulator radio;
     QStringList planBefore;
     FeatureSettings featuresBefore;
-    Xp_ProgressBar* bar = nullptr;
+    SegmentedProgressBar* bar = nullptr;
     QLabel* notTaken = nullptr;
     int barMax = -1;
     int barValue = -1;
@@ -181,7 +181,7 @@ TEST_F(ReadDialogTest, EightyChannelRadioFillsTheTableTheOptionsAndABackup) {
 TEST_F(ReadDialogTest, ACellBeingTypedLandsBeforeTheReadReplacesThePlan) {
     fillRadio(1, 80);
     action("MDIEditCH")->trigger();
-    frmCHEdit* window = frame->channelWindow();
+    ChannelWindow* window = frame->channelWindow();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     window->setCurrentCell(3, ColRxFrequency);
@@ -191,7 +191,7 @@ TEST_F(ReadDialogTest, ACellBeingTypedLandsBeforeTheReadReplacesThePlan) {
     QTest::keyClicks(editor, "146.52");
     bool editingAfterRead = true;
     QString rxAfterRead;
-    readFromRadio([&](dlgREAD&) {
+    readFromRadio([&](ReadDialog&) {
         editingAfterRead = window->isEditing();
         rxAfterRead = codeplug().TextMatrix(3, ColRxFrequency);
     });
@@ -344,7 +344,7 @@ TEST_F(ReadDialogTest, FailedReadsShowTheirMessageAndKeepThePlan) {
         radio.faults() = c.faults;
         const int messagesBefore = int(prompts.messages().size());
 
-        readFromRadio([&](dlgREAD& dialog) {
+        readFromRadio([&](ReadDialog& dialog) {
             // Shown over the dialog, not the main window behind it.
             ASSERT_EQ(prompts.parents().size(), messagesBefore + 1);
             EXPECT_EQ(prompts.parents().constLast().data(), &dialog);
@@ -386,7 +386,7 @@ TEST_F(ReadDialogTest, SecondClickAndClosingDuringAReadDoNothing) {
 
     QMetaObject::Connection poke;
     withModal(action("MDIProRead"), [&](QWidget* modal) {
-        auto* dialog = static_cast<dlgREAD*>(modal);
+        auto* dialog = static_cast<ReadDialog*>(modal);
         auto* button = dialog->findChild<QPushButton*>("CmdStart");
         poke = QObject::connect(&radio, &RadioSimulator::frameReceived, dialog,
                                 [&, dialog, button](const QByteArray& sent) {
@@ -420,7 +420,7 @@ TEST_F(ReadDialogTest, TheClickReturnsAtOnceAndTheWindowRunsDuringTheRead) {
     radio.configure(settings);
     fillRadio(1, 80);
     withModal(action("MDIProRead"), [&](QWidget* modal) {
-        auto* dialog = static_cast<dlgREAD*>(modal);
+        auto* dialog = static_cast<ReadDialog*>(modal);
         QTest::mouseClick(dialog->findChild<QPushButton*>("CmdStart"), Qt::LeftButton);
         EXPECT_TRUE(dialog->isBusy());
         EXPECT_EQ(dialog->phase(), RadioDialog::Phase::Opening);
@@ -496,7 +496,7 @@ TEST_F(ReadDialogTest, SimulatorProgramKilledMidReadLosesThePortAndLeavesThePlan
 
     QTimer::singleShot(800ms, &sim, &QProcess::kill); // a full read takes about 2.6 s
     QStringList afterReconnecting;
-    readFromRadio([&](dlgREAD& dialog) {
+    readFromRadio([&](ReadDialog& dialog) {
         EXPECT_EQ(descriptorsOpenOn(device), 0); // the lost port is closed: nothing to spin on
         // Idle afterwards: the dialog waits for the user without using the processor.
         const double before = processorSeconds();

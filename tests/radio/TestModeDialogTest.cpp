@@ -1,10 +1,10 @@
+#include "radio/gui/TestModeDialog.h"
 #include "FrameFixture.h"
 #include "RadioDialogJob.h"
 #include "RadioSimulator.h"
 #include "radio/Frames.h"
 #include "radio/gui/AlignField.h"
 #include "radio/gui/RadioCommands.h"
-#include "radio/gui/dlgtest1.h"
 #include "ui/Twips.h"
 
 #include <QDir>
@@ -50,13 +50,13 @@ protected:
 
     // Opens the dialog; `use` acts on it while it is open, and it is closed afterwards. A dialog
     // still open at the deadline fails the test.
-    void withTestDialog(const std::function<void(dlgtest1&)>& use) {
+    void withTestDialog(const std::function<void(TestModeDialog&)>& use) {
         const ModalDeadline deadline;
         bool seen = false;
         // Tied to this call, so that a dialog that never opens leaves no pending call behind.
         QObject call;
         QTimer::singleShot(0, &call, [&] {
-            auto* dialog = qobject_cast<dlgtest1*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<TestModeDialog*>(QApplication::activeModalWidget());
             seen = dialog != nullptr;
             if (!dialog)
                 return;
@@ -75,11 +75,11 @@ protected:
     }
 
     // Clicks the button and waits for the operation it started.
-    static void click(dlgtest1& dialog, const char* button) {
+    static void click(TestModeDialog& dialog, const char* button) {
         EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, button)));
     }
 
-    static QString text(dlgtest1& dialog, const char* field) {
+    static QString text(TestModeDialog& dialog, const char* field) {
         return child<AlignField>(&dialog, field)->text();
     }
 
@@ -96,7 +96,7 @@ TEST_F(TestModeDialogTest, FieldsButtonsAndLayout) {
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isEnabled());
     EXPECT_TRUE(item->isVisible());
-    withTestDialog([&](dlgtest1& dialog) {
+    withTestDialog([&](TestModeDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("调整参数"));
         EXPECT_EQ(child<QPushButton>(&dialog, "Command1")->text(), QStringLiteral("读出"));
         EXPECT_TRUE(child<QPushButton>(&dialog, "Command1")->isEnabled());
@@ -144,7 +144,7 @@ TEST_F(TestModeDialogTest, FieldsButtonsAndLayout) {
 }
 
 TEST_F(TestModeDialogTest, ReadOutShowsTheRadioAndAnEmptiedFieldIsWrittenAsZero) {
-    withTestDialog([&](dlgtest1& dialog) {
+    withTestDialog([&](TestModeDialog& dialog) {
         click(dialog, "Command1");
         const struct {
             const char* name;
@@ -199,7 +199,7 @@ TEST_F(TestModeDialogTest, AValueChangedDuringTheWriteGoesIntoTheFramesNotYetSen
     SimSettings slow;
     slow.turnaround = std::chrono::milliseconds(100); // time to type before the reply
     radio.configure(slow);
-    withTestDialog([&](dlgtest1& dialog) {
+    withTestDialog([&](TestModeDialog& dialog) {
         click(dialog, "Command1");
         radio.clearReceivedFrames();
         const auto type = QObject::connect(
@@ -257,7 +257,7 @@ TEST_F(TestModeDialogTest, FailuresShowTheirMessage) {
         writeSettings();
         start();
         const qsizetype before = prompts.messages().size();
-        withTestDialog([&](dlgtest1& dialog) {
+        withTestDialog([&](TestModeDialog& dialog) {
             if (c.write) {
                 click(dialog, "Command1");
                 ASSERT_TRUE(child<QPushButton>(&dialog, "CmdStart")->isEnabled());
@@ -283,7 +283,7 @@ TEST_F(TestModeDialogTest, FailuresShowTheirMessage) {
 
 TEST_F(TestModeDialogTest, FailedSecondReadKeepsTheFirstBlocksValues) {
     radio.faults().stopAfterRequests = 2; // the handshake and the first read are answered
-    withTestDialog([&](dlgtest1& dialog) {
+    withTestDialog([&](TestModeDialog& dialog) {
         // Values of neither the radio nor the defaults, so that any write to them shows.
         for (const char* name : {"Text1", "MOD8", "Text3", "Text4", "Text5", "Text6"})
             child<AlignField>(&dialog, name)->setText("7");
@@ -306,7 +306,7 @@ TEST_F(TestModeDialogTest, SecondClicksAndClosingDuringAnOperationDoNothing) {
     radio.configure(slow);
     bool busy = false;
     bool closed = true;
-    withTestDialog([&](dlgtest1& dialog) {
+    withTestDialog([&](TestModeDialog& dialog) {
         const auto poke = QObject::connect(
             &radio, &RadioSimulator::frameReceived, &dialog, [&](const QByteArray& sent) {
                 if (sent != QByteArray::fromHex("5210A0E0"))
@@ -333,7 +333,7 @@ TEST_F(TestModeDialogTest, EscapeInAFieldClosesTheDialog) {
     for (const char* name : {"Text1", "Text6", "MOD5"}) {
         SCOPED_TRACE(name);
         bool closed = false;
-        withTestDialog([&](dlgtest1& dialog) {
+        withTestDialog([&](TestModeDialog& dialog) {
             auto* field = child<AlignField>(&dialog, name);
             field->setFocus();
             QTest::keyClick(field, Qt::Key_Escape);
@@ -375,7 +375,7 @@ TEST_F(TestModeDialogTest, SimulatorProgramChangesOnlyTheChangedValue) {
     ASSERT_TRUE(startSim()) << sim.readAllStandardError().toStdString();
     writeSettings(linkPath);
     start();
-    withTestDialog([&](dlgtest1& dialog) {
+    withTestDialog([&](TestModeDialog& dialog) {
         click(dialog, "Command1");
         ASSERT_EQ(text(dialog, "MOD3"), "131");
         child<AlignField>(&dialog, "MOD3")->setText("77");

@@ -1,3 +1,4 @@
+#include "radio/gui/WriteDialog.h"
 #include "FrameFixture.h"
 #include "RadioDialogJob.h"
 #include "RadioSimulator.h"
@@ -6,11 +7,10 @@
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
 #include "radio/gui/AlignField.h"
-#include "radio/gui/dlgREAD.h"
-#include "radio/gui/dlgWRITE1.h"
+#include "radio/gui/ReadDialog.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "ui/Xp_ProgressBar.h"
+#include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>
 #include <QDate>
@@ -75,9 +75,9 @@ protected:
     }
 
     // Ctrl+W's menu item; `use` acts on the open dialog, which is closed afterwards.
-    void withWriteDialog(const std::function<void(dlgWRITE1&)>& use) {
+    void withWriteDialog(const std::function<void(WriteDialog&)>& use) {
         withModal(action("MDIProWrite"), [&](QWidget* modal) {
-            auto* dialog = qobject_cast<dlgWRITE1*>(modal);
+            auto* dialog = qobject_cast<WriteDialog*>(modal);
             EXPECT_TRUE(dialog);
             if (dialog)
                 use(*dialog);
@@ -86,7 +86,7 @@ protected:
         });
     }
 
-    void clickStart(dlgWRITE1& dialog) {
+    void clickStart(WriteDialog& dialog) {
         EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, "CmdStart")));
     }
 
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(WriteDialogTest, ControlsAndDefaults) {
     EXPECT_EQ(action("MDIProWrite")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
-    withWriteDialog([&](dlgWRITE1& dialog) {
+    withWriteDialog([&](WriteDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("向对讲机写数据"));
         EXPECT_EQ(child<QPushButton>(&dialog, "CmdStart")->text(), QStringLiteral("写入(&W)"));
         EXPECT_EQ(child<QPushButton>(&dialog, "Command1")->text(), QStringLiteral("老化(&A）"));
@@ -197,7 +197,7 @@ TEST_F(WriteDialogTest, ControlsAndDefaults) {
         // Typed values do not survive the dialog.
         child<AlignField>(&dialog, "MOD4")->setText("7");
     });
-    withWriteDialog([&](dlgWRITE1& dialog) {
+    withWriteDialog([&](WriteDialog& dialog) {
         EXPECT_EQ(child<AlignField>(&dialog, "MOD4")->text(), "210");
         EXPECT_EQ(child<AlignField>(&dialog, "Txt2")->text(), "119");
     });
@@ -226,7 +226,7 @@ TEST_F(WriteDialogTest, StoredModeIsShownAndAClickStoresIt) {
         SCOPED_TRACE(c.stored);
         writeSettings(c.stored, c.present);
         start();
-        withWriteDialog([&](dlgWRITE1& dialog) {
+        withWriteDialog([&](WriteDialog& dialog) {
             auto* start = child<QPushButton>(&dialog, "CmdStart");
             EXPECT_EQ(start->text(), QString::fromUtf8(c.caption));
             EXPECT_EQ(start->palette().color(QPalette::ButtonText), c.colour);
@@ -260,9 +260,9 @@ TEST_F(WriteDialogTest, WriteInEachModeSendsItsFramesAndFillsTheBar) {
         codeplug().fillNewChannel(1, "145.12500");
         radio.clearReceivedFrames();
         int barMax = -1, barValue = -1;
-        withWriteDialog([&](dlgWRITE1& dialog) {
+        withWriteDialog([&](WriteDialog& dialog) {
             clickStart(dialog);
-            auto* bar = child<Xp_ProgressBar>(&dialog, "pbar");
+            auto* bar = child<SegmentedProgressBar>(&dialog, "pbar");
             barMax = bar->Max();
             barValue = bar->Value();
             EXPECT_TRUE(child<QRadioButton>(&dialog, "Option1")->isEnabled());
@@ -296,7 +296,7 @@ TEST_F(WriteDialogTest, TypedAlignmentValuesAreFilteredAndWritten) {
     writeSettings("2", true);
     start();
     radio.clearReceivedFrames();
-    withWriteDialog([&](dlgWRITE1& dialog) {
+    withWriteDialog([&](WriteDialog& dialog) {
         auto* mod4 = child<AlignField>(&dialog, "MOD4");
         mod4->setFocus();
         mod4->selectAll();
@@ -371,7 +371,7 @@ TEST_F(WriteDialogTest, UnstorableRowOrBandSendsNothingAndSaysWhy) {
         session->setBand(c.band, CaptionStyle::DataFile);
         radio.clearReceivedFrames();
         const qsizetype before = prompts.messages().size();
-        withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+        withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
         QTest::qWait(100);
         EXPECT_TRUE(radio.receivedFrames().isEmpty());
         ASSERT_EQ(prompts.messages().size(), before + 1);
@@ -391,7 +391,7 @@ TEST_F(WriteDialogTest, RefusalListsEveryBadChannelAndTheBandInOneMessage) {
     codeplug().setTextMatrix(60, ColRxFrequency, "563.20000");
     session->setBand("UHF", CaptionStyle::DataFile);
     radio.clearReceivedFrames();
-    withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+    withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
     QTest::qWait(100);
     EXPECT_TRUE(radio.receivedFrames().isEmpty());
     ASSERT_EQ(prompts.messages().size(), 1);
@@ -413,7 +413,7 @@ TEST_F(WriteDialogTest, RefusalListsEveryBadChannelAndTheBandInOneMessage) {
 TEST_F(WriteDialogTest, OneBadCellIsSaidWholeWithoutBlanksInTheQuotes) {
     codeplug().fillNewChannel(9, "145.00000");
     codeplug().setTextMatrix(9, ColTxFrequency, "435.025001");
-    withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+    withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
     ASSERT_EQ(prompts.messages().size(), 1);
     const MessageRequest& m = prompts.messages().first();
     EXPECT_EQ(m.text, QStringLiteral("信道 9 的“TX Frequency”不是对讲机能存储的频率：“435.025001”。"
@@ -456,7 +456,7 @@ TEST_F(WriteDialogTest, FailuresShowTheirMessage) {
         writeSettings();
         start();
         const qsizetype before = prompts.messages().size();
-        withWriteDialog([&](dlgWRITE1& dialog) {
+        withWriteDialog([&](WriteDialog& dialog) {
             clickStart(dialog);
             EXPECT_FALSE(dialog.isBusy());
             EXPECT_TRUE(child<QRadioButton>(&dialog, "Option3")->isEnabled());
@@ -479,7 +479,7 @@ TEST_F(WriteDialogTest, SecondClickAndClosingDuringAWriteDoNothing) {
     bool busyDuringWrite = false;
     bool modesEnabledDuringWrite = true;
     bool closedDuringWrite = true;
-    withWriteDialog([&](dlgWRITE1& dialog) {
+    withWriteDialog([&](WriteDialog& dialog) {
         auto* start = child<QPushButton>(&dialog, "CmdStart");
         auto* burnIn = child<QPushButton>(&dialog, "Command1");
         const QByteArray firstFrame = QByteArray::fromHex("5710A000");
@@ -513,7 +513,7 @@ TEST_F(WriteDialogTest, BurnInWithAndWithoutAnAnswer) {
     const QByteArray letters("\x73\x73\x78\x62", 4);
     writeSettings("0", true);
     start();
-    withWriteDialog([&](dlgWRITE1& dialog) {
+    withWriteDialog([&](WriteDialog& dialog) {
         EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, "Command1")));
         EXPECT_TRUE(QTest::qWaitFor([&] { return radio.receivedFrames().contains(letters); }));
         EXPECT_TRUE(child<QRadioButton>(&dialog, "Option1")->isChecked());
@@ -540,7 +540,7 @@ TEST_F(WriteDialogTest, AltWWritesInEveryMode) {
         start();
         codeplug().fillNewChannel(1, "145.12500");
         radio.clearReceivedFrames();
-        withWriteDialog([&](dlgWRITE1& dialog) {
+        withWriteDialog([&](WriteDialog& dialog) {
             QApplication::setActiveWindow(&dialog);
             ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
             auto* start = child<QPushButton>(&dialog, "CmdStart");
@@ -558,7 +558,7 @@ TEST_F(WriteDialogTest, EscapeInAnAlignmentFieldClosesTheDialog) {
     for (const char* name : {"Txt2", "Txt9", "MOD8"}) {
         SCOPED_TRACE(name);
         bool closed = false;
-        withWriteDialog([&](dlgWRITE1& dialog) {
+        withWriteDialog([&](WriteDialog& dialog) {
             auto* field = child<AlignField>(&dialog, name);
             field->setFocus();
             QTest::keyClick(field, Qt::Key_Escape);
@@ -574,9 +574,9 @@ TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWe
     writeSettings("0", true);
     start();
     codeplug().fillNewChannel(1, "145.12500");
-    withWriteDialog([&](dlgWRITE1& dialog) {
+    withWriteDialog([&](WriteDialog& dialog) {
         clickStart(dialog);
-        auto* bar = child<Xp_ProgressBar>(&dialog, "pbar");
+        auto* bar = child<SegmentedProgressBar>(&dialog, "pbar");
         ASSERT_EQ(bar->Value(), WriteOperation::ProgressMaximum);
         radio.hangUp();    // the pulled cable takes the device with it
         QTest::qWait(200); // time for the port's watch to notice, so the first click opens again
@@ -607,7 +607,7 @@ TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWe
 TEST_F(WriteDialogTest, BurnInOnALostLineSaysSoAndKeepsTheMode) {
     writeSettings("0", true);
     start();
-    withWriteDialog([&](dlgWRITE1& dialog) {
+    withWriteDialog([&](WriteDialog& dialog) {
         radio.faults().hangUpAfterRequests = 0; // the line drops at the first entry code
         EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, "Command1")));
         EXPECT_FALSE(dialog.isBusy());
@@ -656,7 +656,7 @@ TEST_F(WriteDialogTest, WriteThenReadGivesTheSamePlan) {
         codeplug().setFeatures(features);
         const ChannelTable written = codeplug().channels();
 
-        withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+        withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
         ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
         ASSERT_TRUE(waitForEnd());
         codeplug().setChannels(ChannelTable());
@@ -698,7 +698,7 @@ TEST_F(WriteDialogTest, SimulatorProgramKeepsTheWrittenPlanAcrossARestart) {
     ASSERT_TRUE(codeplug().setFeature(Feature::Squelch, 3));
     const ChannelTable written = codeplug().channels();
     const FeatureSettings features = codeplug().features();
-    withWriteDialog([&](dlgWRITE1& dialog) { clickStart(dialog); });
+    withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
     ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
     sim.terminate(); // saves the image
     ASSERT_TRUE(sim.waitForFinished(5000));

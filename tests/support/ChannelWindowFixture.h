@@ -3,7 +3,7 @@
 #include "FrameFixture.h"
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
-#include "codeplug/gui/frmCHEdit.h"
+#include "codeplug/gui/ChannelWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,7 +46,7 @@ protected:
         codeplug().fillNewChannel(row, frequency);
     }
 
-    frmCHEdit* window = nullptr;
+    ChannelWindow* window = nullptr;
     QTableView* grid = nullptr;
     QLineEdit* editor = nullptr;
     QComboBox* tones = nullptr;

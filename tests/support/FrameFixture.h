@@ -3,7 +3,7 @@
 #include "ModalDeadline.h"
 #include "PromptRecorder.h"
 #include "TempSettings.h"
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 #include "codeplug/Session.h"
 
 #include <QAction>
@@ -29,13 +29,13 @@ protected:
             frame->close();
         frame.reset();
         session = std::make_unique<Session>(settingsPath.isEmpty() ? temp.path() : settingsPath);
-        frame = std::make_unique<MDIForm1>(*session);
+        frame = std::make_unique<MainWindow>(*session);
         if (devices)
             frame->setSerialDevices(devices);
     }
 
     // Starts the program as a user would, with the splash ended at once.
-    MDIForm1& start() {
+    MainWindow& start() {
         create();
         frame->Load(std::chrono::milliseconds(0));
         frame->show();
@@ -74,5 +74,5 @@ protected:
     SerialDeviceSource devices; // the serial devices the program sees; empty: the system's
     PromptRecorder prompts;
     std::unique_ptr<Session> session; // outlives the frame, as in the program
-    std::unique_ptr<MDIForm1> frame;
+    std::unique_ptr<MainWindow> frame;
 };

@@ -1,6 +1,6 @@
 #include "PromptRecorder.h"
+#include "ui/SegmentedProgressBar.h"
 #include "ui/SkinPictures.h"
-#include "ui/Xp_ProgressBar.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
     int blocks() const { return int(blockSpans().size()); }
 
     PromptRecorder prompts;
-    Xp_ProgressBar bar;
+    SegmentedProgressBar bar;
 };
 
 TEST_F(ProgressBarTest, DefaultsAndEmptyFrame) {
@@ -110,19 +110,19 @@ TEST_F(ProgressBarTest, RefusedSettingsShowTheirMessageAndChangeNothing) {
     const QImage before = bar.picture();
     const struct {
         const char* what;
-        void (*set)(Xp_ProgressBar&);
+        void (*set)(SegmentedProgressBar&);
         const char* message;
     } cases[] = {
-        {"value above max", [](Xp_ProgressBar& b) { b.setValue(101); },
+        {"value above max", [](SegmentedProgressBar& b) { b.setValue(101); },
          "Value can NOT be higher than Maximum !"},
-        {"value below min", [](Xp_ProgressBar& b) { b.setValue(-1); },
+        {"value below min", [](SegmentedProgressBar& b) { b.setValue(-1); },
          "Value can NOT be smaller than minimum !"},
-        {"min above max", [](Xp_ProgressBar& b) { b.setMin(101); },
+        {"min above max", [](SegmentedProgressBar& b) { b.setMin(101); },
          "Minimum can NOT be biger than maximum !"},
-        {"min below zero", [](Xp_ProgressBar& b) { b.setMin(-1); },
+        {"min below zero", [](SegmentedProgressBar& b) { b.setMin(-1); },
          "Minimum can NOT be smaller then 0 !"},
         {"max below min",
-         [](Xp_ProgressBar& b) {
+         [](SegmentedProgressBar& b) {
              b.setMin(10);
              b.setMax(5);
          },
@@ -206,7 +206,7 @@ TEST_F(ProgressBarTest, PropertiesPersistUnderTheirNames) {
     bar.WriteProperties(store);
     EXPECT_EQ(store, (QVariantMap{{"Max", 82}, {"Value", 17}, {"Style", 1}, {"ProgressLook", 3}}));
 
-    Xp_ProgressBar other;
+    SegmentedProgressBar other;
     other.ReadProperties(store);
     EXPECT_EQ(other.Max(), 82);
     EXPECT_EQ(other.Value(), 17);

@@ -3,7 +3,7 @@
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
-#include "codeplug/gui/frmCHEdit.h"
+#include "codeplug/gui/ChannelWindow.h"
 #include "datafile/ChannelClipboard.h"
 #include "datafile/gui/DataFileMessages.h"
 
@@ -31,7 +31,7 @@ QMimeData* ClipboardCommands::mimeDataOf(const Session& session, const QList<int
     return data;
 }
 
-bool ClipboardCommands::copyRows(frmCHEdit& window, QList<int>* rows) {
+bool ClipboardCommands::copyRows(ChannelWindow& window, QList<int>* rows) {
     if (window.isEditing())
         return false;
     *rows = window.selectedRows();
@@ -42,12 +42,12 @@ bool ClipboardCommands::copyRows(frmCHEdit& window, QList<int>* rows) {
     return true;
 }
 
-void ClipboardCommands::Copy(frmCHEdit& window) {
+void ClipboardCommands::Copy(ChannelWindow& window) {
     QList<int> rows;
     (void)copyRows(window, &rows);
 }
 
-void ClipboardCommands::Cut(frmCHEdit& window) {
+void ClipboardCommands::Cut(ChannelWindow& window) {
     QList<int> rows;
     if (!copyRows(window, &rows))
         return;
@@ -58,7 +58,7 @@ void ClipboardCommands::Cut(frmCHEdit& window) {
     });
 }
 
-void ClipboardCommands::Paste(frmCHEdit& window) {
+void ClipboardCommands::Paste(ChannelWindow& window) {
     if (window.isEditing())
         return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();

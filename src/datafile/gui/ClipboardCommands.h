@@ -4,7 +4,7 @@
 
 class QMimeData;
 class Session;
-class frmCHEdit;
+class ChannelWindow;
 
 // Edit > Copy, Cut and Paste: channel rows of the channel window through the clipboard as text
 // in the CSV layout (also tab-separated), and a single value into the current cell. None of
@@ -16,18 +16,18 @@ public:
 
     // The used channels of the rows the grid's selection touches (the current row when nothing
     // is selected) go to the clipboard; Cut then empties those rows as one undo step.
-    void Copy(frmCHEdit& window);
-    void Cut(frmCHEdit& window);
+    void Copy(ChannelWindow& window);
+    void Cut(ChannelWindow& window);
     // A channel list (CSV or tab-separated, with its header) lands from the current row
     // downwards as one undo step, and a message lists the lines left out and those that did
     // not fit below channel 80; any other text goes into the current cell as if typed there.
-    void Paste(frmCHEdit& window);
+    void Paste(ChannelWindow& window);
 
     // What Copy puts on the clipboard for these rows; null when none of them is used.
     static QMimeData* mimeDataOf(const Session& session, const QList<int>& rows);
 
 private:
-    bool copyRows(frmCHEdit& window, QList<int>* rows);
+    bool copyRows(ChannelWindow& window, QList<int>* rows);
 
     Session& m_session;
 };

@@ -8,7 +8,7 @@
 #include "datafile/CodeplugFile.h"
 #include "datafile/UnsavedPlan.h"
 #include "datafile/gui/DataFileMessages.h"
-#include "datafile/gui/dlgRecover.h"
+#include "datafile/gui/RecoverDialog.h"
 #include "ui/ModalRun.h"
 
 #include <QFileInfo>
@@ -91,7 +91,7 @@ void FileCommands::Recover() {
         showMessage(m_window, DataFileMessages::noUnsavedPlans());
         return;
     }
-    dlgRecover dialog(plans, m_window);
+    RecoverDialog dialog(plans, m_window);
     if (execModal(dialog) != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return;
     (void)openUnsaved(dialog.chosenPath());

@@ -1,10 +1,10 @@
 #include "radio/gui/RadioCommands.h"
 
 #include "codeplug/Session.h"
-#include "radio/gui/dlgDevice.h"
-#include "radio/gui/dlgREAD.h"
-#include "radio/gui/dlgWRITE1.h"
-#include "radio/gui/dlgtest1.h"
+#include "radio/gui/DeviceDialog.h"
+#include "radio/gui/ReadDialog.h"
+#include "radio/gui/TestModeDialog.h"
+#include "radio/gui/WriteDialog.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StartupSettings.h"
 #include "ui/ModalRun.h"
@@ -31,19 +31,19 @@ void RadioCommands::selectPort(int port) {
 }
 
 void RadioCommands::Read() {
-    dlgREAD dialog(m_session, m_window);
+    ReadDialog dialog(m_session, m_window);
     if (dialog.Load(m_port))
         execModal(dialog);
 }
 
 void RadioCommands::Write() {
-    dlgWRITE1 dialog(m_session, m_window);
+    WriteDialog dialog(m_session, m_window);
     if (dialog.Load(m_port))
         execModal(dialog);
 }
 
 void RadioCommands::TestMode() {
-    dlgtest1 dialog(m_session.settings(), m_window);
+    TestModeDialog dialog(m_session.settings(), m_window);
     if (dialog.Load(m_port))
         execModal(dialog);
 }
@@ -56,7 +56,7 @@ void RadioCommands::chooseDevice() {
     if (m_port == 0)
         return;
     const int port = m_port;
-    dlgDevice dialog(port, deviceOf(port), m_devices, m_window);
+    DeviceDialog dialog(port, deviceOf(port), m_devices, m_window);
     if (execModal(dialog) != QDialog::Accepted || !dialog.chosen())
         return;
     QString error;

@@ -4,7 +4,7 @@
 #include "radio/gui/OutcomeMessage.h"
 #include "settings/StartupSettings.h"
 #include "ui/Prompts.h"
-#include "ui/Xp_ProgressBar.h"
+#include "ui/SegmentedProgressBar.h"
 
 #include <QPointer>
 
@@ -84,7 +84,7 @@ void RadioDialog::tellOutcome(const RadioResult& result, const OutcomeMessages& 
         tell(*message);
 }
 
-void RadioDialog::showStep(Xp_ProgressBar& bar, int step, int steps) {
+void RadioDialog::showStep(SegmentedProgressBar& bar, int step, int steps) {
     if (bar.Max() != steps)
         bar.setMax(steps);
     bar.setValue(step);

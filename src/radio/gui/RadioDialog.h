@@ -12,7 +12,7 @@
 
 class PortWorker;
 class SettingsFile;
-class Xp_ProgressBar;
+class SegmentedProgressBar;
 struct MessageRequest;
 struct OutcomeMessages;
 
@@ -74,7 +74,7 @@ protected:
     void tellOutcome(const RadioResult& result, const OutcomeMessages& messages);
 
     // Shows step `step` of `steps` on a dialog's progress bar.
-    static void showStep(Xp_ProgressBar& bar, int step, int steps);
+    static void showStep(SegmentedProgressBar& bar, int step, int steps);
 
 private:
     void onFinished(const JobResult& result);

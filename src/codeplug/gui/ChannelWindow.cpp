@@ -1,4 +1,4 @@
-#include "codeplug/gui/frmCHEdit.h"
+#include "codeplug/gui/ChannelWindow.h"
 
 #include "codeplug/ChannelCells.h"
 #include "codeplug/ChannelTableModel.h"
@@ -56,7 +56,7 @@ public:
 };
 } // namespace
 
-frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
+ChannelWindow::ChannelWindow(Session& session, QWidget* parent)
     : ChildWindow(parent), m_session(session), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmCHEdit"));
     setWindowTitle(QStringLiteral("Channel Information"));
@@ -124,19 +124,19 @@ frmCHEdit::frmCHEdit(Session& session, QWidget* parent)
     m_up = makeButton("Cmd1UP", QStringLiteral("CH &Up"));
     m_down = makeButton("Cmd1Down", QStringLiteral("CH &Dn"));
     m_delete = makeButton("Cmd1Canel", QStringLiteral("CH &Del"));
-    connect(m_up, &QPushButton::clicked, this, &frmCHEdit::Cmd1UP_Click);
-    connect(m_down, &QPushButton::clicked, this, &frmCHEdit::Cmd1Down_Click);
-    connect(m_delete, &QPushButton::clicked, this, &frmCHEdit::Cmd1Canel_Click);
+    connect(m_up, &QPushButton::clicked, this, &ChannelWindow::Cmd1UP_Click);
+    connect(m_down, &QPushButton::clicked, this, &ChannelWindow::Cmd1Down_Click);
+    connect(m_delete, &QPushButton::clicked, this, &ChannelWindow::Cmd1Canel_Click);
 
-    connect(&m_codeplug, &Codeplug::editsDue, this, &frmCHEdit::hideEditors);
+    connect(&m_codeplug, &Codeplug::editsDue, this, &ChannelWindow::hideEditors);
 
     layOut();
     setCurrentCell(1, ColRxFrequency);
 }
 
-bool frmCHEdit::programClosing() const { return m_session.IsClosing(); }
+bool ChannelWindow::programClosing() const { return m_session.IsClosing(); }
 
-int frmCHEdit::cellWidth(const QString& text) const {
+int ChannelWindow::cellWidth(const QString& text) const {
     // What the grid's delegate asks for a cell with this text.
     QStyleOptionViewItem option;
     option.initFrom(m_grid);
@@ -152,7 +152,7 @@ int frmCHEdit::cellWidth(const QString& text) const {
            gridLine;
 }
 
-int frmCHEdit::headerWidth(const QHeaderView* header, const QString& text) const {
+int ChannelWindow::headerWidth(const QHeaderView* header, const QString& text) const {
     QStyleOptionHeader option;
     option.initFrom(header);
     option.fontMetrics = header->fontMetrics();
@@ -163,7 +163,7 @@ int frmCHEdit::headerWidth(const QHeaderView* header, const QString& text) const
         .width();
 }
 
-void frmCHEdit::layOut() {
+void ChannelWindow::layOut() {
     // Each column is as wide as its header text and the widest text its editors can write, so
     // every value typed or picked shows whole; a longer text from a file is elided. The grid
     // shows the header and exactly 16 rows.
@@ -207,21 +207,21 @@ void frmCHEdit::layOut() {
                  top + height + twipsToPixelsY(*this, WindowExtraHeight));
 }
 
-int frmCHEdit::currentRow() const {
+int ChannelWindow::currentRow() const {
     const QModelIndex index = m_grid->currentIndex();
     return index.isValid() ? ChannelTableModel::tableRow(index) : 0;
 }
 
-int frmCHEdit::currentColumn() const {
+int ChannelWindow::currentColumn() const {
     const QModelIndex index = m_grid->currentIndex();
     return index.isValid() ? ChannelTableModel::tableColumn(index) : 0;
 }
 
-void frmCHEdit::setCurrentCell(int row, int column) {
+void ChannelWindow::setCurrentCell(int row, int column) {
     m_grid->setCurrentIndex(m_model->indexOf(row, column));
 }
 
-QList<int> frmCHEdit::selectedRows() const {
+QList<int> ChannelWindow::selectedRows() const {
     QList<int> rows;
     for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes()) {
         const int row = ChannelTableModel::tableRow(index);
@@ -234,7 +234,7 @@ QList<int> frmCHEdit::selectedRows() const {
     return rows;
 }
 
-void frmCHEdit::typeIntoCurrentCell(const QString& text) {
+void ChannelWindow::typeIntoCurrentCell(const QString& text) {
     if (isEditing())
         return;
     // One value: the first field of the first line.
@@ -283,11 +283,11 @@ void frmCHEdit::typeIntoCurrentCell(const QString& text) {
 
 // An editor's own state: a child of a hidden window is never visible, but its editor may still
 // be open.
-bool frmCHEdit::isEditing() const {
+bool ChannelWindow::isEditing() const {
     return !m_frequencyEditor->isHidden() || !m_toneList->isHidden() || !m_optionList->isHidden();
 }
 
-void frmCHEdit::openCurrentCell() {
+void ChannelWindow::openCurrentCell() {
     const int r = currentRow();
     const int c = currentColumn();
     if (c < ChannelTable::FirstDataColumn || c > ChannelTable::LastDataColumn)
@@ -325,7 +325,7 @@ void frmCHEdit::openCurrentCell() {
     }
 }
 
-void frmCHEdit::showEditor(QWidget* editor) {
+void ChannelWindow::showEditor(QWidget* editor) {
     const QRect cell = m_grid->visualRect(m_grid->currentIndex());
     const QString text = m_codeplug.TextMatrix(currentRow(), currentColumn());
     if (editor == m_frequencyEditor) {
@@ -343,7 +343,7 @@ void frmCHEdit::showEditor(QWidget* editor) {
         m_frequencyEditor->selectAll();
 }
 
-void frmCHEdit::hideEditors() {
+void ChannelWindow::hideEditors() {
     if (!m_frequencyEditor->isHidden())
         commitFrequency();
     for (QComboBox* list : {m_toneList, m_optionList}) {
@@ -352,7 +352,7 @@ void frmCHEdit::hideEditors() {
     }
 }
 
-void frmCHEdit::hideEvent(QHideEvent* event) {
+void ChannelWindow::hideEvent(QHideEvent* event) {
     // Hiding the window leaves the cell as a click elsewhere would: an open editor commits.
     // A minimised window keeps its editor, and a closing program keeps nothing.
     if (!event->spontaneous() && !programClosing())
@@ -360,7 +360,7 @@ void frmCHEdit::hideEvent(QHideEvent* event) {
     ChildWindow::hideEvent(event);
 }
 
-bool frmCHEdit::eventFilter(QObject* watched, QEvent* event) {
+bool ChannelWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         if (isCommitKey(static_cast<QKeyEvent*>(event)->key())) {
             openCurrentCell();
@@ -387,7 +387,7 @@ bool frmCHEdit::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-bool frmCHEdit::filterEditorKey(QWidget* editor, QKeyEvent* key) {
+bool ChannelWindow::filterEditorKey(QWidget* editor, QKeyEvent* key) {
     if (isCommitKey(key->key())) {
         m_grid->setFocus(Qt::OtherFocusReason);
         if (editor->isVisible()) // the focus could not move: commit all the same
@@ -413,7 +413,7 @@ bool frmCHEdit::filterEditorKey(QWidget* editor, QKeyEvent* key) {
     return !(text.size() == 1 && isFrequencyCharacter(text.at(0)));
 }
 
-void frmCHEdit::restoreEditorText(QWidget* editor) {
+void ChannelWindow::restoreEditorText(QWidget* editor) {
     const QString text = m_codeplug.TextMatrix(m_editRow, m_editCol);
     if (editor == m_frequencyEditor) {
         m_frequencyEditor->setText(text);
@@ -423,7 +423,7 @@ void frmCHEdit::restoreEditorText(QWidget* editor) {
     }
 }
 
-void frmCHEdit::withEditedCell(const std::function<bool()>& commit) {
+void ChannelWindow::withEditedCell(const std::function<bool()>& commit) {
     // Commits never nest: each commit hides its editor before anything that can run an event
     // loop (the out-of-band message box), and only a visible editor commits.
     const int savedRow = currentRow();
@@ -433,7 +433,7 @@ void frmCHEdit::withEditedCell(const std::function<bool()>& commit) {
         setCurrentCell(savedRow, savedCol);
 }
 
-void frmCHEdit::commitList(QComboBox* list) {
+void ChannelWindow::commitList(QComboBox* list) {
     withEditedCell([&] {
         // Hidden first: the step settles open editors, and this one is done.
         list->hide();
@@ -443,12 +443,12 @@ void frmCHEdit::commitList(QComboBox* list) {
     });
 }
 
-void frmCHEdit::setCell(int row, int column, const QString& text) {
+void ChannelWindow::setCell(int row, int column, const QString& text) {
     m_session.history().record(PlanSteps::editCell(row, column),
                                [&] { m_codeplug.setTextMatrix(row, column, text); });
 }
 
-void frmCHEdit::commitFrequency() {
+void ChannelWindow::commitFrequency() {
     withEditedCell([&] {
         const QString typed = m_frequencyEditor->text();
         m_frequencyEditor->setSelection(0, 0);
@@ -478,7 +478,7 @@ void frmCHEdit::commitFrequency() {
     });
 }
 
-void frmCHEdit::Cmd1UP_Click() {
+void ChannelWindow::Cmd1UP_Click() {
     hideEditors();
     const int r = currentRow();
     if (r <= 1)
@@ -488,7 +488,7 @@ void frmCHEdit::Cmd1UP_Click() {
     setCurrentCell(r - 1, currentColumn());
 }
 
-void frmCHEdit::Cmd1Down_Click() {
+void ChannelWindow::Cmd1Down_Click() {
     hideEditors();
     const int r = currentRow();
     if (r <= 0 || r == NoMoveDownRow || r >= ChannelTable::ChannelCount)
@@ -498,7 +498,7 @@ void frmCHEdit::Cmd1Down_Click() {
     setCurrentCell(r + 1, currentColumn());
 }
 
-void frmCHEdit::Cmd1Canel_Click() {
+void ChannelWindow::Cmd1Canel_Click() {
     hideEditors();
     const int r = currentRow();
     if (r <= 0)

@@ -8,10 +8,10 @@ class Session;
 // "Model Information": picks the radio's band from the list kept in the settings file.
 // OK stores a changed selection, offers to clear the channels, shows the stored band in the
 // caption and accepts the dialog.
-class FrmModel : public QDialog {
+class ModelWindow : public QDialog {
     Q_OBJECT
 public:
-    FrmModel(Session& session, QWidget* parent);
+    ModelWindow(Session& session, QWidget* parent);
 
 private:
     void Command1_Click();

@@ -8,17 +8,17 @@
 class QLabel;
 class QPushButton;
 class Session;
-class Xp_ProgressBar;
+class SegmentedProgressBar;
 
 struct JobResult;
 
 // "Read Data from Radio": reads the radio on the chosen port into the program's plan. While a
 // read runs a second click on "&Read" does nothing (see RadioDialog). The band the radio names
 // is taken as soon as it is known; the plan once the read has succeeded.
-class dlgREAD : public RadioDialog {
+class ReadDialog : public RadioDialog {
     Q_OBJECT
 public:
-    dlgREAD(Session& session, QWidget* parent);
+    ReadDialog(Session& session, QWidget* parent);
 
     // "&Read": one whole read; the dialog stays open afterwards.
     void CmdStart_Click();
@@ -29,7 +29,7 @@ private:
 
     Session& m_session;
     QPushButton* m_start = nullptr;
-    Xp_ProgressBar* m_bar = nullptr;
+    SegmentedProgressBar* m_bar = nullptr;
     QLabel* m_note = nullptr;
     // The band the running read's radio named, and how the band list took it.
     std::optional<QString> m_bandText;

@@ -3,8 +3,8 @@
 #include <QDialog>
 
 // Help > About...: names the program; OK closes it.
-class frmAbout : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 };

@@ -1,4 +1,4 @@
-#include "radio/gui/dlgtest1.h"
+#include "radio/gui/TestModeDialog.h"
 
 #include "radio/AlignFields.h"
 #include "radio/PortWorker.h"
@@ -25,18 +25,18 @@ constexpr int AreaWidth = 6240, AreaHeight = 4080;
 
 } // namespace
 
-dlgtest1::dlgtest1(SettingsFile& settings, QWidget* parent)
+TestModeDialog::TestModeDialog(SettingsFile& settings, QWidget* parent)
     : RadioDialog(settings, &WriteMessages::cannotOpenPort, parent) {
     setObjectName(QStringLiteral("dlgtest1"));
     setWindowTitle(QStringLiteral("调整参数"));
 
     m_readOut = new QPushButton(QStringLiteral("读出"), this);
     m_readOut->setObjectName(QStringLiteral("Command1"));
-    connect(m_readOut, &QPushButton::clicked, this, &dlgtest1::Command1_Click);
+    connect(m_readOut, &QPushButton::clicked, this, &TestModeDialog::Command1_Click);
     m_start = new QPushButton(QStringLiteral("写入(&W)"), this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setEnabled(false);
-    connect(m_start, &QPushButton::clicked, this, &dlgtest1::CmdStart_Click);
+    connect(m_start, &QPushButton::clicked, this, &TestModeDialog::CmdStart_Click);
 
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("Fields"));
@@ -53,7 +53,7 @@ dlgtest1::dlgtest1(SettingsFile& settings, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void dlgtest1::buildFields(QWidget* area) {
+void TestModeDialog::buildFields(QWidget* area) {
     const auto x = [this](int twips) { return twipsToPixelsX(*this, twips); };
     const auto y = [this](int twips) { return twipsToPixelsY(*this, twips); };
     int left = 0, right = 0;
@@ -75,11 +75,11 @@ void dlgtest1::buildFields(QWidget* area) {
         label->setObjectName(QStringLiteral("Lbl") + QLatin1String(value.testModeName));
         label->setGeometry(x(labelLeft), y(top), x(fieldLeft - labelLeft), y(FieldHeight));
         m_fields.push_back({field, &value});
-        connect(field, &QLineEdit::textChanged, this, &dlgtest1::fieldChanged);
+        connect(field, &QLineEdit::textChanged, this, &TestModeDialog::fieldChanged);
     }
 }
 
-MemoryImage::AlignValues dlgtest1::fieldValues() const {
+MemoryImage::AlignValues TestModeDialog::fieldValues() const {
     AlignValues values;
     // The fields hold digits only and clamp above 255, so every text is a value; an empty
     // field counts as 0, as it reads once left.
@@ -88,13 +88,13 @@ MemoryImage::AlignValues dlgtest1::fieldValues() const {
     return values;
 }
 
-void dlgtest1::Command1_Click() {
+void TestModeDialog::Command1_Click() {
     RadioJob job;
     job.kind = RadioJob::Kind::TestReadOut;
     startJob(job, {}, {{}, {}, [this](const JobResult& result) { showReadOut(result); }});
 }
 
-void dlgtest1::showReadOut(const JobResult& result) {
+void TestModeDialog::showReadOut(const JobResult& result) {
     if (result.readOut) {
         AlignValues values = result.readOut->values;
         for (const FieldSlot& slot : m_fields)
@@ -106,7 +106,7 @@ void dlgtest1::showReadOut(const JobResult& result) {
     tellOutcome(result, WriteMessages::ReadOutOutcomes);
 }
 
-void dlgtest1::CmdStart_Click() {
+void TestModeDialog::CmdStart_Click() {
     RadioJob job;
     job.kind = RadioJob::Kind::TestWrite;
     job.alignValues = fieldValues();
@@ -115,7 +115,7 @@ void dlgtest1::CmdStart_Click() {
                        }});
 }
 
-void dlgtest1::fieldChanged() {
+void TestModeDialog::fieldChanged() {
     // The fields stay editable while a write runs; its frames not yet built take the change.
     if (isBusy())
         worker().setAlignValues(fieldValues());

@@ -22,14 +22,14 @@ class QToolBar;
 class QToolButton;
 class RadioCommands;
 class Session;
-class frmCHEdit;
-class frmOptions;
-class frmSplash;
+class ChannelWindow;
+class OptionsWindow;
+class SplashScreen;
 
 // The frame window: start-up, menus, toolbar and status bar, the serial-port check marks, and
 // the caption that shows the session's band. It opens every other window; what the menus and
 // toolbar do lives in the command objects and windows they call.
-class MDIForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds SplashTime{2000};
@@ -39,8 +39,8 @@ public:
     static constexpr std::chrono::milliseconds UnsavedNoteTime{60000};
 
     // The session must outlive the frame.
-    explicit MDIForm1(Session& session, QWidget* parent = nullptr);
-    ~MDIForm1() override;
+    explicit MainWindow(Session& session, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up up to the point where the frame is shown: busy pointer, splash until the timer
     // fires or a key is pressed, settings, the optional-features window loaded hidden.
@@ -65,8 +65,8 @@ public:
     void setSerialDevices(SerialDeviceSource devices);
 
     // The channel window is created on first use and then lives as long as the frame.
-    frmCHEdit* channelWindow();
-    frmOptions* optionsWindow() const { return m_options; }
+    ChannelWindow* channelWindow();
+    OptionsWindow* optionsWindow() const { return m_options; }
     FileCommands& fileCommands() { return *m_files; }
 
     // Runs the command of a toolbar button by its key; keys are compared case-sensitively.
@@ -154,9 +154,9 @@ private:
     quint64 m_notedGeneration = NoGeneration; // the state last noted as not kept
     bool m_unattended = false;
     QTimer* m_timer = nullptr;
-    QPointer<frmSplash> m_splash;
+    QPointer<SplashScreen> m_splash;
     bool m_busyPointer = false;
-    frmCHEdit* m_channels = nullptr;
-    frmOptions* m_options = nullptr;
+    ChannelWindow* m_channels = nullptr;
+    OptionsWindow* m_options = nullptr;
     bool m_optionsPlaced = false;
 };

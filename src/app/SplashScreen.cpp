@@ -1,4 +1,4 @@
-#include "app/frmSplash.h"
+#include "app/SplashScreen.h"
 
 #include "app/Pictures.h"
 #include "ui/Twips.h"
@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-frmSplash::frmSplash(QWidget* parent)
+SplashScreen::SplashScreen(QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmSplash"));
     auto* image = new QLabel(this);
@@ -21,7 +21,7 @@ frmSplash::frmSplash(QWidget* parent)
     setModal(true);
 }
 
-void frmSplash::keyPressEvent(QKeyEvent* event) {
+void SplashScreen::keyPressEvent(QKeyEvent* event) {
     event->accept();
     accept();
 }

@@ -11,10 +11,10 @@ class QComboBox;
 
 // "Optional Features": the six radio-wide settings as drop-down lists over the codeplug.
 // A selection takes effect at once; "&Close" only hides the window.
-class frmOptions : public ChildWindow {
+class OptionsWindow : public ChildWindow {
     Q_OBJECT
 public:
-    frmOptions(Session& session, QWidget* parent);
+    OptionsWindow(Session& session, QWidget* parent);
 
     QComboBox* list(Feature feature) const { return m_lists[static_cast<int>(feature)]; }
 

@@ -22,10 +22,10 @@ class QTableView;
 // A click, Enter or Space on a data cell opens it: TX Power and W/N toggle in place, the
 // frequency columns get the text box TXTFin, the tone columns the list CboQT and the Option
 // column the list Cbo2, laid exactly over the cell. An editor commits when it loses the focus.
-class frmCHEdit : public ChildWindow {
+class ChannelWindow : public ChildWindow {
     Q_OBJECT
 public:
-    frmCHEdit(Session& session, QWidget* parent);
+    ChannelWindow(Session& session, QWidget* parent);
 
     QTableView* grid() const { return m_grid; }
     ChannelTableModel* model() const { return m_model; }

@@ -13,7 +13,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class Session;
-class Xp_ProgressBar;
+class SegmentedProgressBar;
 namespace AlignFields {
 struct Field;
 }
@@ -22,10 +22,10 @@ struct Field;
 // modes (the initialising write also writes the sixteen alignment values), and sends the
 // burn-in command. While a write or the burn-in runs the start buttons do nothing (see
 // RadioDialog); during a write the mode buttons are disabled.
-class dlgWRITE1 : public RadioDialog {
+class WriteDialog : public RadioDialog {
     Q_OBJECT
 public:
-    dlgWRITE1(Session& session, QWidget* parent);
+    WriteDialog(Session& session, QWidget* parent);
 
     // Opens serial port n (1..4) and shows the stored mode. On failure shows why and returns
     // false; the dialog is then not to be shown.
@@ -51,7 +51,7 @@ private:
     QGroupBox* m_alignFrame = nullptr;
     std::array<QRadioButton*, 4> m_modes{};
     std::optional<WriteOperation::Mode> m_mode;
-    Xp_ProgressBar* m_bar = nullptr;
+    SegmentedProgressBar* m_bar = nullptr;
     // A field and the alignment value it shows.
     struct FieldSlot {
         AlignField* field;

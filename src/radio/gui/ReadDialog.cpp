@@ -1,4 +1,4 @@
-#include "radio/gui/dlgREAD.h"
+#include "radio/gui/ReadDialog.h"
 
 #include "codeplug/Session.h"
 #include "codeplug/gui/CodeplugMessages.h"
@@ -6,7 +6,7 @@
 #include "radio/gui/OutcomeMessage.h"
 #include "radio/gui/ReadMessages.h"
 #include "ui/Prompts.h"
-#include "ui/Xp_ProgressBar.h"
+#include "ui/SegmentedProgressBar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +26,7 @@ QString notTakenNote(const QList<Feature>& notTaken) {
 
 } // namespace
 
-dlgREAD::dlgREAD(Session& session, QWidget* parent)
+ReadDialog::ReadDialog(Session& session, QWidget* parent)
     : RadioDialog(session.settings(), &ReadMessages::cannotOpenPort, parent), m_session(session) {
     setObjectName(QStringLiteral("dlgREAD"));
     setWindowTitle(QStringLiteral("Read Data from Radio"));
@@ -37,7 +37,7 @@ dlgREAD::dlgREAD(Session& session, QWidget* parent)
         this);
     info->setObjectName(QStringLiteral("LblInfo"));
     info->setWordWrap(true);
-    m_bar = new Xp_ProgressBar(this);
+    m_bar = new SegmentedProgressBar(this);
     m_bar->setObjectName(QStringLiteral("pbar"));
     m_bar->setMinimumWidth(320);
     m_note = new QLabel(this);
@@ -47,7 +47,7 @@ dlgREAD::dlgREAD(Session& session, QWidget* parent)
     m_start = new QPushButton(QStringLiteral("&Read"), this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setDefault(true);
-    connect(m_start, &QPushButton::clicked, this, &dlgREAD::CmdStart_Click);
+    connect(m_start, &QPushButton::clicked, this, &ReadDialog::CmdStart_Click);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(info);
@@ -57,7 +57,7 @@ dlgREAD::dlgREAD(Session& session, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void dlgREAD::CmdStart_Click() {
+void ReadDialog::CmdStart_Click() {
     if (isBusy())
         return;
     m_bandText.reset();
@@ -77,12 +77,12 @@ void dlgREAD::CmdStart_Click() {
               [this](const JobResult& result) { report(result); }});
 }
 
-void dlgREAD::takeBand(const QString& bandText) {
+void ReadDialog::takeBand(const QString& bandText) {
     m_bandText = bandText;
     m_bandTaken = ReadOperation::takeBand(m_session, bandText);
 }
 
-void dlgREAD::report(const JobResult& result) {
+void ReadDialog::report(const JobResult& result) {
     static constexpr OutcomeMessages Messages{
         [](const QString&) { return ReadMessages::checkConnections(); },
         &ReadMessages::connectionLost, [](const QString&) { return ReadMessages::wrongModel(); }};

@@ -1,4 +1,4 @@
-#include "ui/Xp_ProgressBar.h"
+#include "ui/SegmentedProgressBar.h"
 
 #include "ui/Prompts.h"
 #include "ui/SkinPictures.h"
@@ -45,17 +45,17 @@ QRect scaled(const QRect& r, int s) {
 
 } // namespace
 
-Xp_ProgressBar::Xp_ProgressBar(QWidget* parent) : QWidget(parent) {
+SegmentedProgressBar::SegmentedProgressBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pbar"));
     setProgressLook(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize Xp_ProgressBar::sizeHint() const { return QSize(200, 17); }
+QSize SegmentedProgressBar::sizeHint() const { return QSize(200, 17); }
 
-int Xp_ProgressBar::scale() const { return std::max(1, int(std::ceil(devicePixelRatioF()))); }
+int SegmentedProgressBar::scale() const { return std::max(1, int(std::ceil(devicePixelRatioF()))); }
 
-void Xp_ProgressBar::setMin(int min) {
+void SegmentedProgressBar::setMin(int min) {
     if (min > m_max)
         return refuse(this, "Minimum can NOT be biger than maximum !");
     if (min < 0)
@@ -63,20 +63,20 @@ void Xp_ProgressBar::setMin(int min) {
     m_min = min;
 }
 
-void Xp_ProgressBar::setMax(int max) {
+void SegmentedProgressBar::setMax(int max) {
     if (max < m_min)
         return refuse(this, "Maximum can NOT be smaller than minimum !");
     m_max = max;
 }
 
-void Xp_ProgressBar::setProgressLook(int look) {
+void SegmentedProgressBar::setProgressLook(int look) {
     if (look < 0 || look >= SkinPictures::SkinCount)
         return;
     m_look = look;
     m_pc = SkinPictures::skin(look, scale());
 }
 
-void Xp_ProgressBar::setValue(int value) {
+void SegmentedProgressBar::setValue(int value) {
     if (value > m_max)
         return refuse(this, "Value can NOT be higher than Maximum !");
     if (value < m_min)
@@ -91,12 +91,12 @@ void Xp_ProgressBar::setValue(int value) {
     update();
 }
 
-void Xp_ProgressBar::resizeEvent(QResizeEvent* event) {
+void SegmentedProgressBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     redraw();
 }
 
-void Xp_ProgressBar::redraw() {
+void SegmentedProgressBar::redraw() {
     const int s = scale();
     const int w = width();
     const int h = height();
@@ -115,7 +115,7 @@ void Xp_ProgressBar::redraw() {
     m_lastDrawn = qint64(m_value) - m_min;
 }
 
-void Xp_ProgressBar::drawPiece(const QImage& piece, int x) {
+void SegmentedProgressBar::drawPiece(const QImage& piece, int x) {
     const int s = scale();
     QPainter p(&m_surface);
     p.drawImage(
@@ -123,7 +123,7 @@ void Xp_ProgressBar::drawPiece(const QImage& piece, int x) {
         piece);
 }
 
-void Xp_ProgressBar::updateBlocks() {
+void SegmentedProgressBar::updateBlocks() {
     if (m_surface.isNull())
         redraw();
     if (m_value <= m_min || m_value < m_lastDrawn)
@@ -143,7 +143,7 @@ void Xp_ProgressBar::updateBlocks() {
     }
 }
 
-void Xp_ProgressBar::moveGroup() {
+void SegmentedProgressBar::moveGroup() {
     if (m_surface.isNull())
         redraw();
     const int w = width();
@@ -159,7 +159,7 @@ void Xp_ProgressBar::moveGroup() {
     m_groupPosition += GroupStep;
 }
 
-void Xp_ProgressBar::WriteProperties(QVariantMap& store) const {
+void SegmentedProgressBar::WriteProperties(QVariantMap& store) const {
     const struct {
         const char* key;
         int value;
@@ -175,7 +175,7 @@ void Xp_ProgressBar::WriteProperties(QVariantMap& store) const {
     }
 }
 
-void Xp_ProgressBar::ReadProperties(const QVariantMap& store) {
+void SegmentedProgressBar::ReadProperties(const QVariantMap& store) {
     m_min = store.value(QStringLiteral("Min"), 0).toInt();
     m_max = store.value(QStringLiteral("Max"), 100).toInt();
     m_value = store.value(QStringLiteral("Value"), 0).toInt();
@@ -183,13 +183,13 @@ void Xp_ProgressBar::ReadProperties(const QVariantMap& store) {
     setProgressLook(store.value(QStringLiteral("ProgressLook"), 0).toInt());
 }
 
-QImage Xp_ProgressBar::picture() const {
+QImage SegmentedProgressBar::picture() const {
     if (m_surface.isNull())
         return {};
     return m_surface.scaled(width(), height());
 }
 
-void Xp_ProgressBar::paintEvent(QPaintEvent*) {
+void SegmentedProgressBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!m_surface.isNull())
         p.drawImage(rect(), m_surface);

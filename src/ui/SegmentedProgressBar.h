@@ -10,10 +10,10 @@
 // cut from one of eight colour skins. Out-of-range settings are refused with a message and
 // change nothing. With Style 0 the blocks grow with Value; any other Style shows a short
 // moving group of blocks instead.
-class Xp_ProgressBar : public QWidget {
+class SegmentedProgressBar : public QWidget {
     Q_OBJECT
 public:
-    explicit Xp_ProgressBar(QWidget* parent = nullptr);
+    explicit SegmentedProgressBar(QWidget* parent = nullptr);
 
     int Min() const { return m_min; }
     int Max() const { return m_max; }

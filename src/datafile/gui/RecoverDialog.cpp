@@ -1,4 +1,4 @@
-#include "datafile/gui/dlgRecover.h"
+#include "datafile/gui/RecoverDialog.h"
 
 #include "datafile/gui/DataFileMessages.h"
 
@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-dlgRecover::dlgRecover(const QList<UnsavedPlan::FoundPlan>& plans, QWidget* parent)
+RecoverDialog::RecoverDialog(const QList<UnsavedPlan::FoundPlan>& plans, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("dlgRecover"));
     setWindowTitle(QStringLiteral("Recover Unsaved Plan"));
@@ -52,9 +52,9 @@ dlgRecover::dlgRecover(const QList<UnsavedPlan::FoundPlan>& plans, QWidget* pare
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("CmdCancel"));
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &dlgRecover::choose);
+    connect(buttons, &QDialogButtonBox::accepted, this, &RecoverDialog::choose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &dlgRecover::choose);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &RecoverDialog::choose);
     connect(m_list, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { m_open->setEnabled(item != nullptr); });
     m_list->setCurrentItem(m_list->topLevelItem(0));
@@ -62,7 +62,7 @@ dlgRecover::dlgRecover(const QList<UnsavedPlan::FoundPlan>& plans, QWidget* pare
     resize(560, 320);
 }
 
-void dlgRecover::choose() {
+void RecoverDialog::choose() {
     const QTreeWidgetItem* item = m_list->currentItem();
     if (!item)
         return;

@@ -1,4 +1,4 @@
-#include "app/frmAbout.h"
+#include "app/AboutBox.h"
 
 #include "app/Pictures.h"
 
@@ -17,7 +17,7 @@ QFrame* rule(const QString& name, QWidget* parent) {
 }
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About. . ."));
 

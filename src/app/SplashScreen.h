@@ -3,10 +3,10 @@
 #include <QDialog>
 
 // The start-up picture, shown modal until the start-up timer ends it or a key is pressed.
-class frmSplash : public QDialog {
+class SplashScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget* parent = nullptr);
+    explicit SplashScreen(QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -16,10 +16,10 @@ struct Field;
 // chosen port ("读出"), lets them be changed and writes them back ("写入(&W)", enabled after
 // the first successful read-out). While an operation runs both buttons do nothing (see
 // RadioDialog).
-class dlgtest1 : public RadioDialog {
+class TestModeDialog : public RadioDialog {
     Q_OBJECT
 public:
-    dlgtest1(SettingsFile& settings, QWidget* parent);
+    TestModeDialog(SettingsFile& settings, QWidget* parent);
 
     // "读出": the read-out into the fields.
     void Command1_Click();

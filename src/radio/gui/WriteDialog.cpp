@@ -1,4 +1,4 @@
-#include "radio/gui/dlgWRITE1.h"
+#include "radio/gui/WriteDialog.h"
 
 #include "codeplug/Session.h"
 #include "radio/AlignFields.h"
@@ -7,8 +7,8 @@
 #include "radio/gui/WriteMessages.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "ui/SegmentedProgressBar.h"
 #include "ui/Twips.h"
-#include "ui/Xp_ProgressBar.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -65,7 +65,7 @@ void paintText(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 
 } // namespace
 
-dlgWRITE1::dlgWRITE1(Session& session, QWidget* parent)
+WriteDialog::WriteDialog(Session& session, QWidget* parent)
     : RadioDialog(session.settings(), &WriteMessages::cannotOpenPort, parent), m_session(session) {
     setObjectName(QStringLiteral("dlgWRITE1"));
     setWindowTitle(QStringLiteral("向对讲机写数据"));
@@ -73,13 +73,13 @@ dlgWRITE1::dlgWRITE1(Session& session, QWidget* parent)
     m_start = new QPushButton(DesignCaption, this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setDefault(true);
-    connect(m_start, &QPushButton::clicked, this, &dlgWRITE1::CmdStart_Click);
+    connect(m_start, &QPushButton::clicked, this, &WriteDialog::CmdStart_Click);
     m_burnIn = new QPushButton(QStringLiteral("老化(&A\uFF09"), this);
     m_burnIn->setObjectName(QStringLiteral("Command1"));
-    connect(m_burnIn, &QPushButton::clicked, this, &dlgWRITE1::Command1_Click);
+    connect(m_burnIn, &QPushButton::clicked, this, &WriteDialog::Command1_Click);
     buildModes();
     buildAlignFields();
-    m_bar = new Xp_ProgressBar(this);
+    m_bar = new SegmentedProgressBar(this);
     m_bar->setObjectName(QStringLiteral("pbar"));
     m_bar->setMinimumWidth(320);
 
@@ -97,7 +97,7 @@ dlgWRITE1::dlgWRITE1(Session& session, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void dlgWRITE1::buildModes() {
+void WriteDialog::buildModes() {
     m_modeFrame = new QGroupBox(this);
     m_modeFrame->setObjectName(QStringLiteral("Frame2"));
     auto* layout = new QHBoxLayout(m_modeFrame);
@@ -112,7 +112,7 @@ void dlgWRITE1::buildModes() {
     }
 }
 
-void dlgWRITE1::buildAlignFields() {
+void WriteDialog::buildAlignFields() {
     m_alignFrame = new QGroupBox(this);
     m_alignFrame->setObjectName(QStringLiteral("Frame1"));
     const auto x = [this](int twips) { return twipsToPixelsX(*this, twips); };
@@ -167,7 +167,7 @@ void dlgWRITE1::buildAlignFields() {
     }
 }
 
-bool dlgWRITE1::Load(int port) {
+bool WriteDialog::Load(int port) {
     if (!RadioDialog::Load(port))
         return false;
     const std::optional<Mode> stored = WriteOperation::modeOfText(
@@ -177,7 +177,7 @@ bool dlgWRITE1::Load(int port) {
     return true;
 }
 
-void dlgWRITE1::chooseMode(Mode mode, bool store) {
+void WriteDialog::chooseMode(Mode mode, bool store) {
     const auto i = std::size_t(mode);
     m_mode = mode;
     m_modes[i]->setChecked(true);
@@ -195,7 +195,7 @@ void dlgWRITE1::chooseMode(Mode mode, bool store) {
     }
 }
 
-std::optional<MemoryImage::AlignValues> dlgWRITE1::alignValues() {
+std::optional<MemoryImage::AlignValues> WriteDialog::alignValues() {
     MemoryImage::AlignValues values;
     for (const FieldSlot& slot : m_fields) {
         const std::optional<uint8_t> value = slot.field->value();
@@ -208,7 +208,7 @@ std::optional<MemoryImage::AlignValues> dlgWRITE1::alignValues() {
     return values;
 }
 
-void dlgWRITE1::CmdStart_Click() {
+void WriteDialog::CmdStart_Click() {
     if (isBusy())
         return;
     const Mode mode = m_mode.value_or(Mode::Write);
@@ -236,7 +236,7 @@ void dlgWRITE1::CmdStart_Click() {
          [this](const JobResult& result) { tellOutcome(result, WriteMessages::WriteOutcomes); }});
 }
 
-void dlgWRITE1::Command1_Click() {
+void WriteDialog::Command1_Click() {
     RadioJob job;
     job.kind = RadioJob::Kind::BurnIn;
     startJob(job, {}, {{}, {}, [this](const JobResult& result) {

@@ -1,14 +1,14 @@
-#include "app/MDIForm1.h"
+#include "app/MainWindow.h"
 
+#include "app/AboutBox.h"
 #include "app/Pictures.h"
-#include "app/frmAbout.h"
-#include "app/frmSplash.h"
+#include "app/SplashScreen.h"
 #include "codeplug/Caption.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
-#include "codeplug/gui/FrmModel.h"
-#include "codeplug/gui/frmCHEdit.h"
-#include "codeplug/gui/frmOptions.h"
+#include "codeplug/gui/ChannelWindow.h"
+#include "codeplug/gui/ModelWindow.h"
+#include "codeplug/gui/OptionsWindow.h"
 #include "datafile/Autosave.h"
 #include "datafile/ReadBackup.h"
 #include "datafile/UnsavedPlan.h"
@@ -124,7 +124,7 @@ const ToolButton ToolButtons[] = {
 
 } // namespace
 
-MDIForm1::MDIForm1(Session& session, QWidget* parent)
+MainWindow::MainWindow(Session& session, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_files(new FileCommands(this, session)),
       m_csv(new CsvCommands(this, session)), m_clipboard(new ClipboardCommands(this, session)),
       m_radio(new RadioCommands(this, session)) {
@@ -144,11 +144,11 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     followHistory();
     resize(900, 640);
 
-    connect(&m_session, &Session::bandChanged, this, &MDIForm1::showCaption);
-    connect(&m_session, &Session::settingsNotSaved, this, &MDIForm1::showSettingsProblem);
-    connect(&m_session, &Session::planRead, this, &MDIForm1::backUpRead);
-    connect(m_radio, &RadioCommands::portChanged, this, &MDIForm1::showPort);
-    connect(m_radio, &RadioCommands::deviceChanged, this, &MDIForm1::showPortDevices);
+    connect(&m_session, &Session::bandChanged, this, &MainWindow::showCaption);
+    connect(&m_session, &Session::settingsNotSaved, this, &MainWindow::showSettingsProblem);
+    connect(&m_session, &Session::planRead, this, &MainWindow::backUpRead);
+    connect(m_radio, &RadioCommands::portChanged, this, &MainWindow::showPort);
+    connect(m_radio, &RadioCommands::deviceChanged, this, &MainWindow::showPortDevices);
 #ifndef QT_NO_SESSIONMANAGER
     // The desktop ends the session (a logout): what is not saved is kept first, asking nothing.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { keepWithoutAsking(); });
@@ -170,7 +170,7 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 
     // A cable plugged in or pulled shows in the status bar: a look at the device node every
     // interval, and the device list (which costs more) only when something changed.
@@ -183,29 +183,29 @@ MDIForm1::MDIForm1(Session& session, QWidget* parent)
     m_unsavedNoteTimer->setObjectName(QStringLiteral("TmrUnsavedNote"));
     m_unsavedNoteTimer->setSingleShot(true);
     m_unsavedNoteTimer->setInterval(UnsavedNoteTime);
-    connect(m_unsavedNoteTimer, &QTimer::timeout, this, &MDIForm1::hideUnsavedNote);
+    connect(m_unsavedNoteTimer, &QTimer::timeout, this, &MainWindow::hideUnsavedNote);
     connect(m_files, &FileCommands::unsavedPlanOpened, this, [this](const QString& path) {
         if (path == m_keptPath)
             hideUnsavedNote();
     });
 }
 
-MDIForm1::~MDIForm1() {
+MainWindow::~MainWindow() {
     if (m_busyPointer)
         QApplication::restoreOverrideCursor();
 }
 
-Codeplug& MDIForm1::codeplug() { return m_session.codeplug(); }
+Codeplug& MainWindow::codeplug() { return m_session.codeplug(); }
 
-bool MDIForm1::IsClosing() const { return m_session.IsClosing(); }
+bool MainWindow::IsClosing() const { return m_session.IsClosing(); }
 
-void MDIForm1::createMenus() {
+void MainWindow::createMenus() {
     const auto files = m_files;
     const auto csv = m_csv;
     const auto radio = m_radio;
     const auto clipboard = m_clipboard;
     // A command on the rows of the channel window, while it is shown.
-    const auto withChannels = [this](std::function<void(frmCHEdit&)> command) {
+    const auto withChannels = [this](std::function<void(ChannelWindow&)> command) {
         return [this, command] {
             if (m_channels && m_channels->isVisible())
                 command(*m_channels);
@@ -256,11 +256,11 @@ void MDIForm1::createMenus() {
            [this] { redo(); }},
           separator("MDIEditDiv0"),
           {"MDIEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X),
-           withChannels([clipboard](frmCHEdit& window) { clipboard->Cut(window); })},
+           withChannels([clipboard](ChannelWindow& window) { clipboard->Cut(window); })},
           {"MDIEditCopy", "C&opy", QKeySequence(Qt::CTRL | Qt::Key_C),
-           withChannels([clipboard](frmCHEdit& window) { clipboard->Copy(window); })},
+           withChannels([clipboard](ChannelWindow& window) { clipboard->Copy(window); })},
           {"MDIEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
-           withChannels([clipboard](frmCHEdit& window) { clipboard->Paste(window); })},
+           withChannels([clipboard](ChannelWindow& window) { clipboard->Paste(window); })},
           separator("MDIEditDiv1"),
           {"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
            [this] { showChannelWindow(); }},
@@ -344,7 +344,7 @@ void MDIForm1::createMenus() {
     }
 }
 
-void MDIForm1::createToolbar() {
+void MainWindow::createToolbar() {
     m_toolbar = addToolBar(QStringLiteral("Toolbar"));
     m_toolbar->setObjectName(QStringLiteral("Tlb1"));
     m_toolbar->setMovable(false);
@@ -375,16 +375,16 @@ void MDIForm1::createToolbar() {
             [this](QAction* action) { Tlb1_ButtonClick(action->data().toString()); });
 }
 
-void MDIForm1::Tlb1_ButtonClick(const QString& key) {
+void MainWindow::Tlb1_ButtonClick(const QString& key) {
     if (QAction* target = m_buttonTargets.value(key))
         target->trigger();
 }
 
-int MDIForm1::checkedPort() const { return m_radio->port(); }
+int MainWindow::checkedPort() const { return m_radio->port(); }
 
-void MDIForm1::selectPort(int port) { m_radio->selectPort(port); }
+void MainWindow::selectPort(int port) { m_radio->selectPort(port); }
 
-void MDIForm1::showPort(int port) {
+void MainWindow::showPort(int port) {
     for (int i = 0; i < PortCount; ++i) {
         m_portItems[i]->setChecked(i + 1 == port);
         m_portButtons[i]->setChecked(i + 1 == port);
@@ -393,12 +393,12 @@ void MDIForm1::showPort(int port) {
     showPortNote(true);
 }
 
-void MDIForm1::setSerialDevices(SerialDeviceSource devices) {
+void MainWindow::setSerialDevices(SerialDeviceSource devices) {
     m_radio->setDevices(std::move(devices));
     showPortNote(true);
 }
 
-void MDIForm1::showPortDevices() {
+void MainWindow::showPortDevices() {
     for (int i = 0; i < PortCount; ++i) {
         const QString device = m_radio->deviceOf(i + 1);
         m_portItems[i]->setStatusTip(device);
@@ -407,7 +407,7 @@ void MDIForm1::showPortDevices() {
     showPortNote(true);
 }
 
-void MDIForm1::showPortNote(bool always) {
+void MainWindow::showPortNote(bool always) {
     PortNoteState now;
     now.port = checkedPort();
     if (now.port != 0) {
@@ -426,11 +426,11 @@ void MDIForm1::showPortNote(bool always) {
                                        now.present && devices ? devices() : QList<SerialDevice>()));
 }
 
-void MDIForm1::showCaption() {
+void MainWindow::showCaption() {
     setWindowTitle(frameCaption(m_session.bandText(), m_session.captionStyle()));
 }
 
-ElidedLabel* MDIForm1::statusNote(ElidedLabel*& note, const char* name) {
+ElidedLabel* MainWindow::statusNote(ElidedLabel*& note, const char* name) {
     if (!note) {
         note = new ElidedLabel(statusBar());
         note->setObjectName(QLatin1String(name));
@@ -440,11 +440,11 @@ ElidedLabel* MDIForm1::statusNote(ElidedLabel*& note, const char* name) {
     return note;
 }
 
-void MDIForm1::showSettingsProblem(const QString& note) {
+void MainWindow::showSettingsProblem(const QString& note) {
     statusNote(m_settingsNote, "SettingsNote")->setText(note);
 }
 
-void MDIForm1::backUpRead() {
+void MainWindow::backUpRead() {
     QString path;
     QString error;
     // A failed backup never fails the read; the status bar says so until one works again.
@@ -458,7 +458,7 @@ void MDIForm1::backUpRead() {
         ->setText(QStringLiteral("The read was not backed up to %1: %2").arg(path, error));
 }
 
-void MDIForm1::followHistory() {
+void MainWindow::followHistory() {
     PlanHistory& history = m_session.history();
     QAction* undoItem = m_items.value(QStringLiteral("MDIEditUndo"));
     QAction* redoItem = m_items.value(QStringLiteral("MDIEditRedo"));
@@ -483,20 +483,20 @@ void MDIForm1::followHistory() {
     show();
 }
 
-bool MDIForm1::cellEditorOpen() const { return m_channels && m_channels->isEditing(); }
+bool MainWindow::cellEditorOpen() const { return m_channels && m_channels->isEditing(); }
 
-void MDIForm1::undo() {
+void MainWindow::undo() {
     // An open cell editor has its own undo; the plan's steps wait until it is closed.
     if (!cellEditorOpen())
         m_session.history().undo();
 }
 
-void MDIForm1::redo() {
+void MainWindow::redo() {
     if (!cellEditorOpen())
         m_session.history().redo();
 }
 
-MDIForm1::Keeping MDIForm1::keepUnsavedPlan(QString* path, QString* error) {
+MainWindow::Keeping MainWindow::keepUnsavedPlan(QString* path, QString* error) {
     {
         // Text still being typed in a cell lands first, without a warning box: a box now
         // could hold up a logout or a SIGTERM.
@@ -515,7 +515,7 @@ MDIForm1::Keeping MDIForm1::keepUnsavedPlan(QString* path, QString* error) {
     return Keeping::Kept;
 }
 
-void MDIForm1::keepWithoutAsking() {
+void MainWindow::keepWithoutAsking() {
     QString path;
     QString error;
     if (keepUnsavedPlan(&path, &error) != Keeping::NotKept) {
@@ -530,7 +530,7 @@ void MDIForm1::keepWithoutAsking() {
     }
 }
 
-bool MDIForm1::keepOrAsk() {
+bool MainWindow::keepOrAsk() {
     // A logout has already noted this state as not kept; the ending that follows asks nothing.
     if (m_unattended || m_notedGeneration == m_session.history().generation()) {
         keepWithoutAsking();
@@ -558,14 +558,14 @@ bool MDIForm1::keepOrAsk() {
     }
 }
 
-void MDIForm1::endUnattended() {
+void MainWindow::endUnattended() {
     m_unattended = true;
     close();
 }
 
-void MDIForm1::offerRecoveredPlans() { m_files->offerRecovered(); }
+void MainWindow::offerRecoveredPlans() { m_files->offerRecovered(); }
 
-void MDIForm1::showLastSession() {
+void MainWindow::showLastSession() {
     const UnsavedPlan::LastSession last = UnsavedPlan::takeLastSession(m_session.settings());
     if (last.outcome == UnsavedPlan::LastSession::Outcome::None)
         return;
@@ -590,7 +590,7 @@ void MDIForm1::showLastSession() {
     m_unsavedOpen->show();
 }
 
-void MDIForm1::hideUnsavedNote() {
+void MainWindow::hideUnsavedNote() {
     m_unsavedNoteTimer->stop();
     if (m_unsavedNote)
         m_unsavedNote->hide();
@@ -599,11 +599,11 @@ void MDIForm1::hideUnsavedNote() {
     m_keptPath.clear();
 }
 
-void MDIForm1::Load(std::chrono::milliseconds splashTime) {
+void MainWindow::Load(std::chrono::milliseconds splashTime) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_busyPointer = true;
     m_timer->start(splashTime);
-    m_splash = new frmSplash(this);
+    m_splash = new SplashScreen(this);
     m_splash->setAttribute(Qt::WA_DeleteOnClose);
     // Wait for the splash modally; the timer may already end it while it is being shown.
     QEventLoop wait;
@@ -615,10 +615,10 @@ void MDIForm1::Load(std::chrono::milliseconds splashTime) {
     READ_INIFILES();
     showLastSession();
     m_session.setClosing(false);
-    m_options = new frmOptions(m_session, this);
+    m_options = new OptionsWindow(m_session, this);
 }
 
-void MDIForm1::Timer1_Timer() {
+void MainWindow::Timer1_Timer() {
     m_timer->stop();
     if (m_busyPointer) {
         QApplication::restoreOverrideCursor();
@@ -628,7 +628,7 @@ void MDIForm1::Timer1_Timer() {
         m_splash->close();
 }
 
-void MDIForm1::READ_INIFILES() {
+void MainWindow::READ_INIFILES() {
     SettingsFile& settings = m_session.settings();
     StartupSettings loaded;
     QString error;
@@ -640,27 +640,27 @@ void MDIForm1::READ_INIFILES() {
     m_session.setBand(loaded.bandText, CaptionStyle::Radio);
 }
 
-frmCHEdit* MDIForm1::channelWindow() {
+ChannelWindow* MainWindow::channelWindow() {
     if (!m_channels) {
-        m_channels = new frmCHEdit(m_session, this);
+        m_channels = new ChannelWindow(m_session, this);
         m_channels->move(workAreaPoint(ChannelWindowLeft, ChannelWindowTop));
     }
     return m_channels;
 }
 
-QPoint MDIForm1::workAreaPoint(int twipsRight, int twipsDown) const {
+QPoint MainWindow::workAreaPoint(int twipsRight, int twipsDown) const {
     return centralWidget()->mapToGlobal(
         QPoint(twipsToPixelsX(*this, twipsRight), twipsToPixelsY(*this, twipsDown)));
 }
 
-void MDIForm1::showChannelWindow() {
-    frmCHEdit* window = channelWindow();
+void MainWindow::showChannelWindow() {
+    ChannelWindow* window = channelWindow();
     window->show();
     window->raise();
     window->activateWindow();
 }
 
-void MDIForm1::showOptionsWindow() {
+void MainWindow::showOptionsWindow() {
     if (!m_options)
         return;
     // Placed once, 500 twips left of and above the channel window's first place; after that it
@@ -678,17 +678,17 @@ void MDIForm1::showOptionsWindow() {
     m_options->activateWindow();
 }
 
-void MDIForm1::showModel() {
-    FrmModel dialog(m_session, this);
+void MainWindow::showModel() {
+    ModelWindow dialog(m_session, this);
     execModal(dialog);
 }
 
-void MDIForm1::showAbout() {
-    frmAbout about(this);
+void MainWindow::showAbout() {
+    AboutBox about(this);
     execModal(about);
 }
 
-void MDIForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A plan that differs from its file is kept in the unsaved folder. Exit asks only when it
     // cannot be kept; a signal never asks.
     if (!keepOrAsk()) {

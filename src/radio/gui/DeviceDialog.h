@@ -15,7 +15,7 @@ class QTreeWidget;
 // Tool > Communication Port > Choose Device...: the serial devices the system has, for the
 // checked COM port. The list follows devices being plugged in and unplugged while it is open;
 // the choice is the device's stable name where it has one.
-class dlgDevice : public QDialog {
+class DeviceDialog : public QDialog {
     Q_OBJECT
 public:
     // How often the list is read again while the dialog is open.
@@ -25,7 +25,7 @@ public:
     enum Column { ColName, ColKernel, ColDescription, ColMaker, ColUsbId, ColAccess, ColumnCount };
 
     // `currentPath` is the port's device now; it is selected when it is in the list.
-    dlgDevice(int port, const QString& currentPath, SerialDeviceSource devices, QWidget* parent);
+    DeviceDialog(int port, const QString& currentPath, SerialDeviceSource devices, QWidget* parent);
 
     // The device chosen, once the dialog was accepted.
     const std::optional<SerialDevice>& chosen() const { return m_chosen; }

@@ -1,4 +1,4 @@
-#include "codeplug/gui/frmOptions.h"
+#include "codeplug/gui/OptionsWindow.h"
 
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
@@ -25,7 +25,7 @@ constexpr Placement Placements[] = {
 };
 } // namespace
 
-frmOptions::frmOptions(Session& session, QWidget* parent)
+OptionsWindow::OptionsWindow(Session& session, QWidget* parent)
     : ChildWindow(parent), m_session(session), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Optional Features"));
@@ -66,12 +66,12 @@ frmOptions::frmOptions(Session& session, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     showFeatures();
-    connect(&m_codeplug, &Codeplug::featuresChanged, this, &frmOptions::showFeatures);
+    connect(&m_codeplug, &Codeplug::featuresChanged, this, &OptionsWindow::showFeatures);
 }
 
-void frmOptions::showFeatures() {
+void OptionsWindow::showFeatures() {
     for (Feature f : AllFeatures)
         list(f)->setCurrentIndex(m_codeplug.features().index(f));
 }
 
-bool frmOptions::programClosing() const { return m_session.IsClosing(); }
+bool OptionsWindow::programClosing() const { return m_session.IsClosing(); }

@@ -1,4 +1,4 @@
-#include "codeplug/gui/FrmModel.h"
+#include "codeplug/gui/ModelWindow.h"
 
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-FrmModel::FrmModel(Session& session, QWidget* parent) : QDialog(parent), m_session(session) {
+ModelWindow::ModelWindow(Session& session, QWidget* parent) : QDialog(parent), m_session(session) {
     setObjectName(QStringLiteral("FrmModel"));
     setWindowTitle(QStringLiteral("Model Information"));
 
@@ -28,7 +28,7 @@ FrmModel::FrmModel(Session& session, QWidget* parent) : QDialog(parent), m_sessi
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    connect(ok, &QPushButton::clicked, this, &FrmModel::Command1_Click);
+    connect(ok, &QPushButton::clicked, this, &ModelWindow::Command1_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QGridLayout(this);
@@ -43,7 +43,7 @@ FrmModel::FrmModel(Session& session, QWidget* parent) : QDialog(parent), m_sessi
     m_bands->setCurrentIndex(choice.selected);
 }
 
-void FrmModel::Command1_Click() {
+void ModelWindow::Command1_Click() {
     SettingsFile& settings = m_session.settings();
     bool changed = false;
     QString error;

@@ -1,4 +1,4 @@
-#include "radio/gui/dlgDevice.h"
+#include "radio/gui/DeviceDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -19,8 +19,8 @@ QString accessText(const SerialDevice& device) {
 
 } // namespace
 
-dlgDevice::dlgDevice(int port, const QString& currentPath, SerialDeviceSource devices,
-                     QWidget* parent)
+DeviceDialog::DeviceDialog(int port, const QString& currentPath, SerialDeviceSource devices,
+                           QWidget* parent)
     : QDialog(parent), m_source(std::move(devices)) {
     setObjectName(QStringLiteral("dlgDevice"));
     setWindowTitle(QStringLiteral("Choose Device for COM%1").arg(port));
@@ -59,9 +59,9 @@ dlgDevice::dlgDevice(int port, const QString& currentPath, SerialDeviceSource de
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("CmdCancel"));
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &dlgDevice::choose);
+    connect(buttons, &QDialogButtonBox::accepted, this, &DeviceDialog::choose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &dlgDevice::choose);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &DeviceDialog::choose);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
             m_selected = item->data(ColName, Qt::UserRole).toString();
@@ -71,7 +71,7 @@ dlgDevice::dlgDevice(int port, const QString& currentPath, SerialDeviceSource de
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("TmrRefresh"));
     m_timer->setInterval(RefreshInterval);
-    connect(m_timer, &QTimer::timeout, this, &dlgDevice::refresh);
+    connect(m_timer, &QTimer::timeout, this, &DeviceDialog::refresh);
     m_timer->start();
 
     const QList<SerialDevice> now = m_source ? m_source() : QList<SerialDevice>();
@@ -84,13 +84,13 @@ dlgDevice::dlgDevice(int port, const QString& currentPath, SerialDeviceSource de
     resize(760, 300);
 }
 
-void dlgDevice::refresh() {
+void DeviceDialog::refresh() {
     const QList<SerialDevice> now = m_source ? m_source() : QList<SerialDevice>();
     if (now != m_devices)
         fill(now);
 }
 
-void dlgDevice::fill(const QList<SerialDevice>& devices) {
+void DeviceDialog::fill(const QList<SerialDevice>& devices) {
     m_devices = devices;
     const QString keep = m_selected;
     // Rebuilding the list is no choice of the user's: the selection it makes must not replace
@@ -122,9 +122,9 @@ void dlgDevice::fill(const QList<SerialDevice>& devices) {
     updateButtons();
 }
 
-void dlgDevice::updateButtons() { m_choose->setEnabled(m_list->currentItem() != nullptr); }
+void DeviceDialog::updateButtons() { m_choose->setEnabled(m_list->currentItem() != nullptr); }
 
-void dlgDevice::choose() {
+void DeviceDialog::choose() {
     const QTreeWidgetItem* item = m_list->currentItem();
     if (!item)
         return;

@@ -10,12 +10,12 @@ class QTreeWidget;
 // File > Recover Unsaved Plan...: the plans kept at exit and recovered from sessions that
 // ended unexpectedly, newest first, with when they were written, their channel count and
 // their band. The newest is selected.
-class dlgRecover : public QDialog {
+class RecoverDialog : public QDialog {
     Q_OBJECT
 public:
     enum Column { ColTime, ColChannels, ColBand, ColKind, ColumnCount };
 
-    dlgRecover(const QList<UnsavedPlan::FoundPlan>& plans, QWidget* parent);
+    RecoverDialog(const QList<UnsavedPlan::FoundPlan>& plans, QWidget* parent);
 
     // The plan chosen, once the dialog was accepted.
     const QString& chosenPath() const { return m_chosen; }
