@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     TempSettings settingsFile;
     Session session(settingsFile.path());
     StartupSettings loaded;
-    if (!READ_INIFILES(session.settings(), &loaded, nullptr))
+    if (!readStartupSettings(session.settings(), &loaded, nullptr))
         return 1;
     session.codeplug().setChannels(fullPlan());
     Autosave autosave(session);

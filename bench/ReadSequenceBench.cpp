@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
         return 1;
     dialog.show();
     return DialogBench::runRounds(rounds, radio,
-                                  {"read", &dialog, [&] { dialog.CmdStart_Click(); },
+                                  {"read", &dialog, [&] { dialog.onRead(); },
                                    dialog.findChild<SegmentedProgressBar*>("pbar"),
                                    ReadOperation::StepsFor80 - 1, ReadOperation::StepsFor80});
 }

@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     dialog.show();
     std::printf("mode %d\n", mode);
     return DialogBench::runRounds(rounds, radio,
-                                  {"write", &dialog, [&] { dialog.CmdStart_Click(); },
+                                  {"write", &dialog, [&] { dialog.onWrite(); },
                                    dialog.findChild<SegmentedProgressBar*>("pbar"),
                                    WriteOperation::ProgressMaximum,
                                    WriteOperation::ProgressMaximum});

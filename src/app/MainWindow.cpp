@@ -232,7 +232,7 @@ void MainWindow::createMenus() {
         {"MDIFile",
          "&File",
          {{"MDIFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N),
-           withPlan([files] { files->New(); })},
+           withPlan([files] { files->newPlan(); })},
           {"MDIFielOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
            withPlan([files] { files->Open(); })},
           {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S),
@@ -372,10 +372,10 @@ void MainWindow::createToolbar() {
         }
     }
     connect(m_toolbar, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { Tlb1_ButtonClick(action->data().toString()); });
+            [this](QAction* action) { onToolbarButton(action->data().toString()); });
 }
 
-void MainWindow::Tlb1_ButtonClick(const QString& key) {
+void MainWindow::onToolbarButton(const QString& key) {
     if (QAction* target = m_buttonTargets.value(key))
         target->trigger();
 }
@@ -612,7 +612,7 @@ void MainWindow::Load(std::chrono::milliseconds splashTime) {
     if (m_splash && m_splash->isVisible())
         wait.exec();
 
-    READ_INIFILES();
+    loadSettings();
     showLastSession();
     m_session.setClosing(false);
     m_options = new OptionsWindow(m_session, this);
@@ -628,11 +628,11 @@ void MainWindow::Timer1_Timer() {
         m_splash->close();
 }
 
-void MainWindow::READ_INIFILES() {
+void MainWindow::loadSettings() {
     SettingsFile& settings = m_session.settings();
     StartupSettings loaded;
     QString error;
-    if (!::READ_INIFILES(settings, &loaded, &error))
+    if (!::readStartupSettings(settings, &loaded, &error))
         m_session.noteSettingsProblem(error);
     m_radio->showPort(loaded.port);
     showPortDevices();

@@ -70,7 +70,7 @@ public:
     FileCommands& fileCommands() { return *m_files; }
 
     // Runs the command of a toolbar button by its key; keys are compared case-sensitively.
-    void Tlb1_ButtonClick(const QString& key);
+    void onToolbarButton(const QString& key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,7 +78,7 @@ protected:
 private:
     void createMenus();
     void createToolbar();
-    void READ_INIFILES();
+    void loadSettings();
     void Timer1_Timer();
     void showCaption();
     void showPort(int port);

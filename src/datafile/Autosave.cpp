@@ -104,7 +104,7 @@ bool Autosave::saveNow(QString* error) {
         return true;
     QString reason;
     if (!holdLock(&reason) ||
-        !Create_File(m_path, m_session.settings(), m_session.codeplug(), &reason)) {
+        !writePlanFile(m_path, m_session.settings(), m_session.codeplug(), &reason)) {
         if (error)
             *error = reason;
         emit failed(reason);

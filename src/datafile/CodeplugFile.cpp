@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool Create_File(const QString& path, const SettingsFile& settings, const Codeplug& codeplug,
-                 QString* error) {
+bool writePlanFile(const QString& path, const SettingsFile& settings, const Codeplug& codeplug,
+                   QString* error) {
     return DataFile::write(
         path, {selectedBandText(settings), codeplug.features(), codeplug.channels()}, error);
 }
@@ -30,11 +30,11 @@ bool createNewFile(const QString& folder, const QString& name, const SettingsFil
     const QString extension = QFileInfo(name).suffix();
     for (int n = 2; QFileInfo::exists(*path); ++n)
         *path = dir.filePath(QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(extension));
-    return Create_File(*path, settings, codeplug, error);
+    return writePlanFile(*path, settings, codeplug, error);
 }
 
-bool Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug, Opened* opened,
-                QString* error, DataFile::ReadStatus* status) {
+bool readPlanFile(const QString& path, SettingsFile& settings, Codeplug& codeplug, Opened* opened,
+                  QString* error, DataFile::ReadStatus* status) {
     DataFile::Contents file;
     if (!DataFile::read(path, &file, error, status))
         return false;

@@ -9,10 +9,10 @@ class SettingsFile;
 
 // Writes the codeplug with the band selected in the settings; a failed write leaves any old
 // file as it was and gives the system's reason.
-[[nodiscard]] bool Create_File(const QString& path, const SettingsFile& settings,
-                               const Codeplug& codeplug, QString* error);
+[[nodiscard]] bool writePlanFile(const QString& path, const SettingsFile& settings,
+                                 const Codeplug& codeplug, QString* error);
 
-// Saves the codeplug as Create_File does as a new file called `name` in `folder`, creating the
+// Saves the codeplug as writePlanFile does as a new file called `name` in `folder`, creating the
 // folder when needed, and puts where it went (or should have gone) into `path`. A name
 // already taken gets "-2", "-3", ... before the extension. Hidden temporaries that a save
 // killed at its last step left in the folder are removed once they are a minute old.
@@ -31,5 +31,5 @@ struct Opened {
 // selects (or appends) its band in the settings and replaces the codeplug; a band that cannot
 // be stored does not keep the file from opening. On failure `error` gives the reason and
 // `status` whether the file was missing or is no data file.
-[[nodiscard]] bool Read_Files(const QString& path, SettingsFile& settings, Codeplug& codeplug,
-                              Opened* opened, QString* error, DataFile::ReadStatus* status);
+[[nodiscard]] bool readPlanFile(const QString& path, SettingsFile& settings, Codeplug& codeplug,
+                                Opened* opened, QString* error, DataFile::ReadStatus* status);

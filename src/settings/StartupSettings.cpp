@@ -63,7 +63,7 @@ QString selectedBandText(const SettingsFile& settings) {
     return selectedBandText(settings.snapshot());
 }
 
-bool READ_INIFILES(SettingsFile& settings, StartupSettings* loaded, QString* error) {
+bool readStartupSettings(SettingsFile& settings, StartupSettings* loaded, QString* error) {
     *loaded = {1, DefaultBandText};
     SettingsFile::Snapshot file;
     if (!settings.read(&file, error))

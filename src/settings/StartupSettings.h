@@ -18,10 +18,11 @@ struct StartupSettings {
 // default band. A number that names none of the ports ("5", "1.5") gives port 0 and writes
 // nothing. A file that cannot be read gives port 1 with the default band and is not written.
 // `loaded` is always usable; false says why the settings are not being saved.
-[[nodiscard]] bool READ_INIFILES(SettingsFile& settings, StartupSettings* loaded, QString* error);
+[[nodiscard]] bool readStartupSettings(SettingsFile& settings, StartupSettings* loaded,
+                                       QString* error);
 
 // The settings as the program's start leaves them, without writing anything: the file as read,
-// with the nine default keys set in that reading where READ_INIFILES would write them ("COM"
+// with the nine default keys set in that reading where readStartupSettings would write them ("COM"
 // empty or not a number, also when there is no file). A file that cannot be read gives the
 // empty reading, as the program sees it. For the tool, which only reads the settings.
 SettingsFile::Snapshot settingsAsStarted(const SettingsFile& settings);

@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, FirstStartCreatesDefaultsAndShowsBandInCaption) {
 
 TEST_F(MainWindowTest, PortChosenFromToolbarIsCheckedStoredAndRemembered) {
     start();
-    frame->Tlb1_ButtonClick("COM3");
+    frame->onToolbarButton("COM3");
     for (int port = 1; port <= PortCount; ++port) {
         const QByteArray item = "mnuCOM" + QByteArray::number(port) + "item";
         const QByteArray button = "Tlb1_COM" + QByteArray::number(port);
@@ -297,8 +297,8 @@ TEST_F(MainWindowTest, HelpTopicsAndHelpButtonDoNothing) {
     const int windowsBefore = QApplication::topLevelWidgets().size();
     action("MDIHelpTop")->trigger();
     action("Tlb1_HelpTool")->trigger();
-    frame->Tlb1_ButtonClick("helptool");
-    frame->Tlb1_ButtonClick("com2"); // keys compare case-sensitively
+    frame->onToolbarButton("helptool");
+    frame->onToolbarButton("com2"); // keys compare case-sensitively
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(frame->checkedPort(), 1);

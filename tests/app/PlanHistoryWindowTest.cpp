@@ -50,7 +50,7 @@ protected:
     QByteArray savedBytes() {
         const QString path = file("compare.QL7");
         QString error;
-        EXPECT_TRUE(Create_File(path, session->settings(), codeplug(), &error))
+        EXPECT_TRUE(writePlanFile(path, session->settings(), codeplug(), &error))
             << error.toStdString();
         return bytesOf(path);
     }
@@ -149,7 +149,7 @@ TEST_F(PlanHistoryWindowTest, EachKindOfStepUndoneAndRedoneGivesBackTheSavedByte
              other.fillNewChannel(40, "420.00000");
              other.setFeature(Feature::Squelch, 8);
              QString error;
-             ASSERT_TRUE(Create_File(file("other.QL7"), session->settings(), other, &error));
+             ASSERT_TRUE(writePlanFile(file("other.QL7"), session->settings(), other, &error));
              prompts.choose(file("other.QL7"));
              action("MDIFielOpen")->trigger();
              ASSERT_EQ(codeplug().TextMatrix(40, ColRxFrequency), "420.00000");

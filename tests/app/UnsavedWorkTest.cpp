@@ -74,7 +74,7 @@ protected:
     // The bytes File > Save would write for the plan as it is now.
     QByteArray savedBytes() {
         QString error;
-        EXPECT_TRUE(Create_File(file("compare.QL7"), session->settings(), plan(), &error));
+        EXPECT_TRUE(writePlanFile(file("compare.QL7"), session->settings(), plan(), &error));
         return bytesOf(file("compare.QL7"));
     }
 
@@ -85,7 +85,8 @@ protected:
             written.fillNewChannel(row, QStringLiteral("44%1.12500").arg(row % 10));
         QString error;
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        ASSERT_TRUE(Create_File(path, session->settings(), written, &error)) << error.toStdString();
+        ASSERT_TRUE(writePlanFile(path, session->settings(), written, &error))
+            << error.toStdString();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));

@@ -220,7 +220,7 @@ TEST(CliProgram, WithoutASettingsFileTheBandBlockIsTheProgramsFirstStartOne) {
     TempSettings programs;
     SettingsFile settings(programs.path());
     StartupSettings started;
-    ASSERT_TRUE(READ_INIFILES(settings, &started, &error)) << error.toStdString();
+    ASSERT_TRUE(readStartupSettings(settings, &started, &error)) << error.toStdString();
     const auto requests = WriteOperation::requests(WriteOperation::sourceOf(
         plan.channels, plan.features, plan.bandText, settings, WriteOperation::Mode::Write,
         AlignFields::designValues(), QDate::currentDate()));

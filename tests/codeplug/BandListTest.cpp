@@ -20,7 +20,7 @@ TEST(BandList, TwoProcessesAddingBandsAtOnceKeepEveryBand) {
     TempSettings temp;
     SettingsFile settings(temp.path());
     StartupSettings loaded;
-    ASSERT_TRUE(READ_INIFILES(settings, &loaded, nullptr)); // the four default bands
+    ASSERT_TRUE(readStartupSettings(settings, &loaded, nullptr)); // the four default bands
     constexpr int PerProcess = 30;
     const char* const names[] = {"A", "B"};
 

@@ -49,7 +49,7 @@ protected:
     QByteArray savedBytes() {
         const QString path = m_home.filePath("compare.QL7");
         QString error;
-        EXPECT_TRUE(Create_File(path, session.settings(), session.codeplug(), &error));
+        EXPECT_TRUE(writePlanFile(path, session.settings(), session.codeplug(), &error));
         return bytesOf(path);
     }
 

@@ -183,7 +183,7 @@ TEST_F(FileCommandsTest, NewAsksThenClearsChannelsAndOptionsButKeepsBand) {
     EXPECT_EQ(codeplug().features().index(Feature::Squelch), 9);
 
     prompts.answer(QMessageBox::Ok);
-    frame->Tlb1_ButtonClick("New");
+    frame->onToolbarButton("New");
     ASSERT_EQ(prompts.messages().size(), 2);
     const MessageRequest& q = prompts.messages().first();
     EXPECT_EQ(q.caption, "Warning");
@@ -205,7 +205,7 @@ TEST_F(FileCommandsTest, OpenEditorIsCommittedBeforeTheDialog) {
         editorVisibleAtDialog = editor->isVisible();
         return file("plan.QL7");
     });
-    frame->Tlb1_ButtonClick("Save");
+    frame->onToolbarButton("Save");
     EXPECT_FALSE(editorVisibleAtDialog);
     EXPECT_TRUE(bytesOf(file("plan.QL7")).contains("CH04 | 435.02500 | None | "));
 }

@@ -62,7 +62,7 @@ TEST_F(UnsavedPlanTest, AKeptPlanHoldsWhatSaveWritesAndTheNextStartIsToldOnce) {
     EXPECT_EQ(path, QDir(UnsavedPlan::folder()).filePath("2026-12-12_12-00-00.QL7"));
     const QString saved = m_home.filePath("saved.QL7");
     QString error;
-    ASSERT_TRUE(Create_File(saved, SettingsFile(settings.path()), codeplug, &error));
+    ASSERT_TRUE(writePlanFile(saved, SettingsFile(settings.path()), codeplug, &error));
     EXPECT_EQ(bytesOf(path), bytesOf(saved));
     EXPECT_EQ(lastNote(), "The unsaved plan of the last session was kept: " + path);
     EXPECT_EQ(lastNote(), "");
@@ -152,7 +152,7 @@ TEST_F(UnsavedPlanTest, NoNoteWithoutAKeep) { EXPECT_EQ(lastNote(), ""); }
 TEST_F(UnsavedPlanTest, FoundPlansAreTheKeptAndTheRecoveredNewestFirst) {
     SettingsFile started(settings.path());
     StartupSettings loaded;
-    ASSERT_TRUE(READ_INIFILES(started, &loaded, nullptr)); // the band that start-up selects
+    ASSERT_TRUE(readStartupSettings(started, &loaded, nullptr)); // the band that start-up selects
     ASSERT_TRUE(keep(Noon));
     codeplug.fillNewChannel(6, "433.25000");
     ASSERT_TRUE(keep(Noon.addSecs(60)));
@@ -161,7 +161,7 @@ TEST_F(UnsavedPlanTest, FoundPlansAreTheKeptAndTheRecoveredNewestFirst) {
     const QString live = UnsavedPlan::recoveryPath("4244-1");
     for (const QString& path : {dead, deadUnlocked, live}) {
         QString error;
-        ASSERT_TRUE(Create_File(path, SettingsFile(settings.path()), codeplug, &error));
+        ASSERT_TRUE(writePlanFile(path, SettingsFile(settings.path()), codeplug, &error));
     }
     // A lock file nobody holds, and one held as a running copy holds it.
     QFile freeLock(UnsavedPlan::recoveryLockPath(deadUnlocked));

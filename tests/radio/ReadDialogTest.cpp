@@ -240,7 +240,7 @@ TEST_F(ReadDialogTest, ToolbarReadOpensTheReadDialog) {
             modal->close();
         }
     });
-    frame->Tlb1_ButtonClick("Read");
+    frame->onToolbarButton("Read");
     EXPECT_EQ(opened, "dlgREAD");
     EXPECT_EQ(action("MDIProRead")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
 }

@@ -34,7 +34,7 @@ TEST_F(OddSettingsFileTest, ForeignLineEndsAndHeadersStillFindTheirKeys) {
         SCOPED_TRACE(c.what);
         temp.write(c.file);
         StartupSettings loaded;
-        ASSERT_TRUE(READ_INIFILES(settings, &loaded, nullptr));
+        ASSERT_TRUE(readStartupSettings(settings, &loaded, nullptr));
         EXPECT_EQ(loaded.port, 3); // the port was found, so no defaults were written
         ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0", nullptr));
         EXPECT_EQ(temp.bytes().count("[Option"), 1);
@@ -144,7 +144,7 @@ TEST_F(OtherUsersSettingsTest, AFileTheUserCannotReadGivesDefaultsAndIsNeverWrit
         ASSERT_TRUE(nobody.switched());
         StartupSettings loaded;
         QString error;
-        EXPECT_FALSE(READ_INIFILES(settings, &loaded, &error));
+        EXPECT_FALSE(readStartupSettings(settings, &loaded, &error));
         EXPECT_EQ(error, note);
         EXPECT_EQ(loaded.port, 1);
         EXPECT_EQ(loaded.bandText, "400-470MHz");
@@ -174,7 +174,7 @@ TEST_F(OtherUsersSettingsTest, AFileTheUserMayNotWriteIsNeverReplaced) {
         const AsUser nobody;
         ASSERT_TRUE(nobody.switched());
         StartupSettings loaded;
-        ASSERT_TRUE(READ_INIFILES(fresh, &loaded, nullptr));
+        ASSERT_TRUE(readStartupSettings(fresh, &loaded, nullptr));
         EXPECT_EQ(loaded.port, 2);
         EXPECT_EQ(loaded.bandText, "350-390MHz");
         QString error;

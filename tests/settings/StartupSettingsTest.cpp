@@ -12,11 +12,11 @@ const QByteArray DefaultFile = "[Option]\r\nCOM=1\r\nMODEL=0\r\nSN=0\r\n"
 
 class StartupSettingsTest : public ::testing::Test {
 protected:
-    // READ_INIFILES on the file, which must be readable and, when it writes, writable.
+    // readStartupSettings on the file, which must be readable and, when it writes, writable.
     StartupSettings load() {
         StartupSettings loaded;
         QString error;
-        EXPECT_TRUE(READ_INIFILES(settings, &loaded, &error)) << error.toStdString();
+        EXPECT_TRUE(readStartupSettings(settings, &loaded, &error)) << error.toStdString();
         return loaded;
     }
 

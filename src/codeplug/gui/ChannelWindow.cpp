@@ -124,9 +124,9 @@ ChannelWindow::ChannelWindow(Session& session, QWidget* parent)
     m_up = makeButton("Cmd1UP", QStringLiteral("CH &Up"));
     m_down = makeButton("Cmd1Down", QStringLiteral("CH &Dn"));
     m_delete = makeButton("Cmd1Canel", QStringLiteral("CH &Del"));
-    connect(m_up, &QPushButton::clicked, this, &ChannelWindow::Cmd1UP_Click);
-    connect(m_down, &QPushButton::clicked, this, &ChannelWindow::Cmd1Down_Click);
-    connect(m_delete, &QPushButton::clicked, this, &ChannelWindow::Cmd1Canel_Click);
+    connect(m_up, &QPushButton::clicked, this, &ChannelWindow::onChannelUp);
+    connect(m_down, &QPushButton::clicked, this, &ChannelWindow::onChannelDown);
+    connect(m_delete, &QPushButton::clicked, this, &ChannelWindow::onChannelDelete);
 
     connect(&m_codeplug, &Codeplug::editsDue, this, &ChannelWindow::hideEditors);
 
@@ -478,7 +478,7 @@ void ChannelWindow::commitFrequency() {
     });
 }
 
-void ChannelWindow::Cmd1UP_Click() {
+void ChannelWindow::onChannelUp() {
     hideEditors();
     const int r = currentRow();
     if (r <= 1)
@@ -488,7 +488,7 @@ void ChannelWindow::Cmd1UP_Click() {
     setCurrentCell(r - 1, currentColumn());
 }
 
-void ChannelWindow::Cmd1Down_Click() {
+void ChannelWindow::onChannelDown() {
     hideEditors();
     const int r = currentRow();
     if (r <= 0 || r == NoMoveDownRow || r >= ChannelTable::ChannelCount)
@@ -498,7 +498,7 @@ void ChannelWindow::Cmd1Down_Click() {
     setCurrentCell(r + 1, currentColumn());
 }
 
-void ChannelWindow::Cmd1Canel_Click() {
+void ChannelWindow::onChannelDelete() {
     hideEditors();
     const int r = currentRow();
     if (r <= 0)

@@ -72,9 +72,9 @@ private:
     // Writes one cell as an undo step of its own.
     void setCell(int row, int column, const QString& text);
     void commitFrequency();
-    void Cmd1UP_Click();
-    void Cmd1Down_Click();
-    void Cmd1Canel_Click();
+    void onChannelUp();
+    void onChannelDown();
+    void onChannelDelete();
 
     Session& m_session;
     Codeplug& m_codeplug;

@@ -28,7 +28,7 @@ ModelWindow::ModelWindow(Session& session, QWidget* parent) : QDialog(parent), m
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
-    connect(ok, &QPushButton::clicked, this, &ModelWindow::Command1_Click);
+    connect(ok, &QPushButton::clicked, this, &ModelWindow::onAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QGridLayout(this);
@@ -43,7 +43,7 @@ ModelWindow::ModelWindow(Session& session, QWidget* parent) : QDialog(parent), m
     m_bands->setCurrentIndex(choice.selected);
 }
 
-void ModelWindow::Command1_Click() {
+void ModelWindow::onAccept() {
     SettingsFile& settings = m_session.settings();
     bool changed = false;
     QString error;

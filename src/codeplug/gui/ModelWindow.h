@@ -14,7 +14,7 @@ public:
     ModelWindow(Session& session, QWidget* parent);
 
 private:
-    void Command1_Click();
+    void onAccept();
 
     Session& m_session;
     QComboBox* m_bands = nullptr;

@@ -17,7 +17,7 @@ FileCommands::FileCommands(QWidget* window, Session& session)
     : QObject(window), m_window(window), m_session(session),
       m_autosave(new Autosave(session, this)) {}
 
-void FileCommands::New() {
+void FileCommands::newPlan() {
     if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
         return;
     m_session.history().record(PlanSteps::New, [this] {
@@ -54,8 +54,8 @@ bool FileCommands::openFile(const QString& path, OpenAs as) {
     bool read = false;
     const QString& step = as == OpenAs::DataFile ? PlanSteps::Open : PlanSteps::OpenUnsaved;
     m_session.history().record(step, [&] {
-        read =
-            Read_Files(path, m_session.settings(), m_session.codeplug(), &opened, &error, &status);
+        read = readPlanFile(path, m_session.settings(), m_session.codeplug(), &opened, &error,
+                            &status);
     });
     if (!read) {
         showMessage(m_window, status == DataFile::ReadStatus::NotFound
@@ -129,7 +129,7 @@ bool FileCommands::Save() {
     const QString path = DataFile::withExtension(chosen);
     m_fileName = path;
     QString error;
-    if (!Create_File(path, m_session.settings(), m_session.codeplug(), &error)) {
+    if (!writePlanFile(path, m_session.settings(), m_session.codeplug(), &error)) {
         showMessage(m_window, DataFileMessages::cannotSaveFile(path, error));
         return false;
     }

@@ -16,7 +16,7 @@ public:
     // Messages and file dialogs are shown over `window`.
     FileCommands(QWidget* window, Session& session);
 
-    void New();
+    void newPlan();
     void Open();
     // True when the plan was saved.
     bool Save();

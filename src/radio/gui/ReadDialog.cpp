@@ -47,7 +47,7 @@ ReadDialog::ReadDialog(Session& session, QWidget* parent)
     m_start = new QPushButton(QStringLiteral("&Read"), this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setDefault(true);
-    connect(m_start, &QPushButton::clicked, this, &ReadDialog::CmdStart_Click);
+    connect(m_start, &QPushButton::clicked, this, &ReadDialog::onRead);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(info);
@@ -57,7 +57,7 @@ ReadDialog::ReadDialog(Session& session, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void ReadDialog::CmdStart_Click() {
+void ReadDialog::onRead() {
     if (isBusy())
         return;
     m_bandText.reset();

@@ -21,7 +21,7 @@ public:
     ReadDialog(Session& session, QWidget* parent);
 
     // "&Read": one whole read; the dialog stays open afterwards.
-    void CmdStart_Click();
+    void onRead();
 
 private:
     void takeBand(const QString& bandText);

@@ -32,11 +32,11 @@ TestModeDialog::TestModeDialog(SettingsFile& settings, QWidget* parent)
 
     m_readOut = new QPushButton(QStringLiteral("读出"), this);
     m_readOut->setObjectName(QStringLiteral("Command1"));
-    connect(m_readOut, &QPushButton::clicked, this, &TestModeDialog::Command1_Click);
+    connect(m_readOut, &QPushButton::clicked, this, &TestModeDialog::onReadOut);
     m_start = new QPushButton(QStringLiteral("写入(&W)"), this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setEnabled(false);
-    connect(m_start, &QPushButton::clicked, this, &TestModeDialog::CmdStart_Click);
+    connect(m_start, &QPushButton::clicked, this, &TestModeDialog::onWrite);
 
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("Fields"));
@@ -88,7 +88,7 @@ MemoryImage::AlignValues TestModeDialog::fieldValues() const {
     return values;
 }
 
-void TestModeDialog::Command1_Click() {
+void TestModeDialog::onReadOut() {
     RadioJob job;
     job.kind = RadioJob::Kind::TestReadOut;
     startJob(job, {}, {{}, {}, [this](const JobResult& result) { showReadOut(result); }});
@@ -106,7 +106,7 @@ void TestModeDialog::showReadOut(const JobResult& result) {
     tellOutcome(result, WriteMessages::ReadOutOutcomes);
 }
 
-void TestModeDialog::CmdStart_Click() {
+void TestModeDialog::onWrite() {
     RadioJob job;
     job.kind = RadioJob::Kind::TestWrite;
     job.alignValues = fieldValues();

@@ -22,9 +22,9 @@ public:
     TestModeDialog(SettingsFile& settings, QWidget* parent);
 
     // "读出": the read-out into the fields.
-    void Command1_Click();
+    void onReadOut();
     // "写入(&W)": the fields into the radio.
-    void CmdStart_Click();
+    void onWrite();
 
 private:
     void buildFields(QWidget* area);

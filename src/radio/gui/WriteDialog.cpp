@@ -73,10 +73,10 @@ WriteDialog::WriteDialog(Session& session, QWidget* parent)
     m_start = new QPushButton(DesignCaption, this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setDefault(true);
-    connect(m_start, &QPushButton::clicked, this, &WriteDialog::CmdStart_Click);
+    connect(m_start, &QPushButton::clicked, this, &WriteDialog::onWrite);
     m_burnIn = new QPushButton(QStringLiteral("老化(&A\uFF09"), this);
     m_burnIn->setObjectName(QStringLiteral("Command1"));
-    connect(m_burnIn, &QPushButton::clicked, this, &WriteDialog::Command1_Click);
+    connect(m_burnIn, &QPushButton::clicked, this, &WriteDialog::onBurnIn);
     buildModes();
     buildAlignFields();
     m_bar = new SegmentedProgressBar(this);
@@ -208,7 +208,7 @@ std::optional<MemoryImage::AlignValues> WriteDialog::alignValues() {
     return values;
 }
 
-void WriteDialog::CmdStart_Click() {
+void WriteDialog::onWrite() {
     if (isBusy())
         return;
     const Mode mode = m_mode.value_or(Mode::Write);
@@ -236,7 +236,7 @@ void WriteDialog::CmdStart_Click() {
          [this](const JobResult& result) { tellOutcome(result, WriteMessages::WriteOutcomes); }});
 }
 
-void WriteDialog::Command1_Click() {
+void WriteDialog::onBurnIn() {
     RadioJob job;
     job.kind = RadioJob::Kind::BurnIn;
     startJob(job, {}, {{}, {}, [this](const JobResult& result) {

@@ -32,9 +32,9 @@ public:
     bool Load(int port);
 
     // The write in the checked mode; the dialog stays open afterwards.
-    void CmdStart_Click();
+    void onWrite();
     // The burn-in command; when the radio does not answer, the initialising mode is chosen.
-    void Command1_Click();
+    void onBurnIn();
 
 private:
     void buildModes();
