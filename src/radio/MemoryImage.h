@@ -107,22 +107,23 @@ QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode);
 
 // The sixteen alignment values, one byte each (AlignFields describes them).
 struct AlignValues {
-    uint8_t txt1 = 0, txt2 = 0, txt3 = 0, txt4 = 0; // TX frequency, battery low, high, low power
-    std::array<uint8_t, 8> mod{};                   // deviation 1 (low end) .. 8 (high end)
-    uint8_t txt9 = 0, txt11 = 0, txt13 = 0, txt15 = 0;
+    uint8_t txFrequency = 0, batteryLow = 0, highPower = 0, lowPower = 0;
+    std::array<uint8_t, 8> deviation{}; // deviation points 1 (low end of the band) .. 8 (high end)
+    uint8_t ctcssWideDeviation = 0, ctcssNarrowDeviation = 0;
+    uint8_t dcsWideDeviation = 0, dcsNarrowDeviation = 0;
 };
-// Where each alignment value lives. The deviation points MOD1..MOD8 follow each other from
+// Where each alignment value lives. The deviation points 1..8 follow each other from
 // DeviationAddress on, and the CTCSS wide deviation comes right after them.
-constexpr uint16_t TxFrequencyValueAddress = 0xA0E0; // txt1
-constexpr uint16_t BatteryLowAddress = 0xA0E1;       // txt2
-constexpr uint16_t HighPowerAddress = 0xA0E2;        // txt3
-constexpr uint16_t LowPowerAddress = 0xA0E4;         // txt4
-constexpr uint16_t DeviationAddress = 0xA0E6;        // mod[0..7]
+constexpr uint16_t TxFrequencyValueAddress = 0xA0E0; // txFrequency
+constexpr uint16_t BatteryLowAddress = 0xA0E1;       // batteryLow
+constexpr uint16_t HighPowerAddress = 0xA0E2;        // highPower
+constexpr uint16_t LowPowerAddress = 0xA0E4;         // lowPower
+constexpr uint16_t DeviationAddress = 0xA0E6;        // deviation[0..7]
 constexpr int DeviationPoints = 8;
-constexpr uint16_t CtcssWideAddress = 0xA0EE;   // txt9
-constexpr uint16_t CtcssNarrowAddress = 0xA0F0; // txt11
-constexpr uint16_t DcsWideAddress = 0xA0F2;     // txt13
-constexpr uint16_t DcsNarrowAddress = 0xA0F4;   // txt15
+constexpr uint16_t CtcssWideAddress = 0xA0EE;   // ctcssWideDeviation
+constexpr uint16_t CtcssNarrowAddress = 0xA0F0; // ctcssNarrowDeviation
+constexpr uint16_t DcsWideAddress = 0xA0F2;     // dcsWideDeviation
+constexpr uint16_t DcsNarrowAddress = 0xA0F4;   // dcsNarrowDeviation
 constexpr int AlignBlockSize = 16;
 constexpr int AlignBlock2Size = 6;
 
@@ -134,11 +135,12 @@ QByteArray AlignBlock2(const AlignValues& values);
 // The alignment values are read out as two blocks of AlignReadSize bytes, from
 // AlignBlockAddress and from AlignBlock2Address.
 constexpr int AlignReadSize = 16;
-// Takes the values of the first block (txt1..txt4, the deviations, txt9) from `bytes`, the
-// memory from A0E0 upward, into `values`; false, changing nothing, when fewer than
-// AlignReadSize bytes are given.
+// Takes the values of the first block (from the transmit-frequency value to the CTCSS wide
+// deviation) from `bytes`, the memory from A0E0 upward, into `values`; false, changing nothing,
+// when fewer than AlignReadSize bytes are given.
 bool decodeAlignBlock(const QByteArray& bytes, AlignValues& values);
-// The same for the second block (txt11, txt13, txt15) from the memory at A0F0 upward.
+// The same for the second block (the CTCSS narrow and both DCS deviations) from the memory at
+// A0F0 upward.
 bool decodeAlignBlock2(const QByteArray& bytes, AlignValues& values);
 
 // One write of some alignment values without their neighbours: data from an address upward.

@@ -170,15 +170,15 @@ TEST(MemoryImage, ServiceBlocks) {
     EXPECT_EQ(MemoryImage::BandBlock(400, 470, "2").right(1), hex("56"));
     EXPECT_EQ(MemoryImage::BandBlock(400, 470, "7").right(1), hex("00"));
     MemoryImage::AlignValues v;
-    v.txt1 = 200;
-    v.txt2 = 119;
-    v.txt3 = 110;
-    v.txt4 = 40;
-    v.mod = {255, 240, 220, 210, 190, 180, 170, 160};
-    v.txt9 = 9;
-    v.txt11 = 11;
-    v.txt13 = 13;
-    v.txt15 = 15;
+    v.txFrequency = 200;
+    v.batteryLow = 119;
+    v.highPower = 110;
+    v.lowPower = 40;
+    v.deviation = {255, 240, 220, 210, 190, 180, 170, 160};
+    v.ctcssWideDeviation = 9;
+    v.ctcssNarrowDeviation = 11;
+    v.dcsWideDeviation = 13;
+    v.dcsNarrowDeviation = 15;
     EXPECT_EQ(MemoryImage::AlignBlock(v), hex("C8776EFF28FFFFF0DCD2BEB4AAA00900"));
     EXPECT_EQ(MemoryImage::AlignBlock2(v), hex("0B000D000F00"));
 }
@@ -190,15 +190,15 @@ TEST(MemoryImage, AlignmentReadOutAndPartialWrites) {
     MemoryImage::AlignValues v;
     ASSERT_TRUE(MemoryImage::decodeAlignBlock(first, v));
     ASSERT_TRUE(MemoryImage::decodeAlignBlock2(second, v));
-    EXPECT_EQ(v.txt1, 0xC8);
-    EXPECT_EQ(v.txt2, 0x77);
-    EXPECT_EQ(v.txt3, 0x6E);
-    EXPECT_EQ(v.txt4, 0x28);
-    EXPECT_EQ(v.mod, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(v.txt9, 0x09);
-    EXPECT_EQ(v.txt11, 0x0B);
-    EXPECT_EQ(v.txt13, 0x0D);
-    EXPECT_EQ(v.txt15, 0x0F);
+    EXPECT_EQ(v.txFrequency, 0xC8);
+    EXPECT_EQ(v.batteryLow, 0x77);
+    EXPECT_EQ(v.highPower, 0x6E);
+    EXPECT_EQ(v.lowPower, 0x28);
+    EXPECT_EQ(v.deviation, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(v.ctcssWideDeviation, 0x09);
+    EXPECT_EQ(v.ctcssNarrowDeviation, 0x0B);
+    EXPECT_EQ(v.dcsWideDeviation, 0x0D);
+    EXPECT_EQ(v.dcsNarrowDeviation, 0x0F);
     // What the write puts at A0E0 reads back as the same values.
     EXPECT_EQ(MemoryImage::AlignBlock(v), hex("C8776EFF28FF01020304050607080900"));
 
@@ -206,8 +206,8 @@ TEST(MemoryImage, AlignmentReadOutAndPartialWrites) {
     MemoryImage::AlignValues untouched;
     EXPECT_FALSE(MemoryImage::decodeAlignBlock(first.left(15), untouched));
     EXPECT_FALSE(MemoryImage::decodeAlignBlock2(QByteArray(), untouched));
-    EXPECT_EQ(untouched.txt3, 0);
-    EXPECT_EQ(untouched.txt11, 0);
+    EXPECT_EQ(untouched.highPower, 0);
+    EXPECT_EQ(untouched.ctcssNarrowDeviation, 0);
 
     const struct {
         uint16_t address;

@@ -38,15 +38,15 @@ protected:
 
     static MemoryImage::AlignValues values() {
         MemoryImage::AlignValues v;
-        v.txt1 = 0x11; // neither of the first two is written by the test mode
-        v.txt2 = 0x12;
-        v.txt3 = 110;
-        v.txt4 = 40;
-        v.mod = {1, 2, 3, 4, 5, 6, 7, 8};
-        v.txt9 = 0x99;
-        v.txt11 = 0x0B;
-        v.txt13 = 0x0D;
-        v.txt15 = 0x0F;
+        v.txFrequency = 0x11; // neither of the first two is written by the test mode
+        v.batteryLow = 0x12;
+        v.highPower = 110;
+        v.lowPower = 40;
+        v.deviation = {1, 2, 3, 4, 5, 6, 7, 8};
+        v.ctcssWideDeviation = 0x99;
+        v.ctcssNarrowDeviation = 0x0B;
+        v.dcsWideDeviation = 0x0D;
+        v.dcsNarrowDeviation = 0x0F;
         return v;
     }
 };
@@ -55,14 +55,14 @@ TEST_F(TestModeTest, ReadOutDecodesBothBlocksAndLeavesProgrammingModeOpen) {
     const TestMode::ReadResult result = TestMode::readOut(*link);
     ASSERT_EQ(result.outcome, Outcome::Success);
     EXPECT_EQ(result.blocksRead, 2);
-    EXPECT_EQ(result.values.txt3, 110); // 0x6E at A0E2
-    EXPECT_EQ(result.values.txt4, 40);  // 0x28 at A0E4
-    EXPECT_EQ(result.values.mod,
+    EXPECT_EQ(result.values.highPower, 110); // 0x6E at A0E2
+    EXPECT_EQ(result.values.lowPower, 40);   // 0x28 at A0E4
+    EXPECT_EQ(result.values.deviation,
               (std::array<uint8_t, 8>{0xF1, 0xE2, 0xD3, 0xC4, 0xB5, 0xA6, 0x97, 0x88}));
-    EXPECT_EQ(result.values.txt9, 0x23);
-    EXPECT_EQ(result.values.txt11, 0x32);
-    EXPECT_EQ(result.values.txt13, 0x50);
-    EXPECT_EQ(result.values.txt15, 0x28);
+    EXPECT_EQ(result.values.ctcssWideDeviation, 0x23);
+    EXPECT_EQ(result.values.ctcssNarrowDeviation, 0x32);
+    EXPECT_EQ(result.values.dcsWideDeviation, 0x50);
+    EXPECT_EQ(result.values.dcsNarrowDeviation, 0x28);
     EXPECT_FALSE(result.endCommandSent);
     EXPECT_EQ(framesSettled(), (QList<QByteArray>{Entry, ReadFirst, ReadSecond}));
     EXPECT_TRUE(radio.inProgrammingMode());
@@ -77,8 +77,8 @@ TEST_P(TestModeReplyTest, ReadOutTakesALongerReply) {
     radio.faults().faultyRequest = 2; // the first read
     const TestMode::ReadResult result = TestMode::readOut(*link);
     EXPECT_EQ(result.outcome, Outcome::Success);
-    EXPECT_EQ(result.values.txt3, 110);
-    EXPECT_EQ(result.values.txt15, 0x28);
+    EXPECT_EQ(result.values.highPower, 110);
+    EXPECT_EQ(result.values.dcsNarrowDeviation, 0x28);
 }
 
 // The handshake itself still wants exactly its 19 bytes. (Byte by byte, a longer ident reply

@@ -32,15 +32,15 @@ void putRow(ChannelTable& table, int row, const Cells& cells) {
 // The design alignment values of the write dialog.
 MemoryImage::AlignValues designAlignValues() {
     MemoryImage::AlignValues v;
-    v.txt1 = 200;
-    v.txt2 = 119;
-    v.txt3 = 110;
-    v.txt4 = 40;
-    v.mod = {255, 240, 220, 210, 190, 180, 170, 160};
-    v.txt9 = 35;
-    v.txt11 = 50;
-    v.txt13 = 80;
-    v.txt15 = 40;
+    v.txFrequency = 200;
+    v.batteryLow = 119;
+    v.highPower = 110;
+    v.lowPower = 40;
+    v.deviation = {255, 240, 220, 210, 190, 180, 170, 160};
+    v.ctcssWideDeviation = 35;
+    v.ctcssNarrowDeviation = 50;
+    v.dcsWideDeviation = 80;
+    v.dcsNarrowDeviation = 40;
     return v;
 }
 
