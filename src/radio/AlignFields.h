@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
 #include <cstdint>
 
@@ -9,14 +7,11 @@ namespace MemoryImage {
 struct AlignValues;
 }
 
-// The sixteen alignment values as the program shows them: the one description the write
-// dialog, the test-mode dialog and the memory image's alignment blocks are built from.
+// The sixteen alignment values: the one description the memory image's alignment blocks and
+// the alignment dialogs are built from (the dialogs name and label them, AlignFieldLabels).
 namespace AlignFields {
 
 struct Field {
-    const char* name;         // the write dialog's field, also named in its messages
-    const char* testModeName; // the test-mode dialog's field; nullptr: that dialog has none
-    QString label;
     uint16_t address;    // where the radio keeps the value
     uint8_t designValue; // what the initialising write puts in unless it is changed
     uint8_t& (*value)(MemoryImage::AlignValues& values); // the value in AlignValues

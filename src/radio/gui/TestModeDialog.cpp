@@ -4,6 +4,7 @@
 #include "radio/PortWorker.h"
 #include "radio/TestMode.h"
 #include "radio/gui/AlignField.h"
+#include "radio/gui/AlignFieldLabels.h"
 #include "radio/gui/WriteMessages.h"
 #include "ui/Twips.h"
 
@@ -58,7 +59,8 @@ void TestModeDialog::buildFields(QWidget* area) {
     const auto y = [this](int twips) { return twipsToPixelsY(*this, twips); };
     int left = 0, right = 0;
     for (const AlignFields::Field& value : AlignFields::all()) {
-        if (!value.testModeName)
+        const AlignFieldLabel& shown = alignFieldLabel(value.address);
+        if (!shown.testModeName)
             continue;
         const bool deviation = AlignFields::isDeviation(value);
         const int top = deviation ? FirstDeviationTop + RowStep * right++
@@ -68,11 +70,11 @@ void TestModeDialog::buildFields(QWidget* area) {
         const int labelLeft = deviation ? RightLabel : LeftLabel;
         const int fieldLeft = deviation ? RightField : LeftField;
         // Until the first read-out the fields show 0, the deviation points 255.
-        auto* field = new AlignField(QLatin1String(value.testModeName),
+        auto* field = new AlignField(QLatin1String(shown.testModeName),
                                      deviation ? QStringLiteral("255") : QStringLiteral("0"), area);
         field->setGeometry(x(fieldLeft), y(top), x(FieldWidth), y(FieldHeight));
-        auto* label = new QLabel(value.label, area);
-        label->setObjectName(QStringLiteral("Lbl") + QLatin1String(value.testModeName));
+        auto* label = new QLabel(shown.label, area);
+        label->setObjectName(QStringLiteral("Lbl") + QLatin1String(shown.testModeName));
         label->setGeometry(x(labelLeft), y(top), x(fieldLeft - labelLeft), y(FieldHeight));
         m_fields.push_back({field, &value});
         connect(field, &QLineEdit::textChanged, this, &TestModeDialog::fieldChanged);

@@ -4,6 +4,7 @@
 #include "radio/AlignFields.h"
 #include "radio/AlignText.h"
 #include "radio/gui/AlignField.h"
+#include "radio/gui/AlignFieldLabels.h"
 #include "radio/gui/WriteMessages.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -128,13 +129,14 @@ void WriteDialog::buildAlignFields() {
         const bool batteryLow = value.address == MemoryImage::BatteryLowAddress;
         const int width = batteryLow ? NarrowFieldWidth : FieldWidth;
         const QColor colour = deviation ? DeviationColour : PairColours[row / 2];
-        auto* field = new AlignField(QLatin1String(value.name), QString::number(value.designValue),
-                                     m_alignFrame);
+        const AlignFieldLabel& shown = alignFieldLabel(value.address);
+        auto* field = new AlignField(QLatin1String(shown.writeName),
+                                     QString::number(value.designValue), m_alignFrame);
         field->setGeometry(x(fieldLeft), y(top), x(width), y(FieldHeight));
         paintText(field, QPalette::Text, colour);
         m_fields.push_back({field, &value});
-        auto* label = new QLabel(value.label, m_alignFrame);
-        label->setObjectName(QStringLiteral("Lbl") + QLatin1String(value.name));
+        auto* label = new QLabel(shown.label, m_alignFrame);
+        label->setObjectName(QStringLiteral("Lbl") + QLatin1String(shown.writeName));
         label->setGeometry(x(labelLeft), y(top), x(fieldLeft - labelLeft), y(FieldHeight));
         paintText(label, QPalette::WindowText, colour);
         // The transmit-frequency value is written as its default and cannot be edited.
@@ -200,7 +202,8 @@ std::optional<MemoryImage::AlignValues> WriteDialog::alignValues() {
     for (const FieldSlot& slot : m_fields) {
         const std::optional<uint8_t> value = slot.field->value();
         if (!value) {
-            tell(WriteMessages::badAlignValue(QLatin1String(slot.value->name)));
+            tell(WriteMessages::badAlignValue(
+                QLatin1String(alignFieldLabel(slot.value->address).writeName)));
             return std::nullopt;
         }
         slot.value->value(values) = *value;
