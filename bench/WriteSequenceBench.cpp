@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
         return 1;
 
     Session session(settings);
-    session.setBand(QStringLiteral("400-470MHz"), CaptionStyle::DataFile);
+    session.setBand(QStringLiteral("400-470MHz"), BandSource::DataFile);
     session.codeplug().setChannels(fullPlan());
     WriteDialog dialog(session, nullptr);
     if (!dialog.Load(1))

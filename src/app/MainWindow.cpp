@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutBox.h"
+#include "app/FrameCaption.h"
 #include "app/Pictures.h"
 #include "app/SplashScreen.h"
-#include "codeplug/Caption.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "codeplug/gui/ChannelWindow.h"
@@ -427,7 +427,7 @@ void MainWindow::showPortNote(bool always) {
 }
 
 void MainWindow::showCaption() {
-    setWindowTitle(frameCaption(m_session.bandText(), m_session.captionStyle()));
+    setWindowTitle(frameCaption(m_session.bandText(), m_session.bandSource()));
 }
 
 ElidedLabel* MainWindow::statusNote(ElidedLabel*& note, const char* name) {
@@ -637,7 +637,7 @@ void MainWindow::loadSettings() {
     m_radio->showPort(loaded.port);
     showPortDevices();
     m_portWatch->start();
-    m_session.setBand(loaded.bandText, CaptionStyle::Radio);
+    m_session.setBand(loaded.bandText, BandSource::Program);
 }
 
 ChannelWindow* MainWindow::channelWindow() {

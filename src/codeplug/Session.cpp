@@ -10,8 +10,8 @@ void Session::noteSettingsProblem(const QString& note) {
     emit settingsNotSaved(m_settingsProblem);
 }
 
-void Session::setBand(const QString& bandText, CaptionStyle style) {
+void Session::setBand(const QString& bandText, BandSource source) {
     m_bandText = bandText;
-    m_captionStyle = style;
+    m_bandSource = source;
     emit bandChanged();
 }

@@ -7,12 +7,13 @@
 #include <QObject>
 #include <QString>
 
-// How the frame window's caption presents the band: after start-up, a band change or a radio
-// read ("QELTA70   [band]"), or after a data file was opened ("QELT-52   [band ]").
-enum class CaptionStyle { Radio, DataFile };
+// Where the selected band came from: the program's own choice (start-up, a band change or a
+// radio read) or a data file that was opened. The frame window's caption shows the two
+// differently (app/FrameCaption.h).
+enum class BandSource { Program, DataFile };
 
 // The program's working state, shared by every window, dialog and command: the settings file,
-// the codeplug with its undo history, the selected band text with the way the caption shows it, and
+// the codeplug with its undo history, the selected band text with where it came from, and
 // whether the program is closing. It is created before the first window and destroyed after the
 // last, so every holder of a reference can rely on it.
 class Session : public QObject {
@@ -29,8 +30,8 @@ public:
     const PlanHistory& history() const { return m_history; }
 
     const QString& bandText() const { return m_bandText; }
-    CaptionStyle captionStyle() const { return m_captionStyle; }
-    void setBand(const QString& bandText, CaptionStyle style);
+    BandSource bandSource() const { return m_bandSource; }
+    void setBand(const QString& bandText, BandSource source);
 
     // False from the end of start-up; true once the program is closing. Until then the
     // program's modeless windows only hide when closed, so what they show survives.
@@ -59,7 +60,7 @@ private:
     Codeplug m_codeplug;
     PlanHistory m_history{m_codeplug};
     QString m_bandText;
-    CaptionStyle m_captionStyle = CaptionStyle::Radio;
+    BandSource m_bandSource = BandSource::Program;
     bool m_closing = false;
     QString m_settingsProblem;
 };

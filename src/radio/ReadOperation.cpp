@@ -80,7 +80,7 @@ BandTaken takeBand(Session& session, const QString& bandText) {
     const BandTaken taken{placed.placement != BandList::Placement::Damaged, placed.placement};
     // A band the settings could not keep still holds for this run.
     if (taken.looked)
-        session.setBand(bandText, CaptionStyle::Radio);
+        session.setBand(bandText, BandSource::Program);
     return taken;
 }
 

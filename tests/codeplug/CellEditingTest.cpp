@@ -128,10 +128,10 @@ TEST_F(CellEditingTest, RealCautionBoxDuringACommitIsShownOnceOverTheChannelWind
 }
 
 TEST_F(CellEditingTest, BandWithOtherDigitCountsUsesItsOwnLimits) {
-    frame->session().setBand("1240-1300MHz", CaptionStyle::DataFile);
+    frame->session().setBand("1240-1300MHz", BandSource::DataFile);
     typeFrequency(1, ColRxFrequency, "435");
     EXPECT_EQ(prompts.messages().size(), 1);
-    frame->session().setBand("no limits here", CaptionStyle::Radio);
+    frame->session().setBand("no limits here", BandSource::Program);
     typeFrequency(2, ColRxFrequency, "435");
     EXPECT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(cell(2, ColRxFrequency), "435.00000");

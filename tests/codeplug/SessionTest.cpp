@@ -44,10 +44,10 @@ TEST(Session, BandChangesAreSignalled) {
     TempSettings temp;
     Session session(temp.path());
     QSignalSpy changed(&session, &Session::bandChanged);
-    session.setBand("136-174MHz", CaptionStyle::DataFile);
+    session.setBand("136-174MHz", BandSource::DataFile);
     EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(session.bandText(), "136-174MHz");
-    EXPECT_EQ(session.captionStyle(), CaptionStyle::DataFile);
+    EXPECT_EQ(session.bandSource(), BandSource::DataFile);
 }
 
 } // namespace

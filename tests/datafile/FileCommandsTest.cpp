@@ -176,7 +176,7 @@ TEST_F(FileCommandsTest, FailedSaveShowsTheReasonAndLeavesNoFile) {
 
 TEST_F(FileCommandsTest, NewAsksThenClearsChannelsAndOptionsButKeepsBand) {
     fillSample();
-    frame->session().setBand("136-174MHz", CaptionStyle::Radio);
+    frame->session().setBand("136-174MHz", BandSource::Program);
     prompts.answer(QMessageBox::Cancel);
     action("MDIFileNew")->trigger();
     EXPECT_EQ(cell(1, ColRxFrequency), "146.52000");

@@ -141,7 +141,7 @@ TEST_F(ReadOperationTest, DamagedBandListIsLeftAloneAndTheReadGoesOn) {
     TempSettings temp;
     temp.write("[0]\r\nlistcount=x\r\nlistlast=1\r\nBAND0=136-174MHz\r\n");
     Session session(temp.path());
-    session.setBand("136-174MHz", CaptionStyle::Radio);
+    session.setBand("136-174MHz", BandSource::Program);
     const QByteArray before = temp.bytes();
     QSignalSpy planRead(&session, &Session::planRead);
     const ReadOperation::SessionResult result = ReadOperation::readInto(session, *link);
@@ -157,7 +157,7 @@ TEST_F(ReadOperationTest, FailedReadLeavesThePlanAsItWasButKeepsTheBand) {
     temp.write("[0]\r\nlistcount=3\r\nlistlast=0\r\nBAND0=136-174MHz\r\nBAND1=400-470MHz\r\n"
                "BAND2=400-430MHz\r\nBAND3=430-470MHz\r\n");
     Session session(temp.path());
-    session.setBand("136-174MHz", CaptionStyle::Radio);
+    session.setBand("136-174MHz", BandSource::Program);
     session.codeplug().fillNewChannel(30, "145.00000");
     ASSERT_TRUE(session.codeplug().setFeature(Feature::Squelch, 9));
     const ChannelTable channels = session.codeplug().channels();

@@ -368,7 +368,7 @@ TEST_F(WriteDialogTest, UnstorableRowOrBandSendsNothingAndSaysWhy) {
             codeplug().fillNewChannel(c.row, "145.00000");
             codeplug().setTextMatrix(c.row, c.column, c.text);
         }
-        session->setBand(c.band, CaptionStyle::DataFile);
+        session->setBand(c.band, BandSource::DataFile);
         radio.clearReceivedFrames();
         const qsizetype before = prompts.messages().size();
         withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
@@ -389,7 +389,7 @@ TEST_F(WriteDialogTest, RefusalListsEveryBadChannelAndTheBandInOneMessage) {
     codeplug().setTextMatrix(9, ColTxFrequency, "435.025001");
     codeplug().fillNewChannel(60, "145.00000");
     codeplug().setTextMatrix(60, ColRxFrequency, "563.20000");
-    session->setBand("UHF", CaptionStyle::DataFile);
+    session->setBand("UHF", BandSource::DataFile);
     radio.clearReceivedFrames();
     withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
     QTest::qWait(100);

@@ -60,7 +60,7 @@ void ModelWindow::onAccept() {
         // The caption shows the stored selection; when settings cannot be stored (the status
         // bar says so), the chosen band holds for this run.
         m_session.setBand(stored ? selectedBandText(settings) : m_bands->currentText(),
-                          CaptionStyle::Radio);
+                          BandSource::Program);
     }
     accept();
 }

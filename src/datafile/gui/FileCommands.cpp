@@ -69,7 +69,7 @@ bool FileCommands::openFile(const QString& path, OpenAs as) {
         m_session.history().markSaved();
     if (!opened.settingsProblem.isEmpty())
         m_session.noteSettingsProblem(opened.settingsProblem);
-    m_session.setBand(opened.bandText, CaptionStyle::DataFile);
+    m_session.setBand(opened.bandText, BandSource::DataFile);
     if (opened.bandListFull)
         showMessage(m_window, CodeplugMessages::bandListFull(opened.bandText));
     return true;

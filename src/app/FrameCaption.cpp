@@ -1,7 +1,7 @@
-#include "codeplug/Caption.h"
+#include "app/FrameCaption.h"
 
-QString frameCaption(const QString& bandText, CaptionStyle style) {
-    if (style == CaptionStyle::DataFile)
+QString frameCaption(const QString& bandText, BandSource source) {
+    if (source == BandSource::DataFile)
         return QStringLiteral("QELT-52   [") + bandText + QStringLiteral(" ]");
     return QStringLiteral("QELTA70   [") + bandText + QStringLiteral("]");
 }
