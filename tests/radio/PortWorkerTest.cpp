@@ -11,11 +11,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <tuple>
 
 namespace {
 
 const QStringList Channel1 = {"435.02500", "D023I", "440.02500", "88.5", "Low", "12.5KHz", "Off"};
+
+// Runs one job of `kind` on `worker` and returns how it ended; nothing when it did not end in
+// time.
+std::optional<JobResult> runJob(PortWorker& worker, RadioJob::Kind kind) {
+    QSignalSpy finished(&worker, &PortWorker::finished);
+    RadioJob job;
+    job.kind = kind;
+    if (!worker.start(job) || !finished.wait(30000))
+        return std::nullopt;
+    return finished.first().first().value<JobResult>();
+}
 
 // A radio job run by a PortWorker against the simulated radio on a pseudo-terminal. The radio
 // lives on this thread, the worker's port and link on the worker's own.
@@ -216,12 +228,9 @@ TEST_F(PortWorkerTest, WritesWaitForTheOutputQueueOnTheWorkersThread) {
                 return c.looksBeforeEmpty < 0 || look < c.looksBeforeEmpty ? c.queuedAtFirst : 0;
             });
         });
-        QSignalSpy finished(&w, &PortWorker::finished);
-        RadioJob probe;
-        probe.kind = RadioJob::Kind::Probe;
-        ASSERT_TRUE(w.start(probe));
-        ASSERT_TRUE(finished.wait(30000));
-        const auto r = finished.first().first().value<JobResult>();
+        const std::optional<JobResult> ended = runJob(w, RadioJob::Kind::Probe);
+        ASSERT_TRUE(ended);
+        const JobResult& r = *ended;
         EXPECT_EQ(r.outcome, c.outcome) << r.reason.toStdString();
         EXPECT_GT(looks.load(), c.looksBeforeEmpty);
         EXPECT_TRUE(lookedOnAnotherThread);
@@ -273,12 +282,9 @@ TEST_F(PortWorkerTest, APortOpenedHereIsWorkedOnTheWorkersThreadWithAllItsParts)
     ThreadNotingPort::partsOnTheWritingThread = false;
     ThreadNotingPort::writtenOn = nullptr;
     PortWorker w(radio.devicePath(), std::make_unique<ThreadNotingPort>(std::move(serial)));
-    QSignalSpy finished(&w, &PortWorker::finished);
-    RadioJob read;
-    read.kind = RadioJob::Kind::Read;
-    ASSERT_TRUE(w.start(read));
-    ASSERT_TRUE(finished.wait(30000));
-    const auto r = finished.first().first().value<JobResult>();
+    const std::optional<JobResult> ended = runJob(w, RadioJob::Kind::Read);
+    ASSERT_TRUE(ended);
+    const JobResult& r = *ended;
     ASSERT_EQ(r.outcome, RadioOutcome::Success) << r.reason.toStdString();
     EXPECT_EQ(r.read->plan.channels.row(1).cell(ColRxFrequency), Channel1.at(0));
     EXPECT_NE(ThreadNotingPort::writtenOn.load(), QThread::currentThread());
@@ -287,12 +293,9 @@ TEST_F(PortWorkerTest, APortOpenedHereIsWorkedOnTheWorkersThreadWithAllItsParts)
 
 TEST_F(PortWorkerTest, APortThatDoesNotOpenSaysWhy) {
     PortWorker w(QStringLiteral("/dev/qelta70-no-such-device"));
-    QSignalSpy finished(&w, &PortWorker::finished);
-    RadioJob probe;
-    probe.kind = RadioJob::Kind::Probe;
-    ASSERT_TRUE(w.start(probe));
-    ASSERT_TRUE(finished.wait(10000));
-    const auto r = finished.first().first().value<JobResult>();
+    const std::optional<JobResult> ended = runJob(w, RadioJob::Kind::Probe);
+    ASSERT_TRUE(ended);
+    const JobResult& r = *ended;
     ASSERT_FALSE(r.opened());
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(describe(*r.openError).contains("qelta70-no-such-device"))
