@@ -125,7 +125,7 @@ const ToolButton ToolButtons[] = {
 } // namespace
 
 MainWindow::MainWindow(Session& session, QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_files(new FileCommands(this, session)),
+    : QMainWindow(parent), m_session(session), m_files(new FileCommands(this, session, m_closing)),
       m_csv(new CsvCommands(this, session)), m_clipboard(new ClipboardCommands(this, session)),
       m_radio(new RadioCommands(this, session)) {
     setObjectName(QStringLiteral("MDIForm1"));
@@ -197,7 +197,7 @@ MainWindow::~MainWindow() {
 
 Codeplug& MainWindow::codeplug() { return m_session.codeplug(); }
 
-bool MainWindow::IsClosing() const { return m_session.IsClosing(); }
+bool MainWindow::isClosing() const { return m_closing.isClosing(); }
 
 void MainWindow::createMenus() {
     const auto files = m_files;
@@ -500,10 +500,10 @@ MainWindow::Keeping MainWindow::keepUnsavedPlan(QString* path, QString* error) {
     {
         // Text still being typed in a cell lands first, without a warning box: a box now
         // could hold up a logout or a SIGTERM.
-        const bool closing = m_session.IsClosing();
-        m_session.setClosing(true);
+        const bool closing = m_closing.isClosing();
+        m_closing.setClosing(true);
         m_session.codeplug().settle();
-        m_session.setClosing(closing);
+        m_closing.setClosing(closing);
     }
     const PlanHistory& history = m_session.history();
     if (!history.isModified() || m_keptGeneration == history.generation())
@@ -614,8 +614,8 @@ void MainWindow::Load(std::chrono::milliseconds splashTime) {
 
     loadSettings();
     showLastSession();
-    m_session.setClosing(false);
-    m_options = new OptionsWindow(m_session, this);
+    m_closing.setClosing(false);
+    m_options = new OptionsWindow(m_session, m_closing, this);
 }
 
 void MainWindow::Timer1_Timer() {
@@ -642,7 +642,7 @@ void MainWindow::loadSettings() {
 
 ChannelWindow* MainWindow::channelWindow() {
     if (!m_channels) {
-        m_channels = new ChannelWindow(m_session, this);
+        m_channels = new ChannelWindow(m_session, m_closing, this);
         m_channels->move(workAreaPoint(ChannelWindowLeft, ChannelWindowTop));
     }
     return m_channels;
@@ -695,7 +695,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    m_session.setClosing(true);
+    m_closing.setClosing(true);
     if (m_channels)
         m_channels->close();
     if (m_options)

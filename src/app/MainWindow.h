@@ -2,6 +2,7 @@
 
 #include "radio/SerialDevices.h"
 #include "settings/StartupSettings.h"
+#include "ui/ProgramClosing.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -55,7 +56,7 @@ public:
 
     Session& session() { return m_session; }
     Codeplug& codeplug();
-    bool IsClosing() const;
+    bool isClosing() const;
 
     // The checked port 1..4, or 0 when none is checked.
     int checkedPort() const;
@@ -118,6 +119,7 @@ private:
     QPoint workAreaPoint(int twipsRight, int twipsDown) const;
 
     Session& m_session;
+    ProgramClosing m_closing; // made before the windows and commands that are handed it
     FileCommands* m_files = nullptr;
     CsvCommands* m_csv = nullptr;
     ClipboardCommands* m_clipboard = nullptr;

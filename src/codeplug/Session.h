@@ -13,9 +13,9 @@
 enum class BandSource { Program, DataFile };
 
 // The program's working state, shared by every window, dialog and command: the settings file,
-// the codeplug with its undo history, the selected band text with where it came from, and
-// whether the program is closing. It is created before the first window and destroyed after the
-// last, so every holder of a reference can rely on it.
+// the codeplug with its undo history, and the selected band text with where it came from. It is
+// created before the first window and destroyed after the last, so every holder of a reference
+// can rely on it.
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -32,11 +32,6 @@ public:
     const QString& bandText() const { return m_bandText; }
     BandSource bandSource() const { return m_bandSource; }
     void setBand(const QString& bandText, BandSource source);
-
-    // False from the end of start-up; true once the program is closing. Until then the
-    // program's modeless windows only hide when closed, so what they show survives.
-    bool IsClosing() const { return m_closing; }
-    void setClosing(bool closing) { m_closing = closing; }
 
     // A plan was read from a radio and now is the codeplug.
     void tellPlanRead() { emit planRead(); }
@@ -61,6 +56,5 @@ private:
     PlanHistory m_history{m_codeplug};
     QString m_bandText;
     BandSource m_bandSource = BandSource::Program;
-    bool m_closing = false;
     QString m_settingsProblem;
 };

@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, FirstStartCreatesDefaultsAndShowsBandInCaption) {
     EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
     EXPECT_TRUE(action("mnuCOM1item")->isChecked());
     EXPECT_TRUE(action("Tlb1_COM1")->isChecked());
-    EXPECT_FALSE(frame->IsClosing());
+    EXPECT_FALSE(frame->isClosing());
     ASSERT_NE(frame->optionsWindow(), nullptr);
     EXPECT_FALSE(frame->optionsWindow()->isVisible());
 }
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, DamagedSettingsNeverStopStartUp) {
         temp.write(file);
         start();
         EXPECT_TRUE(frame->windowTitle().startsWith("QELTA70   [")) << file.toHex().constData();
-        EXPECT_FALSE(frame->IsClosing());
+        EXPECT_FALSE(frame->isClosing());
     }
 }
 
@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, ExitClosesEverythingWithoutAQuestion) {
     action("MDIEditOPT")->trigger();
     QPointer<ChannelWindow> channels = frame->channelWindow();
     action("MDIFileExit")->trigger();
-    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_TRUE(frame->isClosing());
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(channels->isVisible());
     EXPECT_FALSE(frame->optionsWindow()->isVisible());

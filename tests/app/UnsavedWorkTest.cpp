@@ -167,7 +167,7 @@ TEST_F(UnsavedWorkTest, ExitOnAFullDiskSaysWhyAndOffersSaveAsQuitAnywayOrCancel)
         EXPECT_TRUE(question.buttonTexts.contains({QMessageBox::Save, "Save As..."}));
 
         EXPECT_EQ(frame->isVisible(), c.stillRunning);
-        EXPECT_EQ(session->IsClosing(), !c.stillRunning);
+        EXPECT_EQ(frame->isClosing(), !c.stillRunning);
         EXPECT_EQ(session->history().isModified(), !c.saveOnAnotherDisk);
         if (c.saveOnAnotherDisk) {
             EXPECT_TRUE(bytesOf(saveAs) == plan);

@@ -8,6 +8,7 @@
 #include "codeplug/Session.h"
 #include "codeplug/ToneList.h"
 #include "codeplug/gui/CodeplugMessages.h"
+#include "ui/ProgramClosing.h"
 #include "ui/Twips.h"
 
 #include <QComboBox>
@@ -56,8 +57,8 @@ public:
 };
 } // namespace
 
-ChannelWindow::ChannelWindow(Session& session, QWidget* parent)
-    : ChildWindow(parent), m_session(session), m_codeplug(session.codeplug()) {
+ChannelWindow::ChannelWindow(Session& session, const ProgramClosing& closing, QWidget* parent)
+    : ChildWindow(parent), m_session(session), m_closing(closing), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmCHEdit"));
     setWindowTitle(QStringLiteral("Channel Information"));
 
@@ -134,7 +135,7 @@ ChannelWindow::ChannelWindow(Session& session, QWidget* parent)
     setCurrentCell(1, ColRxFrequency);
 }
 
-bool ChannelWindow::programClosing() const { return m_session.IsClosing(); }
+bool ChannelWindow::programClosing() const { return m_closing.isClosing(); }
 
 int ChannelWindow::cellWidth(const QString& text) const {
     // What the grid's delegate asks for a cell with this text.

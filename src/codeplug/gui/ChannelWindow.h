@@ -8,6 +8,7 @@
 
 class ChannelTableModel;
 class Codeplug;
+class ProgramClosing;
 class Session;
 class QComboBox;
 class QHeaderView;
@@ -25,7 +26,7 @@ class QTableView;
 class ChannelWindow : public ChildWindow {
     Q_OBJECT
 public:
-    ChannelWindow(Session& session, QWidget* parent);
+    ChannelWindow(Session& session, const ProgramClosing& closing, QWidget* parent);
 
     QTableView* grid() const { return m_grid; }
     ChannelTableModel* model() const { return m_model; }
@@ -77,6 +78,7 @@ private:
     void onChannelDelete();
 
     Session& m_session;
+    const ProgramClosing& m_closing;
     Codeplug& m_codeplug;
     ChannelTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;

@@ -3,6 +3,7 @@
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
+#include "ui/ProgramClosing.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,8 +26,8 @@ constexpr Placement Placements[] = {
 };
 } // namespace
 
-OptionsWindow::OptionsWindow(Session& session, QWidget* parent)
-    : ChildWindow(parent), m_session(session), m_codeplug(session.codeplug()) {
+OptionsWindow::OptionsWindow(Session& session, const ProgramClosing& closing, QWidget* parent)
+    : ChildWindow(parent), m_session(session), m_closing(closing), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Optional Features"));
 
@@ -74,4 +75,4 @@ void OptionsWindow::showFeatures() {
         list(f)->setCurrentIndex(m_codeplug.features().index(f));
 }
 
-bool OptionsWindow::programClosing() const { return m_session.IsClosing(); }
+bool OptionsWindow::programClosing() const { return m_closing.isClosing(); }

@@ -6,6 +6,7 @@
 #include <array>
 
 class Codeplug;
+class ProgramClosing;
 class Session;
 class QComboBox;
 
@@ -14,7 +15,7 @@ class QComboBox;
 class OptionsWindow : public ChildWindow {
     Q_OBJECT
 public:
-    OptionsWindow(Session& session, QWidget* parent);
+    OptionsWindow(Session& session, const ProgramClosing& closing, QWidget* parent);
 
     QComboBox* list(Feature feature) const { return m_lists[static_cast<int>(feature)]; }
 
@@ -25,6 +26,7 @@ private:
     void showFeatures();
 
     Session& m_session;
+    const ProgramClosing& m_closing;
     Codeplug& m_codeplug;
     std::array<QComboBox*, FeatureCount> m_lists{};
 };

@@ -10,11 +10,12 @@
 #include "datafile/gui/DataFileMessages.h"
 #include "datafile/gui/RecoverDialog.h"
 #include "ui/ModalRun.h"
+#include "ui/ProgramClosing.h"
 
 #include <QFileInfo>
 
-FileCommands::FileCommands(QWidget* window, Session& session)
-    : QObject(window), m_window(window), m_session(session),
+FileCommands::FileCommands(QWidget* window, Session& session, const ProgramClosing& closing)
+    : QObject(window), m_window(window), m_session(session), m_closing(closing),
       m_autosave(new Autosave(session, this)) {}
 
 void FileCommands::newPlan() {
@@ -106,7 +107,7 @@ void FileCommands::offerRecovered() {
         showMessage(m_window, DataFileMessages::recoveredPlanFound(newest.time, newest.channels))) {
     case QMessageBox::Open:
         // Not once the program is being ended while the question was open.
-        if (!m_session.IsClosing())
+        if (!m_closing.isClosing())
             (void)openUnsaved(newest.path);
         break;
     case QMessageBox::Discard:

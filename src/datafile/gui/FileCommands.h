@@ -5,6 +5,7 @@
 
 class Autosave;
 class QWidget;
+class ProgramClosing;
 class Session;
 
 // File > New, Open..., Save and Recover Unsaved Plan...: the questions, the file dialogs and
@@ -14,7 +15,7 @@ class FileCommands : public QObject {
     Q_OBJECT
 public:
     // Messages and file dialogs are shown over `window`.
-    FileCommands(QWidget* window, Session& session);
+    FileCommands(QWidget* window, Session& session, const ProgramClosing& closing);
 
     void newPlan();
     void Open();
@@ -47,6 +48,7 @@ private:
 
     QWidget* m_window;
     Session& m_session;
+    const ProgramClosing& m_closing;
     QString m_fileName;
     Autosave* m_autosave = nullptr;
 };
