@@ -1,6 +1,7 @@
 #include "cli/CliPorts.h"
 
 #include "cli/CliReport.h"
+#include "codeplug/ChannelText.h"
 #include "radio/MemoryImage.h"
 #include "radio/RadioPort.h"
 #include "settings/SafeFile.h"
@@ -116,18 +117,20 @@ QString columnName(int column) { return ChannelTable::headerTexts().value(column
 QStringList differences(const ReadOperation::Plan& radio, const DataFile::Contents& plan) {
     QStringList found;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        const ChannelRow inRadio = radio.channels.row(row);
+        const Channel& inRadio = radio.channels.channel(row);
         // The row as a write stores it: a used row with an empty tone, power or width cell
         // comes back from the radio with that cell filled in, and is the same channel.
-        ChannelRow inFile = plan.channels.row(row);
+        Channel inFile = plan.channels.channel(row);
         if (const auto stored = MemoryImage::encodeChannel(inFile); stored.ok())
             inFile = MemoryImage::decodeChannelRecord(stored.record);
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
-            if (inRadio.cell(c) == inFile.cell(c))
+            const QString inRadioText = ChannelText::cell(inRadio, c);
+            const QString inFileText = ChannelText::cell(inFile, c);
+            if (inRadioText == inFileText)
                 continue;
             found << QStringLiteral("channel %1 %2: radio \"%3\", file \"%4\"")
-                         .arg(plan.channels.TextMatrix(row, ColNumber), columnName(c),
-                              inRadio.cell(c), inFile.cell(c));
+                         .arg(plan.channels.numberText(row), columnName(c), inRadioText,
+                              inFileText);
         }
     }
     for (Feature f : AllFeatures) {

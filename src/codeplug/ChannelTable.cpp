@@ -7,26 +7,8 @@ const QString ChannelTable::FormatString = QStringLiteral(
     "Option  ");
 
 namespace {
-bool validCell(int row, int column) {
-    return row >= 0 && row < ChannelTable::Rows && column >= 0 && column < ChannelTable::Cols;
-}
+QString ownNumber(int row) { return QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0')); }
 } // namespace
-
-ChannelRow::ChannelRow(const QStringList& texts) {
-    for (int column = ColRxFrequency; column <= ColOption; ++column)
-        setCell(column, texts.value(column - ColRxFrequency));
-}
-
-QString ChannelRow::cell(int column) const {
-    return isDataColumn(column) ? m_cells[column - ColRxFrequency] : QString();
-}
-
-void ChannelRow::setCell(int column, const QString& text) {
-    if (isDataColumn(column))
-        m_cells[column - ColRxFrequency] = text;
-}
-
-QStringList ChannelRow::texts() const { return QStringList(m_cells.begin(), m_cells.end()); }
 
 QStringList ChannelTable::headerTexts() {
     QStringList texts = FormatString.split(QLatin1Char('|'));
@@ -37,50 +19,19 @@ QStringList ChannelTable::headerTexts() {
     return texts;
 }
 
-ChannelTable::ChannelTable() {
-    // Made once: a new table shares these texts, so making one costs no allocation.
-    static const auto emptyTable = [] {
-        std::array<std::array<QString, Cols>, Rows> cells;
-        const QStringList header = headerTexts();
-        for (int c = 0; c < Cols; ++c)
-            cells[0][c] = header.value(c);
-        for (int r = 1; r < Rows; ++r)
-            cells[r][ColNumber] = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
-        return cells;
-    }();
-    m_cells = emptyTable;
+const Channel& ChannelTable::channel(int row) const {
+    static const Channel empty;
+    return isChannelRow(row) ? m_channels[std::size_t(row - 1)] : empty;
 }
 
-QString ChannelTable::TextMatrix(int row, int column) const {
-    return validCell(row, column) ? m_cells[row][column] : QString();
-}
-
-bool ChannelTable::setTextMatrix(int row, int column, const QString& text) {
-    if (!validCell(row, column) || m_cells[row][column] == text)
+bool ChannelTable::setChannel(int row, const Channel& channel) {
+    if (!isChannelRow(row) || m_channels[std::size_t(row - 1)] == channel)
         return false;
-    m_cells[row][column] = text;
+    m_channels[std::size_t(row - 1)] = channel;
     return true;
 }
 
-ChannelRow ChannelTable::row(int row) const {
-    ChannelRow cells;
-    if (isChannelRow(row)) {
-        for (int c = FirstDataColumn; c <= LastDataColumn; ++c)
-            cells.setCell(c, m_cells[row][c]);
-    }
-    return cells;
-}
-
-bool ChannelTable::setRow(int row, const ChannelRow& cells) {
-    if (!isChannelRow(row))
-        return false;
-    bool changed = false;
-    for (int c = FirstDataColumn; c <= LastDataColumn; ++c)
-        changed |= setTextMatrix(row, c, cells.cell(c));
-    return changed;
-}
-
-bool ChannelTable::clearRow(int row) { return setRow(row, ChannelRow()); }
+bool ChannelTable::clearRow(int row) { return setChannel(row, Channel()); }
 
 bool ChannelTable::clear() {
     bool changed = false;
@@ -92,10 +43,27 @@ bool ChannelTable::clear() {
 bool ChannelTable::swapRows(int a, int b) {
     if (!isChannelRow(a) || !isChannelRow(b))
         return false;
-    bool changed = false;
-    for (int c = FirstDataColumn; c <= LastDataColumn; ++c) {
-        changed |= m_cells[a][c] != m_cells[b][c];
-        std::swap(m_cells[a][c], m_cells[b][c]);
-    }
+    Channel& first = m_channels[std::size_t(a - 1)];
+    Channel& second = m_channels[std::size_t(b - 1)];
+    const bool changed = first != second;
+    std::swap(first, second);
     return changed;
+}
+
+QString ChannelTable::numberText(int row) const {
+    if (!isChannelRow(row))
+        return {};
+    const std::optional<QString>& filed = m_numbersAsFiled[std::size_t(row - 1)];
+    return filed ? *filed : ownNumber(row);
+}
+
+bool ChannelTable::setNumberText(int row, const QString& text) {
+    if (!isChannelRow(row) || numberText(row) == text)
+        return false;
+    std::optional<QString>& filed = m_numbersAsFiled[std::size_t(row - 1)];
+    if (text == ownNumber(row))
+        filed.reset();
+    else
+        filed = text;
+    return true;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "codeplug/PlanCell.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
-// Columns of the channel table. Column 0 holds the channel number, 1..7 the channel's data.
+// Columns of the channel table as the grid, the data file and messages count them. Column 0
+// holds the channel number, 1..7 the channel's data.
 enum ChannelColumn : int {
     ColNumber = 0,
     ColRxFrequency = 1,
@@ -17,32 +21,36 @@ enum ChannelColumn : int {
     ColOption = 7,
 };
 
-// The seven data cells of one channel (columns ColRxFrequency..ColOption), reached by column.
-class ChannelRow {
-public:
-    static constexpr int CellCount = ColOption;
+// One channel: its seven cells. A channel is in use when it has a receive frequency; an unused
+// channel's other cells are normally empty, but a data file may fill them, and they are kept.
+struct Channel {
+    PlanCell<Frequency> rxFrequency;
+    PlanCell<Tone> decodeTone;
+    PlanCell<Frequency> txFrequency; // empty: the channel does not transmit
+    PlanCell<Tone> encodeTone;
+    PlanCell<TxPower> txPower;
+    PlanCell<Bandwidth> bandwidth;
+    PlanCell<VoiceOption> option;
 
-    ChannelRow() = default;
-    // The texts of columns 1..7 in order; missing texts are empty, extra ones ignored.
-    explicit ChannelRow(const QStringList& texts);
+    // A channel as the editor makes it from a receive frequency: no tones, the same transmit
+    // frequency, high power, wide, no voice option.
+    static Channel made(Frequency frequency) {
+        return {frequency,     Tone(),          frequency,       Tone(),
+                TxPower::High, Bandwidth::Wide, VoiceOption::Off};
+    }
 
-    // Columns outside 1..7 read as the empty text and ignore writes.
-    QString cell(int column) const;
-    void setCell(int column, const QString& text);
+    bool isInUse() const { return !rxFrequency.isEmpty(); }
 
-    QStringList texts() const;
-
-    bool operator==(const ChannelRow& other) const { return m_cells == other.m_cells; }
-    bool operator!=(const ChannelRow& other) const { return !(*this == other); }
-
-private:
-    static bool isDataColumn(int column) { return column >= ColRxFrequency && column <= ColOption; }
-    std::array<QString, CellCount> m_cells;
+    bool operator==(const Channel& other) const {
+        return rxFrequency == other.rxFrequency && decodeTone == other.decodeTone &&
+               txFrequency == other.txFrequency && encodeTone == other.encodeTone &&
+               txPower == other.txPower && bandwidth == other.bandwidth && option == other.option;
+    }
+    bool operator!=(const Channel& other) const { return !(*this == other); }
 };
 
-// The channel plan as text cells: 81 rows by 8 columns. Row 0 is the header, column 0 the
-// channel number "01".."80"; rows 1..80 are channels 1..80. A channel is in use when its
-// RX Frequency cell is not empty. The table does not validate what is put into it.
+// The channel plan: channels 1..80. Rows count from 1 as the channel numbers do; row 0 is the
+// header of the grid and the data file.
 class ChannelTable {
 public:
     static constexpr int Rows = 81;
@@ -54,33 +62,34 @@ public:
     // The header format: fields separated by "|", a leading "^" centres the column, and the
     // blanks are part of the texts that size the columns.
     static const QString FormatString;
-
-    ChannelTable();
-
-    // Out-of-range cells read as the empty text and ignore writes. The mutators return
-    // whether any cell changed.
-    QString TextMatrix(int row, int column) const;
-    bool setTextMatrix(int row, int column, const QString& text);
-
-    // The data cells of a channel row; an empty row for any other row. setRow returns whether
-    // any cell changed.
-    ChannelRow row(int row) const;
-    bool setRow(int row, const ChannelRow& cells);
-
-    bool isInUse(int row) const { return !TextMatrix(row, ColRxFrequency).isEmpty(); }
-
-    // Puts the empty text into columns 1..7 of one row, or of every row.
-    bool clearRow(int row);
-    bool clear();
-
-    // Exchanges the data cells (columns 1..7) of two rows; the channel numbers stay.
-    bool swapRows(int a, int b);
-
-    static bool isChannelRow(int row) { return row >= 1 && row <= ChannelCount; }
-
     // The eight header texts without the centring marks.
     static QStringList headerTexts();
 
+    static bool isChannelRow(int row) { return row >= 1 && row <= ChannelCount; }
+
+    // A channel row's channel; an empty channel for any other row.
+    const Channel& channel(int row) const;
+    // The mutators return whether anything changed; rows other than 1..80 change nothing.
+    bool setChannel(int row, const Channel& channel);
+    bool clearRow(int row);
+    bool clear();
+    // Exchanges two channels; the channel numbers stay.
+    bool swapRows(int a, int b);
+
+    bool isInUse(int row) const { return channel(row).isInUse(); }
+
+    // The channel number's text as a data file held it ("01".."80" unless the file wrote
+    // another); only the data file changes it.
+    QString numberText(int row) const;
+    bool setNumberText(int row, const QString& text);
+
+    bool operator==(const ChannelTable& other) const {
+        return m_channels == other.m_channels && m_numbersAsFiled == other.m_numbersAsFiled;
+    }
+    bool operator!=(const ChannelTable& other) const { return !(*this == other); }
+
 private:
-    std::array<std::array<QString, Cols>, Rows> m_cells;
+    std::array<Channel, ChannelCount> m_channels;
+    // Set only for a number a data file wrote otherwise than the row's own.
+    std::array<std::optional<QString>, ChannelCount> m_numbersAsFiled;
 };

@@ -1,5 +1,6 @@
 #include "codeplug/ChannelTableModel.h"
 
+#include "codeplug/ChannelText.h"
 #include "codeplug/Codeplug.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     if (role == Qt::DisplayRole)
-        return m_codeplug.TextMatrix(tableRow(index), tableColumn(index));
+        return ChannelText::cell(m_codeplug.channels(), tableRow(index), tableColumn(index));
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return {};
@@ -41,6 +42,6 @@ QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation,
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return m_codeplug.TextMatrix(0, section + 1);
-    return m_codeplug.TextMatrix(section + 1, ColNumber);
+        return ChannelText::cell(m_codeplug.channels(), 0, section + 1);
+    return ChannelText::cell(m_codeplug.channels(), section + 1, ColNumber);
 }

@@ -1,29 +1,9 @@
 #include "codeplug/Codeplug.h"
 
-#include "codeplug/ChannelCells.h"
-
 #include <algorithm>
 
-void Codeplug::setTextMatrix(int row, int column, const QString& text) {
-    // Only channel rows change through here; the header row and the numbers stay as made.
-    if (ChannelTable::isChannelRow(row) && column != ColNumber &&
-        m_channels.setTextMatrix(row, column, text))
-        emit channelsChanged(row, row);
-}
-
-void Codeplug::fillNewChannel(int row, const QString& frequencyText) {
-    if (!ChannelTable::isChannelRow(row))
-        return;
-    ChannelRow cells;
-    cells.setCell(ColRxFrequency, frequencyText);
-    cells.setCell(ColDecodeTone, ChannelCells::NoTone);
-    cells.setCell(ColTxFrequency, frequencyText);
-    cells.setCell(ColEncodeTone, ChannelCells::NoTone);
-    cells.setCell(ColTxPower, ChannelCells::High);
-    cells.setCell(ColBandwidth, ChannelCells::Wide);
-    cells.setCell(ColOption, ChannelCells::Off);
-    if (m_channels.setRow(row, cells))
-        emit channelsChanged(row, row);
+void Codeplug::fillNewChannel(int row, Frequency frequency) {
+    setChannel(row, Channel::made(frequency));
 }
 
 void Codeplug::clearChannel(int row) {
@@ -31,8 +11,8 @@ void Codeplug::clearChannel(int row) {
         emit channelsChanged(row, row);
 }
 
-void Codeplug::setChannel(int row, const ChannelRow& cells) {
-    if (ChannelTable::isChannelRow(row) && m_channels.setRow(row, cells))
+void Codeplug::setChannel(int row, const Channel& channel) {
+    if (m_channels.setChannel(row, channel))
         emit channelsChanged(row, row);
 }
 

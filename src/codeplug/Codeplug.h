@@ -15,16 +15,14 @@ public:
     const ChannelTable& channels() const { return m_channels; }
     const FeatureSettings& features() const { return m_features; }
 
-    QString TextMatrix(int row, int column) const { return m_channels.TextMatrix(row, column); }
-    void setTextMatrix(int row, int column, const QString& text);
+    const Channel& channel(int row) const { return m_channels.channel(row); }
 
-    // Fills an empty channel with the defaults of a new one: no tones, the same transmit
-    // frequency, high power, wide, no voice option.
-    void fillNewChannel(int row, const QString& frequencyText);
+    // Puts a new channel with this receive frequency (Channel::made) into a row.
+    void fillNewChannel(int row, Frequency frequency);
 
     void clearChannel(int row);
-    // Puts these data cells into one channel row.
-    void setChannel(int row, const ChannelRow& cells);
+    // Puts a channel into one channel row.
+    void setChannel(int row, const Channel& channel);
     // Both replace every row; editsDue() is emitted first.
     void clearChannels();
     void swapChannels(int a, int b);

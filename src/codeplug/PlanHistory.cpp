@@ -16,8 +16,8 @@ public:
              const FeatureSettings& features)
         : QUndoCommand(name), m_codeplug(codeplug), m_depth(depth) {
         for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-            const ChannelRow before = channels.row(row);
-            const ChannelRow after = codeplug.channels().row(row);
+            const Channel& before = channels.channel(row);
+            const Channel& after = codeplug.channel(row);
             if (before != after)
                 m_rows.push_back({row, before, after});
         }
@@ -45,8 +45,8 @@ public:
 private:
     struct RowChange {
         int row;
-        ChannelRow before;
-        ChannelRow after;
+        Channel before;
+        Channel after;
     };
     struct FeatureChange {
         Feature feature;

@@ -8,7 +8,7 @@ Copied copy(const ChannelTable& channels, const QList<int>& rows) {
     for (int row : rows) {
         if (!channels.isInUse(row) || copied.rows.contains(row))
             continue;
-        selected.setRow(row, channels.row(row));
+        selected.setChannel(row, channels.channel(row));
         copied.rows.append(row);
     }
     if (copied.rows.isEmpty())

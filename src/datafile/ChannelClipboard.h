@@ -26,9 +26,9 @@ struct Pasted {
     bool isChannelList = false;
     // Text larger than any channel list file is neither a list nor a value: nothing is read.
     bool tooLarge = false;
-    ChannelCsv::ImportResult read;            // the lines as read, with those left out
-    QList<std::pair<int, ChannelRow>> placed; // each channel and the row it goes into
-    int notFitting = 0;                       // channels that had no row left below 80
+    ChannelCsv::ImportResult read;         // the lines as read, with those left out
+    QList<std::pair<int, Channel>> placed; // each channel and the row it goes into
+    int notFitting = 0;                    // channels that had no row left below 80
 };
 
 // Places the channels of a pasted channel list from row `fromRow` downwards, in the order of

@@ -1,6 +1,5 @@
 #include "datafile/ChannelCsv.h"
 
-#include "codeplug/ChannelCells.h"
 #include "codeplug/FrequencyText.h"
 #include "codeplug/ToneList.h"
 #include "settings/SafeFile.h"
@@ -66,33 +65,21 @@ constexpr int CsvDecimals = 6;
 
 // --- tones ----------------------------------------------------------------------------------
 
-// A tone cell as the format sees it: none, a CTCSS tone or a DCS code with its polarity.
-struct Tone {
-    enum Kind { None, Ctcss, Dcs } kind = None;
-    QString ctcss;  // "88.5"
-    QString code;   // "023"
-    QChar polarity; // 'N' normal, 'R' inverted
-};
-
-Tone toneOf(const QString& cell) {
-    const int index = ToneList::indexOf(cell);
-    if (index >= ToneList::FirstDcsNormal)
-        return {Tone::Dcs,
-                {},
-                cell.mid(1, 3),
-                index >= ToneList::FirstDcsInverted ? QLatin1Char('R') : QLatin1Char('N')};
-    if (index >= ToneList::FirstCtcss)
-        return {Tone::Ctcss, cell, {}, {}};
-    return {}; // "None", or a text the radio would also write as no tone
+// A tone as the format writes it: the CTCSS tone in Hz ("88.5"), the DCS code's three digits
+// ("023") and its polarity letter (N normal, R inverted).
+QString ctcssText(Tone tone) { return tone.text(); }
+QString dcsCodeText(Tone tone) { return tone.text().mid(1, 3); }
+QChar polarityLetter(Tone tone) {
+    return tone.kind() == Tone::Kind::DcsInverted ? QLatin1Char('R') : QLatin1Char('N');
 }
 
-// The CTCSS item whose value a text such as "88.5" or "88.50" names.
-std::optional<QString> ctcssCell(const QString& text) {
-    // The CTCSS items by their value in tenths of a hertz.
-    static const QHash<int, QString> items = [] {
-        QHash<int, QString> byTenths;
+// The CTCSS tone whose value a text such as "88.5" or "88.50" names.
+std::optional<Tone> ctcssTone(const QString& text) {
+    // The CTCSS tones by their value in tenths of a hertz.
+    static const QHash<int, Tone> items = [] {
+        QHash<int, Tone> byTenths;
         for (int i = ToneList::FirstCtcss; i < ToneList::FirstDcsNormal; ++i)
-            byTenths.insert(qRound(ToneList::text(i).toDouble() * 10), ToneList::text(i));
+            byTenths.insert(qRound(ToneList::text(i).toDouble() * 10), *Tone::fromListIndex(i));
         return byTenths;
     }();
     bool ok = false;
@@ -108,8 +95,8 @@ std::optional<QString> ctcssCell(const QString& text) {
     return *item;
 }
 
-// The DCS item of a code such as "23" or "023" and a polarity letter.
-std::optional<QString> dcsCell(const QString& code, QChar polarity) {
+// The DCS tone of a code such as "23" or "023" and a polarity letter.
+std::optional<Tone> dcsTone(const QString& code, QChar polarity) {
     static const QRegularExpression digits(QStringLiteral("^[0-7]{1,3}$"));
     const QString trimmed = code.trimmed();
     if (!digits.match(trimmed).hasMatch())
@@ -119,10 +106,7 @@ std::optional<QString> dcsCell(const QString& code, QChar polarity) {
                                                         : QChar();
     if (suffix.isNull())
         return std::nullopt;
-    const QString cell = QLatin1Char('D') + trimmed.rightJustified(3, QLatin1Char('0')) + suffix;
-    if (ToneList::indexOf(cell) < 0)
-        return std::nullopt;
-    return cell;
+    return Tone::fromText(QLatin1Char('D') + trimmed.rightJustified(3, QLatin1Char('0')) + suffix);
 }
 
 // --- frequencies ----------------------------------------------------------------------------
@@ -262,7 +246,7 @@ private:
 
 // The seven data cells of a line, or why the radio cannot hold it.
 struct Cells {
-    ChannelRow cells;
+    Channel cells;
     QString problem;
     bool assumedOffset = false; // a duplex without an Offset column took the default offset
 };
@@ -310,11 +294,11 @@ Cells cellsOf(const Line& line) {
             return {{}, QStringLiteral("transmit frequency is not one this radio can hold")};
     }
 
-    QString bandwidth;
+    Bandwidth bandwidth = Bandwidth::Wide;
     if (line[Mode].compare(WideMode, Qt::CaseInsensitive) == 0)
-        bandwidth = ChannelCells::Wide;
+        bandwidth = Bandwidth::Wide;
     else if (line[Mode].compare(NarrowMode, Qt::CaseInsensitive) == 0)
-        bandwidth = ChannelCells::Narrow;
+        bandwidth = Bandwidth::Narrow;
     else
         return {{}, QStringLiteral("mode %1 is not FM or NFM").arg(shownText(line[Mode]))};
 
@@ -326,14 +310,13 @@ Cells cellsOf(const Line& line) {
     // reads such files: TSQL with only rToneFreq, Tone with only cToneFreq, either side of a
     // cross mode.
     const auto toneColumn = [&](const QString& column, const QString& partner) {
-        return ctcssCell(line[!line.has(column) && line.has(partner) ? partner : column]);
+        return ctcssTone(line[!line.has(column) && line.has(partner) ? partner : column]);
     };
     const auto rTone = [&] { return toneColumn(RToneFreq, CToneFreq); };
     const auto cTone = [&] { return toneColumn(CToneFreq, RToneFreq); };
-    const auto txDcs = [&] { return dcsCell(line[DtcsCode], txPolarity); };
-    const auto rxDcs = [&](const QString& column) { return dcsCell(line[column], rxPolarity); };
-    const std::optional<QString> none = ChannelCells::NoTone;
-    std::optional<QString> encode = none, decode = none;
+    const auto txDcs = [&] { return dcsTone(line[DtcsCode], txPolarity); };
+    const auto rxDcs = [&](const QString& column) { return dcsTone(line[column], rxPolarity); };
+    std::optional<Tone> encode = Tone(), decode = Tone();
     const QString mode = line[ToneMode];
     if (mode.isEmpty()) {
     } else if (mode == QLatin1String("Tone")) {
@@ -381,19 +364,19 @@ Cells cellsOf(const Line& line) {
 
     // Only the comment the export writes sets the option; any other comment is free text.
     const QString comment = line[Comment];
-    const QString option =
-        comment.compare(ChannelCells::Scramble, Qt::CaseInsensitive) == 0  ? ChannelCells::Scramble
-        : comment.compare(ChannelCells::Compand, Qt::CaseInsensitive) == 0 ? ChannelCells::Compand
-                                                                           : ChannelCells::Off;
+    VoiceOption option = VoiceOption::Off;
+    for (VoiceOption named : {VoiceOption::Compand, VoiceOption::Scramble}) {
+        if (comment.compare(ChannelChoices::text(named), Qt::CaseInsensitive) == 0)
+            option = named;
+    }
 
-    ChannelRow cells;
-    cells.setCell(ColRxFrequency, FrequencyText::format(*rx));
-    cells.setCell(ColDecodeTone, *decode);
-    cells.setCell(ColTxFrequency, txOff ? QString() : FrequencyText::format(tx));
-    cells.setCell(ColEncodeTone, *encode);
-    cells.setCell(ColTxPower, low ? ChannelCells::Low : ChannelCells::High);
-    cells.setCell(ColBandwidth, bandwidth);
-    cells.setCell(ColOption, option);
+    Channel cells = Channel::made(::Frequency(*rx));
+    cells.decodeTone = *decode;
+    cells.txFrequency = txOff ? PlanCell<::Frequency>() : PlanCell<::Frequency>(::Frequency(tx));
+    cells.encodeTone = *encode;
+    cells.txPower = low ? TxPower::Low : TxPower::High;
+    cells.bandwidth = bandwidth;
+    cells.option = option;
     return {cells, {}, assumedOffset};
 }
 
@@ -438,11 +421,14 @@ ExportResult write(const ChannelTable& channels, QChar separator) {
         if (!channels.isInUse(row))
             continue;
         const QString location = QString::number(row);
-        const std::optional<qint64> rx =
-            FrequencyText::parseUnits(channels.TextMatrix(row, ColRxFrequency));
-        const QString txText = channels.TextMatrix(row, ColTxFrequency);
-        const std::optional<qint64> tx = FrequencyText::parseUnits(txText);
-        if (!rx || !holdable(*rx) || (!txText.isEmpty() && (!tx || !holdable(*tx)))) {
+        const Channel& channel = channels.channel(row);
+        const auto unitsOfCell = [](const PlanCell<::Frequency>& cell) {
+            return cell.value() ? std::optional<qint64>(cell.value()->units()) : std::nullopt;
+        };
+        const std::optional<qint64> rx = unitsOfCell(channel.rxFrequency);
+        const std::optional<qint64> tx = unitsOfCell(channel.txFrequency);
+        const bool transmits = !channel.txFrequency.isEmpty();
+        if (!rx || !holdable(*rx) || (transmits && (!tx || !holdable(*tx)))) {
             result.skipped.append({location, QStringLiteral("no frequency this radio can hold")});
             continue;
         }
@@ -451,57 +437,56 @@ ExportResult write(const ChannelTable& channels, QChar separator) {
         f[Location] = location;
         f[Name] = QStringLiteral("CH%1").arg(row, 2, 10, QLatin1Char('0'));
         f[Frequency] = mhzText(*rx);
-        if (txText.isEmpty()) {
+        if (!transmits) {
             f[Duplex] = QStringLiteral("off");
         } else if (*tx != *rx) {
             f[Duplex] = *tx > *rx ? QStringLiteral("+") : QStringLiteral("-");
             f[Offset] = mhzText(qAbs(*tx - *rx));
         }
 
-        const Tone txTone = toneOf(channels.TextMatrix(row, ColEncodeTone));
-        const Tone rxTone = toneOf(channels.TextMatrix(row, ColDecodeTone));
-        if (txTone.kind == Tone::None && rxTone.kind == Tone::None) {
-        } else if (txTone.kind == Tone::Ctcss && rxTone.kind == Tone::None) {
+        // A tone cell that names no tone is written as no tone, as the radio would store it.
+        const Tone txTone = channel.encodeTone.valueOr(Tone());
+        const Tone rxTone = channel.decodeTone.valueOr(Tone());
+        const bool txCtcss = txTone.kind() == Tone::Kind::Ctcss;
+        const bool rxCtcss = rxTone.kind() == Tone::Kind::Ctcss;
+        if (txTone.kind() == Tone::Kind::None && rxTone.kind() == Tone::Kind::None) {
+        } else if (txCtcss && rxTone.kind() == Tone::Kind::None) {
             f[ToneMode] = QStringLiteral("Tone");
-            f[RToneFreq] = txTone.ctcss;
-        } else if (txTone.kind == Tone::Ctcss && rxTone.kind == Tone::Ctcss &&
-                   txTone.ctcss == rxTone.ctcss) {
+            f[RToneFreq] = ctcssText(txTone);
+        } else if (txCtcss && rxTone == txTone) {
             f[ToneMode] = QStringLiteral("TSQL");
-            f[CToneFreq] = txTone.ctcss;
-        } else if (txTone.kind == Tone::Dcs && rxTone.kind == Tone::Dcs &&
-                   txTone.code == rxTone.code) {
+            f[CToneFreq] = ctcssText(txTone);
+        } else if (txTone.isDcs() && rxTone.isDcs() && txTone.dcsNumber() == rxTone.dcsNumber()) {
             f[ToneMode] = QStringLiteral("DTCS");
-            f[DtcsCode] = txTone.code;
-            f[DtcsPolarity] = QString(txTone.polarity) + rxTone.polarity;
+            f[DtcsCode] = dcsCodeText(txTone);
+            f[DtcsPolarity] = QString(polarityLetter(txTone)) + polarityLetter(rxTone);
         } else {
-            const auto side = [](const Tone& tone) {
-                return tone.kind == Tone::Ctcss ? QStringLiteral("Tone")
-                       : tone.kind == Tone::Dcs ? QStringLiteral("DTCS")
-                                                : QString();
+            const auto side = [](Tone tone) {
+                return tone.kind() == Tone::Kind::Ctcss ? QStringLiteral("Tone")
+                       : tone.isDcs()                   ? QStringLiteral("DTCS")
+                                                        : QString();
             };
             f[ToneMode] = QStringLiteral("Cross");
             f[CrossMode] = side(txTone) + QStringLiteral("->") + side(rxTone);
-            if (txTone.kind == Tone::Ctcss)
-                f[RToneFreq] = txTone.ctcss;
-            if (txTone.kind == Tone::Dcs)
-                f[DtcsCode] = txTone.code;
-            if (rxTone.kind == Tone::Ctcss)
-                f[CToneFreq] = rxTone.ctcss;
-            if (rxTone.kind == Tone::Dcs)
-                f[RxDtcsCode] = rxTone.code;
-            f[DtcsPolarity] =
-                QString(txTone.kind == Tone::Dcs ? txTone.polarity : QLatin1Char('N')) +
-                (rxTone.kind == Tone::Dcs ? rxTone.polarity : QLatin1Char('N'));
+            if (txCtcss)
+                f[RToneFreq] = ctcssText(txTone);
+            if (txTone.isDcs())
+                f[DtcsCode] = dcsCodeText(txTone);
+            if (rxCtcss)
+                f[CToneFreq] = ctcssText(rxTone);
+            if (rxTone.isDcs())
+                f[RxDtcsCode] = dcsCodeText(rxTone);
+            f[DtcsPolarity] = QString(polarityLetter(txTone)) + polarityLetter(rxTone);
         }
 
         f[Mode] =
-            channels.TextMatrix(row, ColBandwidth) == ChannelCells::Narrow ? NarrowMode : WideMode;
+            channel.bandwidth.valueOr(Bandwidth::Wide) == Bandwidth::Narrow ? NarrowMode : WideMode;
         f[TStep] =
             *rx % FrequencyText::Step5kHz == 0 ? QStringLiteral("5.00") : QStringLiteral("6.25");
-        f[Power] = channels.TextMatrix(row, ColTxPower) == ChannelCells::Low ? LowPower : HighPower;
-        const QString option = channels.TextMatrix(row, ColOption);
-        if (option == ChannelCells::Compand || option == ChannelCells::Scramble)
-            f[Comment] = option;
+        f[Power] = channel.txPower.valueOr(TxPower::High) == TxPower::Low ? LowPower : HighPower;
+        const VoiceOption option = channel.option.valueOr(VoiceOption::Off);
+        if (option != VoiceOption::Off)
+            f[Comment] = ChannelChoices::text(option);
 
         QStringList fields;
         for (const QString& column : header())
@@ -604,7 +589,7 @@ ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation)
             skip(filledBy[row], QStringLiteral("replaced by a later line for the same location"));
         else
             ++result.imported;
-        result.channels.setRow(row, cells.cells);
+        result.channels.setChannel(row, cells.cells);
         filledBy[row] = location;
         assumedOffset[row] = cells.assumedOffset;
     }
@@ -647,10 +632,10 @@ ImportResult readInOrder(const QByteArray& bytes) {
 QList<int> outsideBand(const ChannelTable& channels, const QString& bandText) {
     QList<int> rows;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        for (int column : {ColRxFrequency, ColTxFrequency}) {
-            const std::optional<qint64> units =
-                FrequencyText::parseUnits(channels.TextMatrix(row, column));
-            if (units && FrequencyText::outsideBand(*units, bandText)) {
+        const Channel& channel = channels.channel(row);
+        for (const PlanCell<::Frequency>* cell : {&channel.rxFrequency, &channel.txFrequency}) {
+            const std::optional<::Frequency>& frequency = cell->value();
+            if (frequency && FrequencyText::outsideBand(frequency->units(), bandText)) {
                 rows << row;
                 break;
             }

@@ -55,7 +55,7 @@ struct ImportResult {
     // each with its Location as the text gives it.
     struct Line {
         QString location;
-        ChannelRow cells;
+        Channel cells;
     };
     QList<Line> inOrder; // at most ChannelTable::ChannelCount lines
     int inOrderMore = 0; // further lines the radio could hold, beyond those

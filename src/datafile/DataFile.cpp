@@ -1,5 +1,6 @@
 #include "datafile/DataFile.h"
 
+#include "codeplug/ChannelText.h"
 #include "settings/SafeFile.h"
 
 #include <QByteArrayView>
@@ -58,7 +59,7 @@ QByteArray compose(const Contents& contents) {
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         out += "CH";
         for (int column = 0; column < ChannelTable::Cols; ++column) {
-            appendLatin1(&out, contents.channels.TextMatrix(row, column));
+            appendLatin1(&out, ChannelText::cell(contents.channels, row, column));
             out += Separator;
         }
         out += LineBreak;
@@ -106,12 +107,12 @@ bool parse(const QByteArray& bytes, Contents* result) {
         for (int column = 0; column < ChannelTable::Cols; ++column) {
             const qsizetype found = position < 0 ? -1 : line.indexOf(Separator, position);
             if (found < 0) {
-                contents.channels.setTextMatrix(row, column, QString());
+                ChannelText::setCell(contents.channels, row, column, QString());
                 position = -1; // the remaining cells of the row are empty too
                 continue;
             }
-            contents.channels.setTextMatrix(row, column,
-                                            textOf(line.sliced(position, found - position)));
+            ChannelText::setCell(contents.channels, row, column,
+                                 textOf(line.sliced(position, found - position)));
             position = found + Separator.size();
         }
     }

@@ -1,6 +1,5 @@
 #include "radio/MemoryImage.h"
 
-#include "codeplug/ChannelCells.h"
 #include "codeplug/ChannelTable.h"
 #include "codeplug/FrequencyText.h"
 #include "codeplug/Rounding.h"
@@ -63,14 +62,14 @@ std::optional<uint16_t> channelAddress(int channel) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> FreqCode(const QString& frequencyText) {
-    const std::optional<qint64> units = FrequencyText::parseUnits(frequencyText);
-    if (!units || *units >= 65536 * UnitsPer100kHz)
+std::optional<QByteArray> FreqCode(Frequency frequency) {
+    const qint64 units = frequency.units();
+    if (units < 0 || units >= 65536 * UnitsPer100kHz)
         return std::nullopt;
-    const qint64 steps = *units / UnitsPer100kHz;
-    const qint64 rest = *units % UnitsPer100kHz; // the part below 100 kHz, 0..9999
+    const qint64 steps = units / UnitsPer100kHz;
+    const qint64 rest = units % UnitsPer100kHz; // the part below 100 kHz, 0..9999
     QByteArray code = Frames::bigEndian16(uint16_t(steps));
-    if (*units % FrequencyText::Step5kHz == 0) {
+    if (units % FrequencyText::Step5kHz == 0) {
         code += char(0x80 + rest / FrequencyText::Step5kHz);
     } else {
         // Nearest number of 6.25 kHz steps, halves to even.
@@ -79,67 +78,81 @@ std::optional<QByteArray> FreqCode(const QString& frequencyText) {
     return code;
 }
 
-QString decodeFreqCode(const QByteArray& code) {
+std::optional<Frequency> decodeFreqCode(const QByteArray& code) {
     if (code.size() < FreqCodeSize)
-        return {};
+        return std::nullopt;
     const qint64 steps = Frames::fromBigEndian16(code, 0);
     const uint8_t fine = byteAt(code, 2);
     const qint64 k = fine & 0x1F;
     const qint64 fineUnits =
         (fine & 0x80) ? k * FrequencyText::Step5kHz : k * FrequencyText::Step6_25kHz;
-    return FrequencyText::format(steps * UnitsPer100kHz + fineUnits);
+    return Frequency(steps * UnitsPer100kHz + fineUnits);
 }
 
-std::array<uint8_t, 2> ToneCode(const QString& toneText) {
-    const int i = std::max(0, ToneList::indexOf(toneText));
+std::array<uint8_t, 2> ToneCode(Tone tone) {
     uint8_t code = 0xFF;
     uint8_t kind = KindNone;
-    if (i >= ToneList::FirstDcsInverted) {
-        code = uint8_t(i - (ToneList::FirstDcsInverted - 1));
+    switch (tone.kind()) {
+    case Tone::Kind::DcsInverted:
+        code = uint8_t(tone.dcsNumber());
         kind = KindDcsInverted;
-    } else if (i >= ToneList::FirstDcsNormal) {
-        code = uint8_t(i - (ToneList::FirstDcsNormal - 1));
+        break;
+    case Tone::Kind::DcsNormal:
+        code = uint8_t(tone.dcsNumber());
         kind = KindDcsNormal;
-    } else if (i >= ToneList::FirstCtcss) {
-        code = uint8_t(i);
+        break;
+    case Tone::Kind::Ctcss:
+        code = uint8_t(tone.ctcssNumber());
         kind = KindCtcss;
+        break;
+    case Tone::Kind::None:
+        break;
     }
     return {code, uint8_t(uint8_t(~KindMask) | kind)};
 }
 
-int decodeToneCode(uint8_t code, uint8_t type) {
+Tone decodeToneCode(uint8_t code, uint8_t type) {
+    int index = 0;
     switch (type & KindMask) {
     case KindCtcss:
-        return code < ToneList::FirstDcsNormal ? code : 0;
+        index = code < ToneList::FirstDcsNormal ? code : 0;
+        break;
     case KindDcsNormal:
-        return code <= ToneList::DcsCodeCount ? code + ToneList::FirstDcsNormal - 1 : 0;
+        index = code <= ToneList::DcsCodeCount ? code + ToneList::FirstDcsNormal - 1 : 0;
+        break;
     case KindDcsInverted:
-        return code <= ToneList::DcsCodeCount ? code + ToneList::FirstDcsInverted - 1 : 0;
+        index = code <= ToneList::DcsCodeCount ? code + ToneList::FirstDcsInverted - 1 : 0;
+        break;
     case KindNone:
     default:
-        return 0;
+        break;
     }
+    return Tone::fromListIndex(index).value_or(Tone());
 }
 
-QByteArray ChannelRecord(const ChannelRow& cells) {
+QByteArray ChannelRecord(const Channel& channel) {
     QByteArray record(RecordSize, char(0xFF));
-    const std::optional<QByteArray> rx = FreqCode(cells.cell(ColRxFrequency));
+    const auto codeOf = [](const PlanCell<Frequency>& cell) {
+        return cell.value() ? FreqCode(*cell.value()) : std::nullopt;
+    };
+    const std::optional<QByteArray> rx = codeOf(channel.rxFrequency);
     if (!rx)
         return record;
     record.replace(RxFrequencyByte, FreqCodeSize, *rx);
-    const auto rxTone = ToneCode(cells.cell(ColDecodeTone));
+    const auto rxTone = ToneCode(channel.decodeTone.valueOr(Tone()));
     uint8_t b4 = rxTone[1];
-    if (const std::optional<QByteArray> tx = FreqCode(cells.cell(ColTxFrequency)))
+    if (const std::optional<QByteArray> tx = codeOf(channel.txFrequency))
         record.replace(TxFrequencyByte, FreqCodeSize, *tx);
-    const auto txTone = ToneCode(cells.cell(ColEncodeTone));
+    const auto txTone = ToneCode(channel.encodeTone.valueOr(Tone()));
     uint8_t b9 = txTone[1] & ~UsedChannel;
-    if (cells.cell(ColTxPower) == ChannelCells::Low)
+    if (channel.txPower.valueOr(TxPower::High) == TxPower::Low)
         b9 &= ~HighPower;
-    if (cells.cell(ColBandwidth) == ChannelCells::Narrow)
+    if (channel.bandwidth.valueOr(Bandwidth::Wide) == Bandwidth::Narrow)
         b4 &= ~Wide;
-    if (cells.cell(ColOption) == ChannelCells::Compand)
+    const VoiceOption option = channel.option.valueOr(VoiceOption::Off);
+    if (option == VoiceOption::Compand)
         b4 &= ~CompanderOff;
-    else if (cells.cell(ColOption) == ChannelCells::Scramble)
+    else if (option == VoiceOption::Scramble)
         b4 &= ~ScramblerOff;
     record[RxToneCodeByte] = char(rxTone[0]);
     record[RxTypeByte] = char(b4);
@@ -148,47 +161,49 @@ QByteArray ChannelRecord(const ChannelRow& cells) {
     return record;
 }
 
-EncodedChannel encodeChannel(const ChannelRow& cells) {
+EncodedChannel encodeChannel(const Channel& channel) {
     // A frequency is storable when it has a code the reader does not take for an empty slot.
-    const auto storable = [&](int column) {
-        const QString text = cells.cell(column);
-        if (text.isEmpty())
+    const auto storable = [](const PlanCell<Frequency>& cell) {
+        if (cell.isEmpty())
             return true;
-        const std::optional<QByteArray> code = FreqCode(text);
+        const std::optional<QByteArray> code =
+            cell.value() ? FreqCode(*cell.value()) : std::nullopt;
         return code && uint8_t(code->at(0)) < EmptyMark;
     };
-    // A row without an RX frequency is an empty channel; nothing else of it is read.
-    for (int column : {ColRxFrequency, ColTxFrequency}) {
-        if (cells.cell(ColRxFrequency).isEmpty())
-            break;
-        if (!storable(column))
-            return {QByteArray(), column};
+    // A channel without an RX frequency is an empty channel; nothing else of it is read.
+    if (channel.isInUse()) {
+        if (!storable(channel.rxFrequency))
+            return {QByteArray(), ColRxFrequency};
+        if (!storable(channel.txFrequency))
+            return {QByteArray(), ColTxFrequency};
     }
-    return {ChannelRecord(cells), 0};
+    return {ChannelRecord(channel), 0};
 }
 
-ChannelRow decodeChannelRecord(const QByteArray& record) {
-    ChannelRow cells;
+Channel decodeChannelRecord(const QByteArray& record) {
+    Channel channel;
     if (record.size() < RecordSize || byteAt(record, RxFrequencyByte) >= EmptyMark)
-        return cells;
+        return channel;
     const uint8_t b4 = byteAt(record, RxTypeByte);
     const uint8_t b9 = byteAt(record, TxTypeByte);
-    cells.setCell(ColRxFrequency, decodeFreqCode(record.mid(RxFrequencyByte, FreqCodeSize)));
-    cells.setCell(ColDecodeTone,
-                  ToneList::text(decodeToneCode(byteAt(record, RxToneCodeByte), b4)));
+    const auto frequencyAt = [&](int byte) {
+        const std::optional<Frequency> frequency = decodeFreqCode(record.mid(byte, FreqCodeSize));
+        return frequency ? PlanCell<Frequency>(*frequency) : PlanCell<Frequency>();
+    };
+    channel.rxFrequency = frequencyAt(RxFrequencyByte);
+    channel.decodeTone = decodeToneCode(byteAt(record, RxToneCodeByte), b4);
     if (byteAt(record, TxFrequencyByte) < EmptyMark)
-        cells.setCell(ColTxFrequency, decodeFreqCode(record.mid(TxFrequencyByte, FreqCodeSize)));
-    cells.setCell(ColEncodeTone,
-                  ToneList::text(decodeToneCode(byteAt(record, TxToneCodeByte), b9)));
-    cells.setCell(ColTxPower, (b9 & HighPower) ? ChannelCells::High : ChannelCells::Low);
-    cells.setCell(ColBandwidth, (b4 & Wide) ? ChannelCells::Wide : ChannelCells::Narrow);
-    QString option = ChannelCells::Off;
+        channel.txFrequency = frequencyAt(TxFrequencyByte);
+    channel.encodeTone = decodeToneCode(byteAt(record, TxToneCodeByte), b9);
+    channel.txPower = (b9 & HighPower) ? TxPower::High : TxPower::Low;
+    channel.bandwidth = (b4 & Wide) ? Bandwidth::Wide : Bandwidth::Narrow;
+    VoiceOption option = VoiceOption::Off;
     if (!(b4 & CompanderOff))
-        option = ChannelCells::Compand;
+        option = VoiceOption::Compand;
     if (!(b4 & ScramblerOff))
-        option = ChannelCells::Scramble;
-    cells.setCell(ColOption, option);
-    return cells;
+        option = VoiceOption::Scramble;
+    channel.option = option;
+    return channel;
 }
 
 QByteArray OptionBlock(const FeatureSettings& f) {

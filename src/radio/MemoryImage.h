@@ -60,32 +60,33 @@ std::optional<uint16_t> channelAddress(int channel);
 // A FreqCode holds a valid frequency only while its first byte is below this.
 constexpr uint8_t EmptyMark = 0x16;
 
-// FreqCode: 3 bytes for a frequency cell text "000.00000". Nothing when the text is not a
-// frequency.
-std::optional<QByteArray> FreqCode(const QString& frequencyText);
-// The cell text of a FreqCode (its first byte should be below EmptyMark); the empty text for a
-// code shorter than FreqCodeSize.
-QString decodeFreqCode(const QByteArray& code);
+// FreqCode: 3 bytes for a frequency; nothing for a frequency of 6553.6 MHz or more, which
+// three bytes cannot hold.
+std::optional<QByteArray> FreqCode(Frequency frequency);
+// The frequency of a FreqCode (its first byte should be below EmptyMark); nothing for a code
+// shorter than FreqCodeSize.
+std::optional<Frequency> decodeFreqCode(const QByteArray& code);
 
-// ToneCode: (code byte, type byte) for a tone text; a text not in the tone list is "None".
-std::array<uint8_t, 2> ToneCode(const QString& toneText);
-// The tone list index of a (code byte, type byte) pair; always 0..265.
-int decodeToneCode(uint8_t code, uint8_t type);
+// ToneCode: (code byte, type byte) for a tone.
+std::array<uint8_t, 2> ToneCode(Tone tone);
+// The tone of a (code byte, type byte) pair; no tone for a pair that names none.
+Tone decodeToneCode(uint8_t code, uint8_t type);
 
-// ChannelRecord: 10 bytes for the seven data cells of a row (columns 1..7). An empty channel
-// (empty RX Frequency) is ten 0xFF bytes.
-QByteArray ChannelRecord(const ChannelRow& cells);
-// A row as the writer stores it: its record, or the column (ColRxFrequency or ColTxFrequency)
-// whose text is not a frequency a record can hold. An empty frequency cell is stored as
-// empty; tones that are not in the tone list are stored as "None".
+// ChannelRecord: 10 bytes for a channel. A channel without a receive frequency the record can
+// hold is ten 0xFF bytes. A cell without a value stores the column's default: no tone, high
+// power, wide, no voice option.
+QByteArray ChannelRecord(const Channel& channel);
+// A channel as the writer stores it: its record, or the column (ColRxFrequency or
+// ColTxFrequency) whose cell is not a frequency a record can hold. An empty transmit frequency
+// is stored as empty; an unused channel is stored empty whatever its other cells hold.
 struct EncodedChannel {
     QByteArray record;    // RecordSize bytes when encoded
     int failedColumn = 0; // 0 when encoded
     bool ok() const { return failedColumn == 0; }
 };
-EncodedChannel encodeChannel(const ChannelRow& cells);
-// The seven cells of a record; an empty row for an empty record.
-ChannelRow decodeChannelRecord(const QByteArray& record);
+EncodedChannel encodeChannel(const Channel& channel);
+// The channel of a record; an empty channel for an empty record.
+Channel decodeChannelRecord(const QByteArray& record);
 
 // OptionBlock: the 11 bytes A0A0..A0AA for the six settings.
 QByteArray OptionBlock(const FeatureSettings& features);

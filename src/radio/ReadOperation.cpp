@@ -53,7 +53,8 @@ Result read(RadioLink& link, const FeatureSettings& current, const Progress& pro
                 MemoryImage::RecordSize + 1);
             if (!record.ok())
                 return failed(record);
-            plan.channels.setRow(channel, MemoryImage::decodeChannelRecord(record.bytes.mid(1)));
+            plan.channels.setChannel(channel,
+                                     MemoryImage::decodeChannelRecord(record.bytes.mid(1)));
             tell(progress.step);
         }
     }

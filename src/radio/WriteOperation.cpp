@@ -1,6 +1,7 @@
 #include "radio/WriteOperation.h"
 
 #include "codeplug/BandText.h"
+#include "codeplug/ChannelText.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "radio/Frames.h"
@@ -76,10 +77,11 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
     for (const ChannelBlock& block : ChannelBlocks) {
         QByteArray records;
         for (int row = block.firstChannel; row <= block.lastChannel; ++row) {
-            const ChannelRow cells = source.channels.row(row);
-            const EncodedChannel encoded = encodeChannel(cells);
+            const Channel& channel = source.channels.channel(row);
+            const EncodedChannel encoded = encodeChannel(channel);
             if (!encoded.ok())
-                refusal.cells.append({row, encoded.failedColumn, cells.cell(encoded.failedColumn)});
+                refusal.cells.append(
+                    {row, encoded.failedColumn, ChannelText::cell(channel, encoded.failedColumn)});
             records += encoded.record;
         }
         for (const QByteArray& frame : channelGroupFrames(block.address, records))

@@ -1,5 +1,6 @@
 #include "AsUser.h"
 #include "FrameFixture.h"
+#include "PlanText.h"
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/gui/ChannelWindow.h"
@@ -395,7 +396,7 @@ TEST_F(MainWindowTest, ClosedChildWindowsHideAndKeepTheirData) {
     start();
     action("MDIEditCH")->trigger();
     ChannelWindow* window = frame->channelWindow();
-    frame->codeplug().setTextMatrix(7, ColRxFrequency, "146.52000");
+    setCellText(frame->codeplug(), 7, ColRxFrequency, "146.52000");
     window->close();
     EXPECT_FALSE(window->isVisible());
     action("MDIEditCH")->trigger();

@@ -1,4 +1,5 @@
 #include "ChannelWindowFixture.h"
+#include "PlanText.h"
 #include "codeplug/gui/OptionsWindow.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/CodeplugFile.h"
@@ -34,7 +35,7 @@ protected:
         codeplug().clearChannels();
         for (int row = 1; row <= 4; ++row)
             fillChannel(row, QStringLiteral("43%1.12500").arg(row));
-        codeplug().setTextMatrix(2, ColDecodeTone, "D023I");
+        setCellText(codeplug(), 2, ColDecodeTone, "D023I");
         fillChannel(16, "446.00625");
         codeplug().resetFeatures();
     }
@@ -146,20 +147,20 @@ TEST_F(PlanHistoryWindowTest, EachKindOfStepUndoneAndRedoneGivesBackTheSavedByte
         {"Open", "Open File",
          [this] {
              Codeplug other;
-             other.fillNewChannel(40, "420.00000");
+             other.fillNewChannel(40, mhz("420.00000"));
              other.setFeature(Feature::Squelch, 8);
              QString error;
              ASSERT_TRUE(writePlanFile(file("other.QL7"), session->settings(), other, &error));
              prompts.choose(file("other.QL7"));
              action("MDIFielOpen")->trigger();
-             ASSERT_EQ(codeplug().TextMatrix(40, ColRxFrequency), "420.00000");
+             ASSERT_EQ(cellText(codeplug(), 40, ColRxFrequency), "420.00000");
          },
          false},
         {"Import CSV", "Import CSV",
          [this] {
              ChannelTable list;
-             list.setRow(9, ChannelRow({"446.10000", "None", "446.10000", "88.5", "Low", "12.5KHz",
-                                        "Off"}));
+             list.setChannel(
+                 9, channelOf({"446.10000", "None", "446.10000", "88.5", "Low", "12.5KHz", "Off"}));
              QFile csv(file("liscsv"));
              ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
              csv.write(ChannelCsv::write(list).bytes);
@@ -167,7 +168,7 @@ TEST_F(PlanHistoryWindowTest, EachKindOfStepUndoneAndRedoneGivesBackTheSavedByte
              prompts.answer(QMessageBox::Ok);
              prompts.choose(file("liscsv"));
              action("MDIFileImportCsv")->trigger();
-             ASSERT_EQ(codeplug().TextMatrix(9, ColRxFrequency), "446.10000");
+             ASSERT_EQ(cellText(codeplug(), 9, ColRxFrequency), "446.10000");
          }},
         {"the channels cleared by a band change", "Clear Channels for the Band",
          [this] {
@@ -343,7 +344,7 @@ TEST_F(PlanHistoryWindowTest, ExitWithAnOpenEditorKeepsTheTypedValueWithoutABox)
     QString error;
     ASSERT_TRUE(DataFile::read(QDir(UnsavedPlan::folder()).filePath(kept.first()), &read, &error))
         << error.toStdString();
-    EXPECT_EQ(read.channels.TextMatrix(7, ColRxFrequency), "550.00000");
+    EXPECT_EQ(cellText(read.channels, 7, ColRxFrequency), "550.00000");
 }
 
 TEST_F(PlanHistoryWindowTest, ExitKeepsNothingWhenThePlanEqualsItsFile) {

@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "FrameFixture.h"
+#include "PlanText.h"
 #include "TempXdgFolder.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
@@ -53,7 +54,7 @@ protected:
     // A change as the windows make one: one undoable step.
     void edit(int row, const QString& frequency) {
         ASSERT_TRUE(
-            session->history().record("edit", [&] { plan().fillNewChannel(row, frequency); }));
+            session->history().record("edit", [&] { plan().fillNewChannel(row, mhz(frequency)); }));
     }
 
     bool modifiedShown() const {
@@ -82,7 +83,7 @@ protected:
     void writePlan(const QString& path, int channels, const QDateTime& when) {
         Codeplug written;
         for (int row = 1; row <= channels; ++row)
-            written.fillNewChannel(row, QStringLiteral("44%1.12500").arg(row % 10));
+            written.fillNewChannel(row, mhz(QStringLiteral("44%1.12500").arg(row % 10)));
         QString error;
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         ASSERT_TRUE(writePlanFile(path, session->settings(), written, &error))
@@ -251,7 +252,7 @@ TEST_F(UnsavedWorkTest, TheRecoveryFileOfACopyThatDiedIsOfferedAtStart) {
         create();
         frame->Load(std::chrono::milliseconds(0));
         frame->show();
-        plan().fillNewChannel(20, "450.00000"); // the plan as it was before
+        plan().fillNewChannel(20, mhz("450.00000")); // the plan as it was before
         frame->offerRecoveredPlans();
         lock.close();
 
@@ -267,8 +268,8 @@ TEST_F(UnsavedWorkTest, TheRecoveryFileOfACopyThatDiedIsOfferedAtStart) {
         EXPECT_EQ(offer.buttons, QMessageBox::Open | QMessageBox::Ignore | QMessageBox::Discard);
         EXPECT_TRUE(offer.buttonTexts.contains({QMessageBox::Ignore, "Later"}));
         const bool opened = *c.answer == QMessageBox::Open;
-        EXPECT_EQ(plan().TextMatrix(2, ColRxFrequency), opened ? "442.12500" : "");
-        EXPECT_EQ(plan().TextMatrix(20, ColRxFrequency), opened ? "" : "450.00000");
+        EXPECT_EQ(cellText(plan(), 2, ColRxFrequency), opened ? "442.12500" : "");
+        EXPECT_EQ(cellText(plan(), 20, ColRxFrequency), opened ? "" : "450.00000");
         EXPECT_EQ(modifiedShown(), opened);
         EXPECT_EQ(QFile::exists(orphan), *c.answer == QMessageBox::Ignore);
         EXPECT_EQ(QFile::exists(lockPath), *c.answer == QMessageBox::Ignore);
@@ -278,8 +279,8 @@ TEST_F(UnsavedWorkTest, TheRecoveryFileOfACopyThatDiedIsOfferedAtStart) {
         EXPECT_TRUE(bytesOf(frame->fileCommands().autosave().path()) == savedBytes());
         EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo " + PlanSteps::OpenUnsaved);
         action("MDIEditUndo")->trigger();
-        EXPECT_EQ(plan().TextMatrix(20, ColRxFrequency), "450.00000");
-        EXPECT_EQ(plan().TextMatrix(2, ColRxFrequency), "");
+        EXPECT_EQ(cellText(plan(), 20, ColRxFrequency), "450.00000");
+        EXPECT_EQ(cellText(plan(), 2, ColRxFrequency), "");
     }
 }
 
@@ -312,11 +313,11 @@ TEST_F(UnsavedWorkTest, RecoverListsKeptAndRecoveredPlansNewestFirst) {
         list->setCurrentItem(list->topLevelItem(1));
         modal->findChild<QPushButton*>("CmdOpen")->click();
     });
-    EXPECT_EQ(plan().TextMatrix(3, ColRxFrequency), "443.12500");
+    EXPECT_EQ(cellText(plan(), 3, ColRxFrequency), "443.12500");
     EXPECT_TRUE(modifiedShown());
     EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo " + PlanSteps::OpenUnsaved);
     action("MDIEditUndo")->trigger();
-    EXPECT_EQ(plan().TextMatrix(3, ColRxFrequency), "");
+    EXPECT_EQ(cellText(plan(), 3, ColRxFrequency), "");
     EXPECT_FALSE(modifiedShown());
     EXPECT_FALSE(QFile::exists(UnsavedPlan::recoveryPath("77777-1")));
     EXPECT_TRUE(QFile::exists(running));

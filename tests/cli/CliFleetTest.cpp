@@ -1,4 +1,5 @@
 #include "CliRun.h"
+#include "PlanText.h"
 #include "RadioSimulator.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
@@ -33,7 +34,7 @@ DataFile::Contents planWith(int channel, const QStringList& cells) {
     DataFile::Contents plan;
     plan.bandText = "400-470MHz";
     for (int c = ColRxFrequency; c <= ColOption; ++c)
-        plan.channels.setTextMatrix(channel, c, cells.at(c - 1));
+        setCellText(plan.channels, channel, c, cells.at(c - 1));
     return plan;
 }
 
@@ -225,7 +226,7 @@ protected:
 
 TEST_F(CliFleetInProcess, APlanTheRadioCannotHoldIsRefusedOnceAndNoPortHearsAnything) {
     DataFile::Contents bad = planWith(1, Channel1);
-    bad.channels.setTextMatrix(7, ColRxFrequency, "435.025001");
+    setCellText(bad.channels, 7, ColRxFrequency, "435.025001");
     const QString file = dir.filePath("bad.QL7");
     ASSERT_TRUE(DataFile::write(file, bad, nullptr));
     EXPECT_EQ(
@@ -246,14 +247,14 @@ TEST_F(CliFleetInProcess, VerifyNamesTheFirstDifferencesOfEachPortOnItsLine) {
     ASSERT_TRUE(DataFile::write(file, plan, nullptr));
     for (RadioSimulator& radio : radios)
         radio.memory().replace(*MemoryImage::channelAddress(2), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(ChannelRow(Channel2)));
+                               MemoryImage::ChannelRecord(channelOf(Channel2)));
     QStringList changed = Channel2;
     changed[4] = "Low";
     radios[1].memory().replace(*MemoryImage::channelAddress(2), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(ChannelRow(changed)));
+                               MemoryImage::ChannelRecord(channelOf(changed)));
     for (int c = 0; c < 4; ++c) // four channels more in the radio than in the plan
         radios[1].memory().replace(*MemoryImage::channelAddress(10 + c), MemoryImage::RecordSize,
-                                   MemoryImage::ChannelRecord(ChannelRow(Channel1)));
+                                   MemoryImage::ChannelRecord(channelOf(Channel1)));
 
     EXPECT_EQ(
         run({"verify", "--port", radios[0].devicePath(), "--port", radios[1].devicePath(), file}),

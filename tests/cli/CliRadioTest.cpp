@@ -1,5 +1,6 @@
 #include "AsUser.h"
 #include "CliRun.h"
+#include "PlanText.h"
 #include "RadioSimulator.h"
 #include "TempSettings.h"
 #include "cli/CliTool.h"
@@ -40,7 +41,7 @@ protected:
 
     void store(int channel, const QStringList& cells) {
         radio.memory().replace(*MemoryImage::channelAddress(channel), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(ChannelRow(cells)));
+                               MemoryImage::ChannelRecord(channelOf(cells)));
     }
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -52,8 +53,8 @@ protected:
         DataFile::Contents plan;
         plan.bandText = "400-470MHz";
         for (int c = ColRxFrequency; c <= ColOption; ++c) {
-            plan.channels.setTextMatrix(1, c, Channel1.at(c - 1));
-            plan.channels.setTextMatrix(2, c, Channel2.at(c - 1));
+            setCellText(plan.channels, 1, c, Channel1.at(c - 1));
+            setCellText(plan.channels, 2, c, Channel2.at(c - 1));
         }
         EXPECT_TRUE(DataFile::write(path("plan.QL7"), plan, nullptr));
         return path("plan.QL7");
@@ -197,7 +198,7 @@ TEST(CliProgram, WithoutASettingsFileTheBandBlockIsTheProgramsFirstStartOne) {
     DataFile::Contents plan;
     plan.bandText = "400-470MHz";
     for (int c = ColRxFrequency; c <= ColOption; ++c)
-        plan.channels.setTextMatrix(1, c, Channel1.at(c - 1));
+        setCellText(plan.channels, 1, c, Channel1.at(c - 1));
     const QString file = dir.filePath("plan.QL7");
     ASSERT_TRUE(DataFile::write(file, plan, nullptr));
 
@@ -281,7 +282,7 @@ TEST_F(CliRadioTest, WriteChecksEveryChannelFirstThenWritesWhatVerifyFinds) {
     // A plan with a frequency the radio cannot store sends nothing.
     DataFile::Contents bad;
     bad.bandText = "400-470MHz";
-    bad.channels.setTextMatrix(7, ColRxFrequency, "435.025001");
+    setCellText(bad.channels, 7, ColRxFrequency, "435.025001");
     ASSERT_TRUE(DataFile::write(path("bad.QL7"), bad, nullptr));
     EXPECT_EQ(run({"write", "--port", radio.devicePath(), path("bad.QL7")}), CliTool::Failed);
     EXPECT_EQ(err,
@@ -320,14 +321,14 @@ TEST_F(CliRadioTest, WriteWithVerifyReadsTheRadioBackAndSaysItHoldsThePlan) {
 TEST_F(CliRadioTest, ARowWithEmptyCellsIsHeldAsWrittenButADifferentFrequencyIsNot) {
     DataFile::Contents plan;
     plan.bandText = "400-470MHz";
-    plan.channels.setTextMatrix(3, ColRxFrequency, "446.00625");
-    plan.channels.setTextMatrix(3, ColTxFrequency, "446.00625");
+    setCellText(plan.channels, 3, ColRxFrequency, "446.00625");
+    setCellText(plan.channels, 3, ColTxFrequency, "446.00625");
     ASSERT_TRUE(DataFile::write(path("sparse.QL7"), plan, nullptr));
     ASSERT_EQ(run({"write", "--port", radio.devicePath(), "--verify", path("sparse.QL7")}),
               CliTool::Success)
         << out.toStdString() << err.toStdString();
 
-    plan.channels.setTextMatrix(3, ColTxFrequency, "446.01250");
+    setCellText(plan.channels, 3, ColTxFrequency, "446.01250");
     ASSERT_TRUE(DataFile::write(path("sparse.QL7"), plan, nullptr));
     EXPECT_EQ(run({"verify", "--port", radio.devicePath(), path("sparse.QL7")}), CliTool::Differs);
     EXPECT_EQ(out, "channel 03 TX Frequency: radio \"446.00625\", file \"446.01250\"\n");
@@ -368,8 +369,8 @@ TEST_F(CliWithSimulatorProgram, WriteVerifyAndReadBackThenFindAChangedByte) {
     DataFile::Contents plan;
     plan.bandText = "400-470MHz";
     for (int c = ColRxFrequency; c <= ColOption; ++c) {
-        plan.channels.setTextMatrix(1, c, Channel1.at(c - 1));
-        plan.channels.setTextMatrix(80, c, Channel2.at(c - 1));
+        setCellText(plan.channels, 1, c, Channel1.at(c - 1));
+        setCellText(plan.channels, 80, c, Channel2.at(c - 1));
     }
     plan.features.setIndex(Feature::Squelch, 5);
     const QString file = dir.filePath("plan.QL7");

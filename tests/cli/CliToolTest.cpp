@@ -1,6 +1,7 @@
 #include "cli/CliTool.h"
 #include "AsUser.h"
 #include "CliRun.h"
+#include "PlanText.h"
 #include "cli/CliDeviceList.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
@@ -48,8 +49,8 @@ TEST_F(CliToolTest, ImportMakesAPlanAndListsWhatItLeftOut) {
     DataFile::Contents plan;
     ASSERT_TRUE(DataFile::read(path("out.QL7"), &plan, nullptr));
     EXPECT_EQ(plan.bandText, "136-174MHz");
-    EXPECT_EQ(plan.channels.TextMatrix(1, ColRxFrequency), "146.52000");
-    EXPECT_EQ(plan.channels.TextMatrix(1, ColTxPower), "Low");
+    EXPECT_EQ(cellText(plan.channels, 1, ColRxFrequency), "146.52000");
+    EXPECT_EQ(cellText(plan.channels, 1, ColTxPower), "Low");
     EXPECT_TRUE(plan.features == FeatureSettings());
 }
 
@@ -100,7 +101,7 @@ TEST(ShownText, EscapesControlCharactersAndCutsLongFields) {
 TEST_F(CliToolTest, TheSameFileAsInputAndOutputIsRefused) {
     put("i.csv", "Location,Frequency\n1,146.52\n");
     DataFile::Contents plan;
-    plan.channels.setTextMatrix(1, ColRxFrequency, "146.52000");
+    setCellText(plan.channels, 1, ColRxFrequency, "146.52000");
     ASSERT_TRUE(DataFile::write(path("g.QL7"), plan, nullptr));
     ASSERT_TRUE(QFile::link(path("g.QL7"), path("link.QL7")));
     ASSERT_EQ(::link(QFile::encodeName(path("i.csv")).constData(),
@@ -153,7 +154,7 @@ TEST_F(CliToolTest, ImportNamesAssumedOffsetsAndChannelsOutsideTheBand) {
                        "\nlocation 2: outside the band 136-174MHz\n");
     DataFile::Contents plan;
     ASSERT_TRUE(DataFile::read(path("out.QL7"), &plan, nullptr));
-    EXPECT_EQ(plan.channels.TextMatrix(1, ColTxFrequency), "145.92000");
+    EXPECT_EQ(cellText(plan.channels, 1, ColTxFrequency), "145.92000");
 }
 
 TEST_F(CliToolTest, NothingToImportOrExportFailsAndWritesNothing) {
@@ -177,13 +178,13 @@ TEST_F(CliToolTest, NothingToImportOrExportFailsAndWritesNothing) {
 TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
     DataFile::Contents plan;
     plan.bandText = "400-470MHz";
-    plan.channels.setTextMatrix(3, ColRxFrequency, "435.02500");
-    plan.channels.setTextMatrix(3, ColDecodeTone, "D023I");
-    plan.channels.setTextMatrix(3, ColTxFrequency, "");
-    plan.channels.setTextMatrix(3, ColEncodeTone, "88.5");
-    plan.channels.setTextMatrix(3, ColTxPower, "High");
-    plan.channels.setTextMatrix(3, ColBandwidth, "12.5KHz");
-    plan.channels.setTextMatrix(3, ColOption, "Compand");
+    setCellText(plan.channels, 3, ColRxFrequency, "435.02500");
+    setCellText(plan.channels, 3, ColDecodeTone, "D023I");
+    setCellText(plan.channels, 3, ColTxFrequency, "");
+    setCellText(plan.channels, 3, ColEncodeTone, "88.5");
+    setCellText(plan.channels, 3, ColTxPower, "High");
+    setCellText(plan.channels, 3, ColBandwidth, "12.5KHz");
+    setCellText(plan.channels, 3, ColOption, "Compand");
     ASSERT_TRUE(DataFile::write(path("plan.QL7"), plan, nullptr));
 
     EXPECT_EQ(run({"export", path("plan.QL7"), path("plan.csv")}), CliTool::Success);
@@ -191,7 +192,7 @@ TEST_F(CliToolTest, ExportThenImportGivesThePlansChannels) {
     DataFile::Contents again;
     ASSERT_TRUE(DataFile::read(path("again.QL7"), &again, nullptr));
     for (int c = ColRxFrequency; c <= ColOption; ++c)
-        EXPECT_EQ(again.channels.TextMatrix(3, c), plan.channels.TextMatrix(3, c)) << c;
+        EXPECT_EQ(cellText(again.channels, 3, c), cellText(plan.channels, 3, c)) << c;
 }
 
 TEST_F(CliToolTest, FailuresNameTheFileAndWriteNothing) {

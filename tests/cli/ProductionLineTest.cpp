@@ -2,6 +2,7 @@
 #include "AsUser.h"
 #include "CliRun.h"
 #include "FileSizeLimit.h"
+#include "PlanText.h"
 #include "SerialLockCleanup.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
@@ -34,7 +35,7 @@ protected:
         const QStringList cells = {"435.02500", "D023I",   "440.02500", "88.5",
                                    "Low",       "12.5KHz", "Off"};
         for (int c = ColRxFrequency; c <= ColOption; ++c)
-            plan.channels.setTextMatrix(1, c, cells.at(c - 1));
+            setCellText(plan.channels, 1, c, cells.at(c - 1));
         ASSERT_TRUE(DataFile::write(planFile, plan, nullptr));
     }
 

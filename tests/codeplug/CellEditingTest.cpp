@@ -1,4 +1,5 @@
 #include "ChannelWindowFixture.h"
+#include "PlanText.h"
 
 #include <QAbstractItemView>
 #include <QMessageBox>
@@ -18,7 +19,7 @@ const QStringList NewChannel435 = {"435.02500", "None",  "435.02500", "None",
 QStringList rowTexts(Codeplug& codeplug, int row) {
     QStringList texts;
     for (int c = 1; c <= 7; ++c)
-        texts << codeplug.TextMatrix(row, c);
+        texts << cellText(codeplug, row, c);
     return texts;
 }
 
@@ -185,7 +186,7 @@ TEST_F(CellEditingTest, ACommitReturnsToTheCurrentCellUnlessTheTextIsNoNumber) {
 TEST_F(CellEditingTest, ReplacingTheRowsCommitsTheOpenEditorFirst) {
     // What was typed lands in the plan it was typed into, never in the one that replaces it.
     ChannelTable replacement;
-    replacement.setTextMatrix(9, ColRxFrequency, "440.00000");
+    setCellText(replacement, 9, ColRxFrequency, "440.00000");
     const std::function<void()> replacements[] = {[&] { codeplug().setChannels(replacement); },
                                                   [&] { codeplug().clearChannels(); }};
     for (const auto& replace : replacements) {
@@ -234,7 +235,7 @@ TEST_F(CellEditingTest, PowerAndBandwidthToggleOnClickEnterAndSpace) {
     EXPECT_EQ(cell(12, ColBandwidth), "12.5KHz");
     click(12, ColBandwidth);
     EXPECT_EQ(cell(12, ColBandwidth), "25KHz");
-    codeplug().setTextMatrix(12, ColTxPower, "");
+    setCellText(codeplug(), 12, ColTxPower, "");
     click(12, ColTxPower);
     EXPECT_EQ(cell(12, ColTxPower), "High");
 }

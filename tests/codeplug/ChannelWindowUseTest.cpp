@@ -1,5 +1,6 @@
 #include "ChannelWindowFixture.h"
-#include "codeplug/ChannelCells.h"
+#include "PlanText.h"
+#include "codeplug/ChannelText.h"
 #include "codeplug/gui/OptionsWindow.h"
 #include "datafile/DataFile.h"
 #include "ui/Twips.h"
@@ -29,7 +30,7 @@ protected:
         DataFile::Contents file;
         QString error;
         EXPECT_TRUE(DataFile::read(savedFile(), &file, &error)) << error.toStdString();
-        return file.channels.TextMatrix(row, ColRxFrequency);
+        return cellText(file.channels, row, ColRxFrequency);
     }
 };
 
@@ -102,8 +103,8 @@ TEST_F(ChannelWindowUseTest, EveryTextTheEditorsWriteFitsItsColumn) {
     auto* view = static_cast<QAbstractItemView*>(grid); // the view's own measure of a column
     QStringList cutOff;
     for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
-        for (const QString& text : ChannelCells::editableTexts(c)) {
-            codeplug().setTextMatrix(1, c, text); // row 1 is in view
+        for (const QString& text : ChannelText::editableTexts(c)) {
+            setCellText(codeplug(), 1, c, text); // row 1 is in view
             if (view->sizeHintForColumn(c - 1) > grid->columnWidth(c - 1))
                 cutOff << text;
         }
@@ -116,9 +117,9 @@ TEST_F(ChannelWindowUseTest, LongTextsFromAFileNeverWidenTheWindow) {
     const QSize usual = window->size();
     start(); // a new program whose plan holds texts no editor writes
     ChannelTable table;
-    table.setTextMatrix(1, ColNumber, QString(300, 'N'));
-    table.setTextMatrix(1, ColOption, QString(300, 'x'));
-    table.setTextMatrix(2, ColRxFrequency, QString(300, '4'));
+    setCellText(table, 1, ColNumber, QString(300, 'N'));
+    setCellText(table, 1, ColOption, QString(300, 'x'));
+    setCellText(table, 2, ColRxFrequency, QString(300, '4'));
     codeplug().setChannels(table);
     action("MDIEditCH")->trigger();
     EXPECT_EQ(frame->channelWindow()->size(), usual);

@@ -1,3 +1,4 @@
+#include "PlanText.h"
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
 
@@ -17,7 +18,7 @@ class CodeplugChanges : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int row = 1; row <= 3; ++row)
-            codeplug.fillNewChannel(row, QStringLiteral("43%1.00000").arg(row));
+            codeplug.fillNewChannel(row, mhz(QStringLiteral("43%1.00000").arg(row)));
     }
 
     // The row ranges of the change signals `change` caused, in the codeplug and in the model.
@@ -51,18 +52,18 @@ TEST_F(CodeplugChanges, EachChangeSignalsExactlyTheRowsItChanged) {
         std::function<void(Codeplug&)> change;
         Ranges rows;
     } cases[] = {
-        {"a new cell text", [](Codeplug& c) { c.setTextMatrix(2, ColTxPower, "Low"); }, {{2, 2}}},
-        {"the same cell text", [](Codeplug& c) { c.setTextMatrix(2, ColTxPower, "High"); }, {}},
-        {"the header row", [](Codeplug& c) { c.setTextMatrix(0, ColTxPower, "x"); }, {}},
-        {"a channel number", [](Codeplug& c) { c.setTextMatrix(5, ColNumber, "99"); }, {}},
-        {"a row below the table", [](Codeplug& c) { c.setTextMatrix(81, ColTxPower, "x"); }, {}},
+        {"a new cell text", [](Codeplug& c) { setCellText(c, 2, ColTxPower, "Low"); }, {{2, 2}}},
+        {"the same cell text", [](Codeplug& c) { setCellText(c, 2, ColTxPower, "High"); }, {}},
+        {"the header row", [](Codeplug& c) { setCellText(c, 0, ColTxPower, "x"); }, {}},
+        {"a channel number", [](Codeplug& c) { setCellText(c, 5, ColNumber, "99"); }, {}},
+        {"a row below the table", [](Codeplug& c) { setCellText(c, 81, ColTxPower, "x"); }, {}},
         {"clearing a channel in use", [](Codeplug& c) { c.clearChannel(3); }, {{3, 3}}},
         {"clearing an empty channel", [](Codeplug& c) { c.clearChannel(40); }, {}},
         {"clearing row 0", [](Codeplug& c) { c.clearChannel(0); }, {}},
         {"swapping different rows", [](Codeplug& c) { c.swapChannels(3, 1); }, {{1, 3}}},
         {"swapping two empty rows", [](Codeplug& c) { c.swapChannels(50, 51); }, {}},
         {"swapping with row 81", [](Codeplug& c) { c.swapChannels(80, 81); }, {}},
-        {"filling row 81", [](Codeplug& c) { c.fillNewChannel(81, "435.00000"); }, {}},
+        {"filling row 81", [](Codeplug& c) { c.fillNewChannel(81, mhz("435.00000")); }, {}},
         {"clearing every channel", [](Codeplug& c) { c.clearChannels(); }, {{1, 80}}},
         {"replacing the table", [](Codeplug& c) { c.setChannels(ChannelTable()); }, {{1, 80}}},
     };
@@ -73,8 +74,8 @@ TEST_F(CodeplugChanges, EachChangeSignalsExactlyTheRowsItChanged) {
         EXPECT_EQ(fromCodeplug, c.rows);
         EXPECT_EQ(fromModel, c.rows);
     }
-    EXPECT_EQ(codeplug.TextMatrix(0, ColTxPower), " TX Power ");
-    EXPECT_EQ(codeplug.TextMatrix(5, ColNumber), "05");
+    EXPECT_EQ(cellText(codeplug, 0, ColTxPower), " TX Power ");
+    EXPECT_EQ(cellText(codeplug, 5, ColNumber), "05");
 }
 
 TEST_F(CodeplugChanges, ClearingAnAlreadyEmptyPlanSignalsNothing) {

@@ -1,4 +1,5 @@
 #include "codeplug/PlanHistory.h"
+#include "PlanText.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
 
@@ -13,7 +14,7 @@ class PlanHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int row = 1; row <= 3; ++row)
-            codeplug.fillNewChannel(row, QStringLiteral("43%1.00000").arg(row));
+            codeplug.fillNewChannel(row, mhz(QStringLiteral("43%1.00000").arg(row)));
     }
 
     Codeplug codeplug;
@@ -25,7 +26,7 @@ TEST_F(PlanHistoryTest, AStepUndoneAndRedoneGivesBackEachStateExactly) {
     const FeatureSettings startFeatures = codeplug.features();
     ASSERT_TRUE(history.record("Read", [&] {
         ChannelTable read;
-        read.setTextMatrix(7, ColRxFrequency, "440.00000");
+        setCellText(read, 7, ColRxFrequency, "440.00000");
         codeplug.setChannels(read);
         codeplug.setFeature(Feature::Voice, 2);
     }));
@@ -33,15 +34,15 @@ TEST_F(PlanHistoryTest, AStepUndoneAndRedoneGivesBackEachStateExactly) {
     EXPECT_EQ(history.undoText(), "Read");
 
     history.undo();
-    EXPECT_EQ(codeplug.channels().row(1), start.row(1));
+    EXPECT_EQ(codeplug.channels().channel(1), start.channel(1));
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
-        ASSERT_EQ(codeplug.channels().row(row), start.row(row)) << row;
+        ASSERT_EQ(codeplug.channels().channel(row), start.channel(row)) << row;
     EXPECT_TRUE(codeplug.features() == startFeatures);
     EXPECT_EQ(history.redoText(), "Read");
 
     history.redo();
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
-        ASSERT_EQ(codeplug.channels().row(row), afterRead.row(row)) << row;
+        ASSERT_EQ(codeplug.channels().channel(row), afterRead.channel(row)) << row;
     EXPECT_EQ(codeplug.features().index(Feature::Voice), 2);
 }
 
@@ -53,31 +54,31 @@ TEST(PlanHistoryRows, AChangeOfAnySingleRowIsAStepAndModifiesThePlan) {
         Codeplug plan;
         PlanHistory rows{plan};
         ASSERT_TRUE(
-            rows.record("one row", [&] { plan.setTextMatrix(row, ColRxFrequency, "446.00625"); }));
+            rows.record("one row", [&] { setCellText(plan, row, ColRxFrequency, "446.00625"); }));
         EXPECT_TRUE(rows.canUndo());
         EXPECT_TRUE(rows.isModified());
         rows.undo();
         EXPECT_FALSE(plan.channels().isInUse(row));
         EXPECT_FALSE(rows.isModified());
         rows.redo();
-        EXPECT_EQ(plan.TextMatrix(row, ColRxFrequency), "446.00625");
+        EXPECT_EQ(cellText(plan, row, ColRxFrequency), "446.00625");
     }
 }
 
 TEST_F(PlanHistoryTest, UndoPutsBackOnlyTheRowsItsStepChanged) {
-    ASSERT_TRUE(history.record("one", [&] { codeplug.setTextMatrix(2, ColTxPower, "Low"); }));
+    ASSERT_TRUE(history.record("one", [&] { setCellText(codeplug, 2, ColTxPower, "Low"); }));
     // A row changed outside the history (as the read backup or a test might) stays as it is.
-    codeplug.setTextMatrix(3, ColOption, "Scramble");
+    setCellText(codeplug, 3, ColOption, "Scramble");
     QSignalSpy changed(&codeplug, &Codeplug::channelsChanged);
     history.undo();
-    EXPECT_EQ(codeplug.TextMatrix(2, ColTxPower), "High");
-    EXPECT_EQ(codeplug.TextMatrix(3, ColOption), "Scramble");
+    EXPECT_EQ(cellText(codeplug, 2, ColTxPower), "High");
+    EXPECT_EQ(cellText(codeplug, 3, ColOption), "Scramble");
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first().at(0).toInt(), 2);
 }
 
 TEST_F(PlanHistoryTest, AChangeThatChangesNothingLeavesNoStep) {
-    EXPECT_FALSE(history.record("same", [&] { codeplug.setTextMatrix(1, ColTxPower, "High"); }));
+    EXPECT_FALSE(history.record("same", [&] { setCellText(codeplug, 1, ColTxPower, "High"); }));
     EXPECT_FALSE(history.record("nothing", [] {}));
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(history.isModified());
@@ -101,13 +102,13 @@ TEST_F(PlanHistoryTest, AnOpenEditorLandsAsItsOwnStepBeforeTheChange) {
         if (!editorOpen)
             return;
         editorOpen = false;
-        history.record("typed", [&] { codeplug.setTextMatrix(1, ColRxFrequency, "431.50000"); });
+        history.record("typed", [&] { setCellText(codeplug, 1, ColRxFrequency, "431.50000"); });
     });
     ASSERT_TRUE(history.record("cleared", [&] { codeplug.clearChannels(); }));
     ASSERT_EQ(history.stack().count(), 2);
     EXPECT_EQ(history.stack().text(0), "typed");
     history.undo();
-    EXPECT_EQ(codeplug.TextMatrix(1, ColRxFrequency), "431.50000");
+    EXPECT_EQ(cellText(codeplug, 1, ColRxFrequency), "431.50000");
 }
 
 TEST_F(PlanHistoryTest, ModifiedFollowsTheCleanMark) {

@@ -1,5 +1,6 @@
 #include "datafile/Autosave.h"
 #include "FileSizeLimit.h"
+#include "PlanText.h"
 #include "TempSettings.h"
 #include "TempXdgFolder.h"
 #include "codeplug/Session.h"
@@ -33,7 +34,7 @@ protected:
 
     void edit(int row, const char* frequency) {
         ASSERT_TRUE(session.history().record(
-            "edit", [&] { session.codeplug().fillNewChannel(row, frequency); }));
+            "edit", [&] { session.codeplug().fillNewChannel(row, mhz(frequency)); }));
     }
     // The timer's time is up: what its timeout does, without waiting for it.
     void timeUp() {

@@ -1,5 +1,6 @@
 // Pasted text as the clipboard hands it over: what counts as a channel list, and how large.
 #include "datafile/ChannelClipboard.h"
+#include "PlanText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(ChannelClipboard, TextUpToTheSizeLimitIsReadAndOneByteMoreIsRefusedUnread) 
         } else {
             ASSERT_EQ(pasted.placed.size(), 1);
             EXPECT_EQ(pasted.placed.first().first, 5);
-            EXPECT_EQ(pasted.placed.first().second.cell(ColRxFrequency), "446.00625");
+            EXPECT_EQ(ChannelText::cell(pasted.placed.first().second, ColRxFrequency), "446.00625");
         }
     }
 }
@@ -63,7 +64,7 @@ TEST(ChannelClipboard, TheHeaderAfterCommentsAndBlankLinesTellsTheSeparator) {
         const ChannelClipboard::Pasted pasted = ChannelClipboard::paste(c.text, 1);
         ASSERT_TRUE(pasted.isChannelList) << pasted.read.error.toStdString();
         ASSERT_EQ(pasted.placed.size(), 1);
-        EXPECT_EQ(pasted.placed.first().second.cell(ColRxFrequency), "446.00625");
+        EXPECT_EQ(ChannelText::cell(pasted.placed.first().second, ColRxFrequency), "446.00625");
         EXPECT_TRUE(pasted.read.skipped.isEmpty());
     }
     // Comments alone are no channel list, but a value for a cell.

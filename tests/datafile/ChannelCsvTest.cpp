@@ -1,5 +1,5 @@
 #include "datafile/ChannelCsv.h"
-#include "codeplug/ChannelCells.h"
+#include "PlanText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ ChannelTable tableOfChannels() {
     ChannelTable table;
     for (int i = 0; i < int(std::size(Channels)); ++i) {
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
-            table.setTextMatrix(rowOf(i), c, Channels[i].cells.at(c - 1));
+            setCellText(table, rowOf(i), c, Channels[i].cells.at(c - 1));
     }
     return table;
 }
@@ -58,7 +58,7 @@ ChannelTable tableOfChannels() {
 QStringList rowOfTable(const ChannelTable& table, int row) {
     QStringList cells;
     for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
-        cells << table.TextMatrix(row, c);
+        cells << cellText(table, row, c);
     return cells;
 }
 
@@ -91,7 +91,7 @@ TEST(ChannelCsv, PastedTextReadsInLineOrderAsCsvOrTabSeparated) {
         ASSERT_TRUE(pasted.ok) << pasted.error.toStdString();
         ASSERT_EQ(pasted.inOrder.size(), qsizetype(std::size(Channels)));
         for (int i = 0; i < int(std::size(Channels)); ++i) {
-            EXPECT_EQ(pasted.inOrder.at(i).cells, table.row(rowOf(i))) << i;
+            EXPECT_EQ(pasted.inOrder.at(i).cells, table.channel(rowOf(i))) << i;
             EXPECT_EQ(pasted.inOrder.at(i).location, QString::number(rowOf(i)));
         }
     }
@@ -106,8 +106,8 @@ TEST(ChannelCsv, PastedLinesKeepTheirOrderWhateverTheirLocationAndAreSkippedForT
     const ChannelCsv::ImportResult pasted = ChannelCsv::readInOrder(text);
     ASSERT_TRUE(pasted.ok);
     ASSERT_EQ(pasted.inOrder.size(), 3);
-    EXPECT_EQ(pasted.inOrder.at(0).cells.cell(ColRxFrequency), "446.00625");
-    EXPECT_EQ(pasted.inOrder.at(1).cells.cell(ColBandwidth), "12.5KHz");
+    EXPECT_EQ(ChannelText::cell(pasted.inOrder.at(0).cells, ColRxFrequency), "446.00625");
+    EXPECT_EQ(ChannelText::cell(pasted.inOrder.at(1).cells, ColBandwidth), "12.5KHz");
     EXPECT_EQ(pasted.inOrder.at(2).location, "x");
     EXPECT_EQ(pasted.imported, 3);
     // The same line read as a file gives the same reason.
@@ -127,9 +127,9 @@ TEST(ChannelCsv, PastedLinesKeepTheirOrderWhateverTheirLocationAndAreSkippedForT
 
 TEST(ChannelCsv, ExportLeavesOutCellsThatHoldNoFrequency) {
     ChannelTable table;
-    table.setTextMatrix(1, ColRxFrequency, "435.025001x");
-    table.setTextMatrix(2, ColRxFrequency, "435.00000");
-    table.setTextMatrix(2, ColTxFrequency, "999.00000");
+    setCellText(table, 1, ColRxFrequency, "435.025001x");
+    setCellText(table, 2, ColRxFrequency, "435.00000");
+    setCellText(table, 2, ColTxFrequency, "999.00000");
     const ChannelCsv::ExportResult exported = ChannelCsv::write(table);
     EXPECT_EQ(exported.bytes, Header);
     ASSERT_EQ(exported.skipped.size(), 2);
@@ -258,9 +258,9 @@ TEST(ChannelCsv, CommentLinesAreSkippedAndALaterLineForALocationWins) {
                                                                "3,147.00\n");
     ASSERT_TRUE(imported.ok) << imported.error.toStdString();
     EXPECT_EQ(imported.imported, 2);
-    EXPECT_EQ(imported.channels.TextMatrix(1, ColRxFrequency), "146.55000");
-    EXPECT_EQ(imported.channels.TextMatrix(2, ColRxFrequency), "");
-    EXPECT_EQ(imported.channels.TextMatrix(3, ColRxFrequency), "147.00000");
+    EXPECT_EQ(cellText(imported.channels, 1, ColRxFrequency), "146.55000");
+    EXPECT_EQ(cellText(imported.channels, 2, ColRxFrequency), "");
+    EXPECT_EQ(cellText(imported.channels, 3, ColRxFrequency), "147.00000");
     QStringList listed;
     for (const ChannelCsv::Skipped& s : imported.skipped)
         listed << s.location + ": " + s.reason;

@@ -1,4 +1,5 @@
 #include "ChannelWindowFixture.h"
+#include "PlanText.h"
 #include "datafile/ChannelCsv.h"
 
 #include <QClipboard>
@@ -14,11 +15,11 @@ protected:
         ChannelWindowFixture::SetUp();
         for (int row = 1; row <= 6; ++row)
             fillChannel(row, QStringLiteral("44%1.12500").arg(row));
-        codeplug().setTextMatrix(4, ColEncodeTone, "88.5");
-        codeplug().setTextMatrix(4, ColDecodeTone, "D023I");
-        codeplug().setTextMatrix(5, ColTxFrequency, "449.00000");
-        codeplug().setTextMatrix(5, ColBandwidth, "12.5KHz");
-        codeplug().setTextMatrix(3, ColOption, "Scramble");
+        setCellText(codeplug(), 4, ColEncodeTone, "88.5");
+        setCellText(codeplug(), 4, ColDecodeTone, "D023I");
+        setCellText(codeplug(), 5, ColTxFrequency, "449.00000");
+        setCellText(codeplug(), 5, ColBandwidth, "12.5KHz");
+        setCellText(codeplug(), 3, ColOption, "Scramble");
         QGuiApplication::clipboard()->clear();
     }
 
@@ -45,7 +46,7 @@ TEST_F(ClipboardCommandsTest, RowsCopiedAsCsvPasteIntoAnotherRowAsEqualRows) {
 
     ChannelTable expected;
     for (int row = 3; row <= 5; ++row)
-        expected.setRow(row, codeplug().channels().row(row));
+        expected.setChannel(row, codeplug().channels().channel(row));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->text().toUtf8(), ChannelCsv::write(expected).bytes);
@@ -58,7 +59,7 @@ TEST_F(ClipboardCommandsTest, RowsCopiedAsCsvPasteIntoAnotherRowAsEqualRows) {
     run("MDIEditPaste");
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(codeplug().channels().row(20 + i), codeplug().channels().row(3 + i)) << i;
+        EXPECT_EQ(codeplug().channels().channel(20 + i), codeplug().channels().channel(3 + i)) << i;
     EXPECT_FALSE(codeplug().channels().isInUse(23));
     EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo Paste");
     run("MDIEditUndo");
@@ -67,11 +68,11 @@ TEST_F(ClipboardCommandsTest, RowsCopiedAsCsvPasteIntoAnotherRowAsEqualRows) {
 
 TEST_F(ClipboardCommandsTest, TabSeparatedTextPastesLikeCsvAndCtrlKeysWork) {
     ChannelTable rows;
-    rows.setRow(9, codeplug().channels().row(4));
+    rows.setChannel(9, codeplug().channels().channel(4));
     setClipboardText(QString::fromUtf8(ChannelCsv::write(rows, QLatin1Char('\t')).bytes));
     window->setCurrentCell(30, ColRxFrequency);
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(codeplug().channels().row(30), codeplug().channels().row(4));
+    EXPECT_EQ(codeplug().channels().channel(30), codeplug().channels().channel(4));
     // Ctrl+C on a single cell copies its row.
     window->setCurrentCell(30, ColOption);
     grid->selectionModel()->clearSelection();
@@ -124,7 +125,7 @@ TEST_F(ClipboardCommandsTest, APasteStopsAtChannelEightyAndSaysHowManyDidNotFit)
     window->setCurrentCell(78, ColRxFrequency);
     run("MDIEditPaste");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(codeplug().channels().row(78 + i), codeplug().channels().row(1 + i)) << i;
+        EXPECT_EQ(codeplug().channels().channel(78 + i), codeplug().channels().channel(1 + i)) << i;
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.messages().first().text, "3 channels pasted; 2 did not fit below channel 80");
 }

@@ -1,4 +1,5 @@
 #include "ChannelWindowFixture.h"
+#include "PlanText.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/gui/DataFileMessages.h"
 
@@ -31,9 +32,9 @@ protected:
 
 TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions) {
     fillChannel(1, "446.52000");
-    codeplug().setTextMatrix(1, ColEncodeTone, "88.5");
+    setCellText(codeplug(), 1, ColEncodeTone, "88.5");
     fillChannel(12, "446.00625");
-    codeplug().setTextMatrix(12, ColOption, "Scramble");
+    setCellText(codeplug(), 12, ColOption, "Scramble");
     const ChannelTable before = codeplug().channels();
 
     run("MDIFileExportCsv", file("plan.csv"));
@@ -52,7 +53,7 @@ TEST_F(CsvCommandsTest, ExportThenImportBringsTheChannelsBackAndKeepsTheOptions)
               "All channels will be replaced by the file's channels.");
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c)
-            ASSERT_EQ(cell(row, c), before.TextMatrix(row, c)) << row << "," << c;
+            ASSERT_EQ(cell(row, c), cellText(before, row, c)) << row << "," << c;
     }
     EXPECT_EQ(codeplug().features().index(Feature::Squelch), 7);
 }
@@ -219,7 +220,7 @@ TEST_F(CsvCommandsTest, LinesLeftOutAreSummedUpInAMessageThatFitsTheScreen) {
          [this] {
              ChannelTable table;
              for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
-                 table.setTextMatrix(row, ColRxFrequency, row <= 78 ? "435.025001x" : "435.00000");
+                 setCellText(table, row, ColRxFrequency, row <= 78 ? "435.025001x" : "435.00000");
              codeplug().setChannels(table);
              prompts.choose(file("out.csv"));
          },

@@ -1,6 +1,6 @@
 #include "datafile/DataFile.h"
 #include "Fixtures.h"
-#include "codeplug/ChannelCells.h"
+#include "PlanText.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +24,9 @@ DataFile::Contents sampleContents() {
     const QStringList row1 = {"146.52000", "67.0",    "146.52000", "D023I",
                               "Low",       "12.5KHz", "Scramble"};
     for (int c = 1; c <= 7; ++c)
-        contents.channels.setTextMatrix(1, c, row1[c - 1]);
-    contents.channels.setTextMatrix(80, ColRxFrequency, "435.00625");
-    contents.channels.setTextMatrix(80, ColTxPower, "High");
+        setCellText(contents.channels, 1, c, row1[c - 1]);
+    setCellText(contents.channels, 80, ColRxFrequency, "435.00625");
+    setCellText(contents.channels, 80, ColTxPower, "High");
     const int indexes[] = {9, 0, 7, 0, 3, 2};
     for (Feature f : AllFeatures)
         contents.features.setIndex(f, indexes[int(f)]);
@@ -38,7 +38,7 @@ void expectSameContents(const DataFile::Contents& a, const DataFile::Contents& b
     EXPECT_TRUE(a.features == b.features);
     for (int r = 1; r <= 80; ++r)
         for (int c = 0; c < 8; ++c)
-            ASSERT_EQ(a.channels.TextMatrix(r, c), b.channels.TextMatrix(r, c)) << r << "," << c;
+            ASSERT_EQ(cellText(a.channels, r, c), cellText(b.channels, r, c)) << r << "," << c;
 }
 
 TEST(DataFile, DefaultPlanIsWrittenByteForByte) {
@@ -49,7 +49,7 @@ TEST(DataFile, UsedRowHasEightSeparators) {
     DataFile::Contents contents = defaultContents();
     const QStringList row = {"435.02500", "None", "435.02500", "None", "High", "25KHz", "Off"};
     for (int c = 1; c <= 7; ++c)
-        contents.channels.setTextMatrix(1, c, row[c - 1]);
+        setCellText(contents.channels, 1, c, row[c - 1]);
     EXPECT_TRUE(DataFile::compose(contents).contains(
         "\r\nCH01 | 435.02500 | None | 435.02500 | None | High | 25KHz | Off | \r\nCH02 | "));
 }
@@ -77,11 +77,11 @@ TEST(DataFile, RowCellsFollowTheSeparators) {
     DataFile::Contents read;
     ASSERT_TRUE(DataFile::parse(lines.join('\n'), &read));
     for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(read.channels.TextMatrix(1, c), "") << c;
-    EXPECT_EQ(read.channels.TextMatrix(2, 0), "02");
-    EXPECT_EQ(read.channels.TextMatrix(2, 1), "146.52000");
-    EXPECT_EQ(read.channels.TextMatrix(2, 2), "");
-    EXPECT_EQ(read.channels.TextMatrix(3, 7), "g");
+        EXPECT_EQ(cellText(read.channels, 1, c), "") << c;
+    EXPECT_EQ(cellText(read.channels, 2, 0), "02");
+    EXPECT_EQ(cellText(read.channels, 2, 1), "146.52000");
+    EXPECT_EQ(cellText(read.channels, 2, 2), "");
+    EXPECT_EQ(cellText(read.channels, 3, 7), "g");
 }
 
 TEST(DataFile, BandWithoutLimitsIsTakenAsWritten) {

@@ -1,5 +1,6 @@
 #include "ChannelWindowFixture.h"
 #include "Fixtures.h"
+#include "PlanText.h"
 #include "datafile/DataFile.h"
 #include "settings/SettingsFile.h"
 
@@ -33,11 +34,11 @@ protected:
 
     void fillSample() {
         fillChannel(1, "146.52000");
-        codeplug().setTextMatrix(1, ColDecodeTone, "D023I");
-        codeplug().setTextMatrix(1, ColTxPower, "Low");
-        codeplug().setTextMatrix(1, ColOption, "Scramble");
+        setCellText(codeplug(), 1, ColDecodeTone, "D023I");
+        setCellText(codeplug(), 1, ColTxPower, "Low");
+        setCellText(codeplug(), 1, ColOption, "Scramble");
         fillChannel(80, "435.00625");
-        codeplug().setTextMatrix(80, ColTxFrequency, "");
+        setCellText(codeplug(), 80, ColTxFrequency, "");
         codeplug().setFeature(Feature::Squelch, 9);
         codeplug().setFeature(Feature::Voice, 2);
     }
@@ -99,7 +100,7 @@ TEST_F(FileCommandsTest, UnknownBandIsAppendedAndSelected) {
 class DamagedFileTest : public FileCommandsTest, public ::testing::WithParamInterface<QString> {};
 
 TEST_P(DamagedFileTest, ShowsTheMessageAndChangesNothing) {
-    codeplug().setTextMatrix(2, ColRxFrequency, "123.45000");
+    setCellText(codeplug(), 2, ColRxFrequency, "123.45000");
     codeplug().setFeature(Feature::Squelch, 9);
     const QStringList cells = allCells();
     const FeatureSettings features = codeplug().features();

@@ -1,5 +1,6 @@
 #include "ChannelWindowFixture.h"
 #include "FileSizeLimit.h"
+#include "PlanText.h"
 #include "datafile/DataFile.h"
 #include "settings/SettingsFile.h"
 
@@ -33,7 +34,7 @@ protected:
     QString planWithBand(const char* name, const QByteArray& band) {
         DataFile::Contents contents;
         contents.bandText = "430-470MHz";
-        contents.channels.setTextMatrix(1, ColRxFrequency, "435.00000");
+        setCellText(contents.channels, 1, ColRxFrequency, "435.00000");
         QFile plan(file(name));
         EXPECT_TRUE(plan.open(QIODevice::WriteOnly));
         plan.write(DataFile::compose(contents).replace("430-470MHz", band));
@@ -51,7 +52,7 @@ TEST_F(FileSafetyTest, SaveOnAFullDiskShowsAnErrorAndKeepsTheOldFile) {
     const QByteArray old = bytesOf(plan);
     ASSERT_GT(old.size(), 4096);
 
-    codeplug().setTextMatrix(1, ColRxFrequency, "446.00000");
+    setCellText(codeplug(), 1, ColRxFrequency, "446.00000");
     {
         const FileSizeLimit limit(4096);
         run("MDIFielSave", plan);

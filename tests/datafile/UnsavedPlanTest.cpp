@@ -1,4 +1,5 @@
 #include "datafile/UnsavedPlan.h"
+#include "PlanText.h"
 #include "TempSettings.h"
 #include "TempXdgFolder.h"
 #include "codeplug/Codeplug.h"
@@ -24,7 +25,7 @@ class UnsavedPlanTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(UnsavedPlan::folder().startsWith(m_home.path()));
-        codeplug.fillNewChannel(5, "433.12500");
+        codeplug.fillNewChannel(5, mhz("433.12500"));
     }
     QString lastNote() const {
         return UnsavedPlan::takeLastSession(SettingsFile(settings.path())).text();
@@ -154,7 +155,7 @@ TEST_F(UnsavedPlanTest, FoundPlansAreTheKeptAndTheRecoveredNewestFirst) {
     StartupSettings loaded;
     ASSERT_TRUE(readStartupSettings(started, &loaded, nullptr)); // the band that start-up selects
     ASSERT_TRUE(keep(Noon));
-    codeplug.fillNewChannel(6, "433.25000");
+    codeplug.fillNewChannel(6, mhz("433.25000"));
     ASSERT_TRUE(keep(Noon.addSecs(60)));
     const QString dead = UnsavedPlan::recoveryPath("4242-1");
     const QString deadUnlocked = UnsavedPlan::recoveryPath("4243-1");

@@ -25,11 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!again.ok || again.imported != imported.imported || !again.skipped.isEmpty())
         std::abort();
-    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        for (int column = 0; column < ChannelTable::Cols; ++column) {
-            if (again.channels.TextMatrix(row, column) != imported.channels.TextMatrix(row, column))
-                std::abort();
-        }
-    }
+    if (again.channels != imported.channels)
+        std::abort();
     return 0;
 }

@@ -8,21 +8,13 @@
 namespace {
 
 bool sameContents(const DataFile::Contents& a, const DataFile::Contents& b) {
-    if (a.bandText != b.bandText || !(a.features == b.features))
-        return false;
-    for (int row = 0; row < ChannelTable::Rows; ++row) {
-        for (int column = 0; column < ChannelTable::Cols; ++column) {
-            if (a.channels.TextMatrix(row, column) != b.channels.TextMatrix(row, column))
-                return false;
-        }
-    }
-    return true;
+    return a.bandText == b.bandText && a.features == b.features && a.channels == b.channels;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Kept from one input to the next: a fresh plan per input (81 rows of texts) would cost
+    // Kept from one input to the next: a fresh plan per input (80 channels) would cost
     // more than most inputs. parse() replaces all of it, or fails and leaves it unused.
     static DataFile::Contents read;
     static DataFile::Contents again;

@@ -1,4 +1,5 @@
 #include "radio/MemoryImage.h"
+#include "PlanText.h"
 #include "codeplug/ToneList.h"
 #include "radio/Frames.h"
 
@@ -47,17 +48,18 @@ TEST(MemoryImage, FreqCodeExamples) {
                  {"146.52000", "05B984"}, {"100.00000", "03E880"}, {"550.00000", "157C80"},
                  {"435.09375", "10FE0F"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(MemoryImage::FreqCode(c.text), hex(c.code)) << c.text;
-        EXPECT_EQ(MemoryImage::decodeFreqCode(hex(c.code)), c.text) << c.code;
+        EXPECT_EQ(MemoryImage::FreqCode(mhz(c.text)), hex(c.code)) << c.text;
+        EXPECT_EQ(MemoryImage::decodeFreqCode(hex(c.code)), mhz(c.text)) << c.code;
     }
-    EXPECT_EQ(MemoryImage::FreqCode(""), std::nullopt);
-    EXPECT_EQ(MemoryImage::FreqCode("abc"), std::nullopt);
+    // Three bytes hold 100 kHz steps up to 6553.5 MHz and no more.
+    EXPECT_EQ(MemoryImage::FreqCode(mhz("6553.50000")), hex("FFFF80"));
+    EXPECT_EQ(MemoryImage::FreqCode(mhz("6553.60000")), std::nullopt);
     // The reader's rule also covers codes the writer never makes.
-    EXPECT_EQ(MemoryImage::decodeFreqCode(hex("15FF9F")), "563.25500");
-    EXPECT_EQ(MemoryImage::decodeFreqCode(hex("15FF7F")), "563.29375"); // bits 5-6 ignored
+    EXPECT_EQ(MemoryImage::decodeFreqCode(hex("15FF9F")), mhz("563.25500"));
+    EXPECT_EQ(MemoryImage::decodeFreqCode(hex("15FF7F")), mhz("563.29375")); // bits 5-6 ignored
     // A code cut short is no frequency.
     for (const char* shortCode : {"", "10", "10FE"})
-        EXPECT_EQ(MemoryImage::decodeFreqCode(hex(shortCode)), QString()) << shortCode;
+        EXPECT_EQ(MemoryImage::decodeFreqCode(hex(shortCode)), std::nullopt) << shortCode;
 }
 
 TEST(MemoryImage, ToneCodesDecodeByKind) {
@@ -69,19 +71,19 @@ TEST(MemoryImage, ToneCodesDecodeByKind) {
                  {0xFF, 0xFF, "None"}, {0x00, 0xFE, "None"},  {0x6B, 0xFD, "D754N"},
                  {0x6C, 0xFD, "None"}, {0x6B, 0xFC, "D754I"}, {0x33, 0xE2, "254.1"}};
     for (const auto& c : cases)
-        EXPECT_EQ(ToneList::text(MemoryImage::decodeToneCode(c.code, c.type)), c.text)
+        EXPECT_EQ(MemoryImage::decodeToneCode(c.code, c.type).text(), c.text)
             << int(c.code) << "/" << int(c.type);
 }
 
 TEST(MemoryImage, EveryToneRoundTrips) {
     for (int i = 0; i < ToneList::Count; ++i) {
-        const auto code = MemoryImage::ToneCode(ToneList::text(i));
-        EXPECT_EQ(MemoryImage::decodeToneCode(code[0], code[1]), i) << i;
+        const auto code = MemoryImage::ToneCode(*Tone::fromListIndex(i));
+        EXPECT_EQ(MemoryImage::decodeToneCode(code[0], code[1]).listIndex(), i) << i;
     }
-    const auto none = MemoryImage::ToneCode("not a tone");
+    const auto none = MemoryImage::ToneCode(Tone());
     EXPECT_EQ(none[0], 0xFF);
     EXPECT_EQ(none[1], 0xFF);
-    const auto inverted = MemoryImage::ToneCode("D023I");
+    const auto inverted = MemoryImage::ToneCode(*Tone::fromText("D023I"));
     EXPECT_EQ(inverted[0], 2);
     EXPECT_EQ(inverted[1], 0xFC);
 }
@@ -99,25 +101,25 @@ TEST(MemoryImage, ChannelRecordsEncodeAndDecode) {
         {{"", "", "", "", "", "", ""}, "FFFFFFFFFFFFFFFFFFFF"},
     };
     for (const auto& c : cases) {
-        const ChannelRow row(c.cells);
-        EXPECT_EQ(MemoryImage::ChannelRecord(row).toHex().toUpper(), QByteArray(c.record));
-        EXPECT_EQ(MemoryImage::decodeChannelRecord(hex(c.record)).texts(), c.cells) << c.record;
+        const Channel channel = channelOf(c.cells);
+        EXPECT_EQ(MemoryImage::ChannelRecord(channel).toHex().toUpper(), QByteArray(c.record));
+        EXPECT_EQ(textsOf(MemoryImage::decodeChannelRecord(hex(c.record))), c.cells) << c.record;
     }
 }
 
 TEST(MemoryImage, RecordReaderRules) {
     // Empty whenever b0 is 0x16 or more, whatever follows.
-    EXPECT_EQ(MemoryImage::decodeChannelRecord(hex("16000000000000000000")), ChannelRow());
+    EXPECT_EQ(MemoryImage::decodeChannelRecord(hex("16000000000000000000")), Channel());
     // Valid RX with b5 = 0xFF: empty TX cell, the other cells filled.
-    const QStringList noTx = MemoryImage::decodeChannelRecord(hex("10FE85FFFFFFFFFFFFFF")).texts();
+    const QStringList noTx = textsOf(MemoryImage::decodeChannelRecord(hex("10FE85FFFFFFFFFFFFFF")));
     EXPECT_EQ(noTx, QStringList({"435.02500", "None", "", "None", "High", "25KHz", "Off"}));
     // Type byte 0xE3: bits 4, 3 and 2 clear: narrow and scrambled.
-    const ChannelRow scrambled = MemoryImage::decodeChannelRecord(hex("10FE85FFE3FFFFFFFFFF"));
-    EXPECT_EQ(scrambled.cell(ColBandwidth), "12.5KHz");
-    EXPECT_EQ(scrambled.cell(ColOption), "Scramble");
+    const Channel scrambled = MemoryImage::decodeChannelRecord(hex("10FE85FFE3FFFFFFFFFF"));
+    EXPECT_EQ(ChannelText::cell(scrambled, ColBandwidth), "12.5KHz");
+    EXPECT_EQ(ChannelText::cell(scrambled, ColOption), "Scramble");
     // b0 = 0x15, b1 = 0xFF: 563.1 MHz plus the fine part.
-    EXPECT_EQ(MemoryImage::decodeChannelRecord(hex("15FF80FFFFFFFFFFFFFF")).cell(ColRxFrequency),
-              "563.10000");
+    EXPECT_EQ(MemoryImage::decodeChannelRecord(hex("15FF80FFFFFFFFFFFFFF")).rxFrequency,
+              mhz("563.10000"));
 }
 
 FeatureSettings features(int sql, int bats, int tot, int tone, int bao, int voice) {

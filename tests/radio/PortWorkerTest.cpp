@@ -1,4 +1,5 @@
 #include "radio/PortWorker.h"
+#include "PlanText.h"
 #include "RadioSimulator.h"
 #include "radio/MemoryImage.h"
 
@@ -40,7 +41,7 @@ protected:
         fast.baudRate = 0;
         radio.configure(fast);
         radio.memory().replace(*MemoryImage::channelAddress(1), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(ChannelRow(Channel1)));
+                               MemoryImage::ChannelRecord(channelOf(Channel1)));
     }
 
     // A worker on the radio's line that notes the thread its port was opened on.
@@ -72,7 +73,7 @@ protected:
         WriteOperation::Source source;
         for (int column = ChannelTable::FirstDataColumn; column <= ChannelTable::LastDataColumn;
              ++column)
-            source.channels.setTextMatrix(1, column, Channel1.at(column - 1));
+            setCellText(source.channels, 1, column, Channel1.at(column - 1));
         source.bandText = "400-470MHz";
         source.modelCode = "0";
         source.date = QDate(2026, 12, 12);
@@ -109,7 +110,7 @@ TEST_F(PortWorkerTest, AWriteAndItsReadBackTellTheirStepsInOrderAndBringThePlan)
     ASSERT_TRUE(waitForResult());
     ASSERT_EQ(result.outcome, RadioOutcome::Success) << result.reason.toStdString();
     ASSERT_TRUE(result.read);
-    EXPECT_EQ(result.read->plan.channels.row(1).cell(ColRxFrequency), Channel1.at(0));
+    EXPECT_EQ(result.read->plan.channels.channel(1).rxFrequency.text(), Channel1.at(0));
     EXPECT_EQ(result.stage, JobStage::Reading);
 
     // Steps from 0 up, never back; the write before the read-back. The write ends full; the
@@ -142,7 +143,7 @@ TEST_F(PortWorkerTest, TheJobRunsOnTheWorkersThreadAndIsToldOnTheCallersThread) 
     ASSERT_TRUE(waitForResult());
     ASSERT_EQ(result.outcome, RadioOutcome::Success);
     ASSERT_TRUE(result.read);
-    EXPECT_EQ(result.read->plan.channels.row(1).cell(ColTxFrequency), Channel1.at(2));
+    EXPECT_EQ(result.read->plan.channels.channel(1).txFrequency.text(), Channel1.at(2));
     ASSERT_NE(openedOn.load(), nullptr);
     EXPECT_NE(openedOn.load(), QThread::currentThread());
     EXPECT_EQ(progressOn, QThread::currentThread());
@@ -286,7 +287,7 @@ TEST_F(PortWorkerTest, APortOpenedHereIsWorkedOnTheWorkersThreadWithAllItsParts)
     ASSERT_TRUE(ended);
     const JobResult& r = *ended;
     ASSERT_EQ(r.outcome, RadioOutcome::Success) << r.reason.toStdString();
-    EXPECT_EQ(r.read->plan.channels.row(1).cell(ColRxFrequency), Channel1.at(0));
+    EXPECT_EQ(r.read->plan.channels.channel(1).rxFrequency.text(), Channel1.at(0));
     EXPECT_NE(ThreadNotingPort::writtenOn.load(), QThread::currentThread());
     EXPECT_TRUE(ThreadNotingPort::partsOnTheWritingThread);
 }

@@ -1,6 +1,7 @@
 #include "radio/gui/ReadDialog.h"
 #include "FrameFixture.h"
 #include "OpenDescriptors.h"
+#include "PlanText.h"
 #include "RadioDialogJob.h"
 #include "RadioSimulator.h"
 #include "codeplug/Codeplug.h"
@@ -65,8 +66,8 @@ protected:
         start();
         // A plan in the program before the read, in rows the radio leaves empty and in rows
         // it fills.
-        codeplug().fillNewChannel(3, "145.00000");
-        codeplug().fillNewChannel(50, "146.00000");
+        codeplug().fillNewChannel(3, mhz("145.00000"));
+        codeplug().fillNewChannel(50, mhz("146.00000"));
         ASSERT_TRUE(codeplug().setFeature(Feature::Squelch, 9));
         planBefore = allCells();
         featuresBefore = codeplug().features();
@@ -85,7 +86,7 @@ protected:
         QStringList cells;
         for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
             for (int column = 0; column < ChannelTable::Cols; ++column)
-                cells << frame->codeplug().TextMatrix(row, column);
+                cells << cellText(frame->codeplug(), row, column);
         return cells;
     }
 
@@ -98,7 +99,7 @@ protected:
     void fillRadio(int first, int last, const QByteArray& options = {}) {
         for (int channel = first; channel <= last; ++channel)
             radio.memory().replace(*MemoryImage::channelAddress(channel), MemoryImage::RecordSize,
-                                   MemoryImage::ChannelRecord(ChannelRow(channelCells(channel))));
+                                   MemoryImage::ChannelRecord(channelOf(channelCells(channel))));
         if (!options.isEmpty())
             radio.memory().replace(MemoryImage::OptionReadAddress, options.size(), options);
     }
@@ -159,7 +160,7 @@ TEST_F(ReadDialogTest, EightyChannelRadioFillsTheTableTheOptionsAndABackup) {
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
     for (int channel = 1; channel <= 80; ++channel)
         for (int column = 1; column <= 7; ++column)
-            ASSERT_EQ(codeplug().TextMatrix(channel, column), channelCells(channel).at(column - 1))
+            ASSERT_EQ(cellText(codeplug(), channel, column), channelCells(channel).at(column - 1))
                 << channel << "," << column;
     EXPECT_EQ(codeplug().features().index(Feature::BatterySave), 0);
     EXPECT_EQ(codeplug().features().index(Feature::Squelch), 7);
@@ -193,7 +194,7 @@ TEST_F(ReadDialogTest, ACellBeingTypedLandsBeforeTheReadReplacesThePlan) {
     QString rxAfterRead;
     readFromRadio([&](ReadDialog&) {
         editingAfterRead = window->isEditing();
-        rxAfterRead = codeplug().TextMatrix(3, ColRxFrequency);
+        rxAfterRead = cellText(codeplug(), 3, ColRxFrequency);
     });
     EXPECT_FALSE(editingAfterRead);
     EXPECT_EQ(rxAfterRead, channelCells(3).first());
@@ -202,18 +203,18 @@ TEST_F(ReadDialogTest, ACellBeingTypedLandsBeforeTheReadReplacesThePlan) {
     window->grid()->setFocus();
     window->setCurrentCell(4, ColTxPower);
     window->openCurrentCell();
-    EXPECT_EQ(codeplug().TextMatrix(3, ColRxFrequency), channelCells(3).first());
+    EXPECT_EQ(cellText(codeplug(), 3, ColRxFrequency), channelCells(3).first());
 }
 
 TEST_F(ReadDialogTest, AReadUndoneGivesBackTheEditedPlanAndRedoneTheRead) {
     fillRadio(1, 16, QByteArray::fromHex("04000745000000000003"));
     // Edits made before the read, each a step of its own.
-    session->history().record("edit", [&] { codeplug().fillNewChannel(70, "447.00000"); });
+    session->history().record("edit", [&] { codeplug().fillNewChannel(70, mhz("447.00000")); });
     session->history().record("edit", [&] { codeplug().setFeature(Feature::Voice, 1); });
     const QStringList edited = allCells();
     const FeatureSettings editedFeatures = codeplug().features();
     readFromRadio();
-    ASSERT_EQ(codeplug().TextMatrix(1, ColRxFrequency), channelCells(1).first());
+    ASSERT_EQ(cellText(codeplug(), 1, ColRxFrequency), channelCells(1).first());
     const QStringList read = allCells();
     EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo Read from Radio");
 
@@ -252,12 +253,12 @@ TEST_F(ReadDialogTest, SixteenChannelRadioLeavesTheOtherRowsEmpty) {
     fillRadio(1, 80); // what lies beyond channel 16 is not the radio's
     readFromRadio();
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_EQ(codeplug().TextMatrix(16, ColRxFrequency), channelCells(16).first());
-    EXPECT_EQ(codeplug().TextMatrix(3, ColRxFrequency), channelCells(3).first());
+    EXPECT_EQ(cellText(codeplug(), 16, ColRxFrequency), channelCells(16).first());
+    EXPECT_EQ(cellText(codeplug(), 3, ColRxFrequency), channelCells(3).first());
     for (int row = 17; row <= 80; ++row)
         for (int column = 1; column <= 7; ++column)
-            ASSERT_EQ(codeplug().TextMatrix(row, column), "") << row << "," << column;
-    EXPECT_EQ(codeplug().TextMatrix(17, ColNumber), "17");
+            ASSERT_EQ(cellText(codeplug(), row, column), "") << row << "," << column;
+    EXPECT_EQ(cellText(codeplug(), 17, ColNumber), "17");
     EXPECT_EQ(barMax, 17);
     EXPECT_EQ(barValue, 17);
     EXPECT_FALSE(radio.receivedFrames().contains(Frames::ReadRequest(10, 0xA200)));
@@ -305,7 +306,7 @@ TEST_F(ReadDialogTest, BandBytesOutOfRangeLeaveSettingsAndCaptionAlone) {
     EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(temp.bytes(), settingsBefore);
     EXPECT_EQ(frame->windowTitle(), captionBefore);
-    EXPECT_EQ(codeplug().TextMatrix(2, ColRxFrequency), channelCells(2).first()); // read went on
+    EXPECT_EQ(cellText(codeplug(), 2, ColRxFrequency), channelCells(2).first()); // read went on
 }
 
 // A read that fails shows its message and leaves the plan exactly as it was.
@@ -333,7 +334,7 @@ TEST_F(ReadDialogTest, FailedReadsShowTheirMessageAndKeepThePlan) {
         radio.clearReceivedFrames();
         useDevice(radio.devicePath());
         start();
-        codeplug().fillNewChannel(3, "145.00000");
+        codeplug().fillNewChannel(3, mhz("145.00000"));
         ASSERT_TRUE(codeplug().setFeature(Feature::Squelch, 9));
         planBefore = allCells();
         featuresBefore = codeplug().features();
@@ -433,7 +434,7 @@ TEST_F(ReadDialogTest, TheClickReturnsAtOnceAndTheWindowRunsDuringTheRead) {
         dialog->close();
     });
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
-    EXPECT_EQ(codeplug().TextMatrix(80, ColRxFrequency), channelCells(80).first());
+    EXPECT_EQ(cellText(codeplug(), 80, ColRxFrequency), channelCells(80).first());
 }
 
 TEST_F(ReadDialogTest, BackupHoldsWhatFileSaveThenWrites) {
@@ -462,7 +463,7 @@ TEST_F(ReadDialogTest, FailedBackupIsSaidInTheStatusBarAndTheReadStands) {
     fillRadio(1, 80);
     readFromRadio();
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_EQ(codeplug().TextMatrix(80, ColRxFrequency), channelCells(80).first());
+    EXPECT_EQ(cellText(codeplug(), 80, ColRxFrequency), channelCells(80).first());
     auto* note = frame->statusBar()->findChild<QLabel*>("BackupNote");
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->isVisibleTo(frame.get()));
@@ -490,7 +491,7 @@ TEST_F(ReadDialogTest, SimulatorProgramKilledMidReadLosesThePortAndLeavesThePlan
     const QString device = QString::fromUtf8(sim.readLine()).trimmed();
     useDevice(linkPath);
     start();
-    codeplug().fillNewChannel(3, "145.00000");
+    codeplug().fillNewChannel(3, mhz("145.00000"));
     planBefore = allCells();
     featuresBefore = codeplug().features();
 

@@ -1,5 +1,6 @@
 #include "radio/ReadOperation.h"
 #include "LinkStatusPrinter.h"
+#include "PlanText.h"
 #include "SimulatedRadio.h"
 #include "TempSettings.h"
 #include "codeplug/Codeplug.h"
@@ -158,14 +159,13 @@ TEST_F(ReadOperationTest, FailedReadLeavesThePlanAsItWasButKeepsTheBand) {
                "BAND2=400-430MHz\r\nBAND3=430-470MHz\r\n");
     Session session(temp.path());
     session.setBand("136-174MHz", BandSource::Program);
-    session.codeplug().fillNewChannel(30, "145.00000");
+    session.codeplug().fillNewChannel(30, mhz("145.00000"));
     ASSERT_TRUE(session.codeplug().setFeature(Feature::Squelch, 9));
     const ChannelTable channels = session.codeplug().channels();
     const FeatureSettings features = session.codeplug().features();
-    radio.memory().replace(
-        *MemoryImage::channelAddress(1), MemoryImage::RecordSize,
-        MemoryImage::ChannelRecord(
-            ChannelRow({"440.00000", "None", "440.00000", "None", "High", "25KHz", "Off"})));
+    radio.memory().replace(*MemoryImage::channelAddress(1), MemoryImage::RecordSize,
+                           MemoryImage::ChannelRecord(channelOf({"440.00000", "None", "440.00000",
+                                                                 "None", "High", "25KHz", "Off"})));
     radio.faults().stopAfterRequests = 21; // records 1..19 arrive, record 20 does not
     QSignalSpy planRead(&session, &Session::planRead);
     QSignalSpy changed(&session.codeplug(), &Codeplug::channelsChanged);
@@ -174,7 +174,7 @@ TEST_F(ReadOperationTest, FailedReadLeavesThePlanAsItWasButKeepsTheBand) {
     EXPECT_EQ(result.read.outcome, Outcome::RequestFailed);
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
         for (int column = 1; column < ChannelTable::Cols; ++column)
-            ASSERT_EQ(session.codeplug().TextMatrix(row, column), channels.TextMatrix(row, column))
+            ASSERT_EQ(cellText(session.codeplug(), row, column), cellText(channels, row, column))
                 << row << "," << column;
     EXPECT_TRUE(session.codeplug().features() == features);
     EXPECT_EQ(changed.count(), 0);

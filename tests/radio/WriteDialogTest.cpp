@@ -1,5 +1,6 @@
 #include "radio/gui/WriteDialog.h"
 #include "FrameFixture.h"
+#include "PlanText.h"
 #include "RadioDialogJob.h"
 #include "RadioSimulator.h"
 #include "codeplug/Codeplug.h"
@@ -257,7 +258,7 @@ TEST_F(WriteDialogTest, WriteInEachModeSendsItsFramesAndFillsTheBar) {
         SCOPED_TRACE(c.stored);
         writeSettings(c.stored, true);
         start();
-        codeplug().fillNewChannel(1, "145.12500");
+        codeplug().fillNewChannel(1, mhz("145.12500"));
         radio.clearReceivedFrames();
         int barMax = -1, barValue = -1;
         withWriteDialog([&](WriteDialog& dialog) {
@@ -363,10 +364,10 @@ TEST_F(WriteDialogTest, UnstorableRowOrBandSendsNothingAndSaysWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         start();
-        codeplug().fillNewChannel(3, "145.00000");
+        codeplug().fillNewChannel(3, mhz("145.00000"));
         if (c.row) {
-            codeplug().fillNewChannel(c.row, "145.00000");
-            codeplug().setTextMatrix(c.row, c.column, c.text);
+            codeplug().fillNewChannel(c.row, mhz("145.00000"));
+            setCellText(codeplug(), c.row, c.column, c.text);
         }
         session->setBand(c.band, BandSource::DataFile);
         radio.clearReceivedFrames();
@@ -384,11 +385,11 @@ TEST_F(WriteDialogTest, UnstorableRowOrBandSendsNothingAndSaysWhy) {
 
 // Every problem at once: a count, and the list in the details; nothing is sent.
 TEST_F(WriteDialogTest, RefusalListsEveryBadChannelAndTheBandInOneMessage) {
-    codeplug().fillNewChannel(3, "145.00000");
-    codeplug().fillNewChannel(9, "145.00000");
-    codeplug().setTextMatrix(9, ColTxFrequency, "435.025001");
-    codeplug().fillNewChannel(60, "145.00000");
-    codeplug().setTextMatrix(60, ColRxFrequency, "563.20000");
+    codeplug().fillNewChannel(3, mhz("145.00000"));
+    codeplug().fillNewChannel(9, mhz("145.00000"));
+    setCellText(codeplug(), 9, ColTxFrequency, "435.025001");
+    codeplug().fillNewChannel(60, mhz("145.00000"));
+    setCellText(codeplug(), 60, ColRxFrequency, "563.20000");
     session->setBand("UHF", BandSource::DataFile);
     radio.clearReceivedFrames();
     withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
@@ -411,8 +412,8 @@ TEST_F(WriteDialogTest, RefusalListsEveryBadChannelAndTheBandInOneMessage) {
 
 // The column's name stands in the quotes without the blanks that centre it in the grid.
 TEST_F(WriteDialogTest, OneBadCellIsSaidWholeWithoutBlanksInTheQuotes) {
-    codeplug().fillNewChannel(9, "145.00000");
-    codeplug().setTextMatrix(9, ColTxFrequency, "435.025001");
+    codeplug().fillNewChannel(9, mhz("145.00000"));
+    setCellText(codeplug(), 9, ColTxFrequency, "435.025001");
     withWriteDialog([&](WriteDialog& dialog) { clickStart(dialog); });
     ASSERT_EQ(prompts.messages().size(), 1);
     const MessageRequest& m = prompts.messages().first();
@@ -538,7 +539,7 @@ TEST_F(WriteDialogTest, AltWWritesInEveryMode) {
         SCOPED_TRACE(stored);
         writeSettings(stored, true);
         start();
-        codeplug().fillNewChannel(1, "145.12500");
+        codeplug().fillNewChannel(1, mhz("145.12500"));
         radio.clearReceivedFrames();
         withWriteDialog([&](WriteDialog& dialog) {
             QApplication::setActiveWindow(&dialog);
@@ -573,7 +574,7 @@ TEST_F(WriteDialogTest, EscapeInAnAlignmentFieldClosesTheDialog) {
 TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWere) {
     writeSettings("0", true);
     start();
-    codeplug().fillNewChannel(1, "145.12500");
+    codeplug().fillNewChannel(1, mhz("145.12500"));
     withWriteDialog([&](WriteDialog& dialog) {
         clickStart(dialog);
         auto* bar = child<SegmentedProgressBar>(&dialog, "pbar");
@@ -640,14 +641,14 @@ TEST_F(WriteDialogTest, WriteThenReadGivesTheSamePlan) {
             if ((row + round) % 11 == 0)
                 continue; // an empty row
             const int k = row + round * 80;
-            plan.setTextMatrix(row, ColRxFrequency, frequencies.at(k % frequencies.size()));
-            plan.setTextMatrix(row, ColDecodeTone, tones.at((2 * k) % tones.size()));
-            plan.setTextMatrix(row, ColTxFrequency,
-                               k % 3 ? frequencies.at((k + 1) % frequencies.size()) : QString());
-            plan.setTextMatrix(row, ColEncodeTone, tones.at((2 * k + 1) % tones.size()));
-            plan.setTextMatrix(row, ColTxPower, k % 2 ? "High" : "Low");
-            plan.setTextMatrix(row, ColBandwidth, k % 4 < 2 ? "25KHz" : "12.5KHz");
-            plan.setTextMatrix(row, ColOption, QStringList{"Off", "Compand", "Scramble"}.at(k % 3));
+            setCellText(plan, row, ColRxFrequency, frequencies.at(k % frequencies.size()));
+            setCellText(plan, row, ColDecodeTone, tones.at((2 * k) % tones.size()));
+            setCellText(plan, row, ColTxFrequency,
+                        k % 3 ? frequencies.at((k + 1) % frequencies.size()) : QString());
+            setCellText(plan, row, ColEncodeTone, tones.at((2 * k + 1) % tones.size()));
+            setCellText(plan, row, ColTxPower, k % 2 ? "High" : "Low");
+            setCellText(plan, row, ColBandwidth, k % 4 < 2 ? "25KHz" : "12.5KHz");
+            setCellText(plan, row, ColOption, QStringList{"Off", "Compand", "Scramble"}.at(k % 3));
         }
         codeplug().setChannels(plan);
         FeatureSettings features;
@@ -670,7 +671,7 @@ TEST_F(WriteDialogTest, WriteThenReadGivesTheSamePlan) {
         ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
         for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
             for (int column = ColRxFrequency; column <= ColOption; ++column)
-                ASSERT_EQ(codeplug().TextMatrix(row, column), written.TextMatrix(row, column))
+                ASSERT_EQ(cellText(codeplug(), row, column), cellText(written, row, column))
                     << row << "," << column;
         EXPECT_TRUE(codeplug().features() == features);
     }
@@ -692,9 +693,9 @@ TEST_F(WriteDialogTest, SimulatorProgramKeepsTheWrittenPlanAcrossARestart) {
     ASSERT_TRUE(startSim()) << sim.readAllStandardError().toStdString();
     writeSettings("2", true, linkPath);
     start();
-    codeplug().fillNewChannel(1, "145.12500");
-    codeplug().fillNewChannel(80, "435.01250");
-    codeplug().setTextMatrix(80, ColEncodeTone, "D023I");
+    codeplug().fillNewChannel(1, mhz("145.12500"));
+    codeplug().fillNewChannel(80, mhz("435.01250"));
+    setCellText(codeplug(), 80, ColEncodeTone, "D023I");
     ASSERT_TRUE(codeplug().setFeature(Feature::Squelch, 3));
     const ChannelTable written = codeplug().channels();
     const FeatureSettings features = codeplug().features();
@@ -722,7 +723,7 @@ TEST_F(WriteDialogTest, SimulatorProgramKeepsTheWrittenPlanAcrossARestart) {
     ASSERT_TRUE(prompts.messages().isEmpty()) << prompts.texts().join('|').toStdString();
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row)
         for (int column = ColRxFrequency; column <= ColOption; ++column)
-            ASSERT_EQ(codeplug().TextMatrix(row, column), written.TextMatrix(row, column))
+            ASSERT_EQ(cellText(codeplug(), row, column), cellText(written, row, column))
                 << row << "," << column;
     EXPECT_TRUE(codeplug().features() == features);
 }

@@ -1,5 +1,6 @@
 #include "radio/WriteOperation.h"
 #include "LinkStatusPrinter.h"
+#include "PlanText.h"
 #include "SimulatedRadio.h"
 #include "codeplug/ChannelTable.h"
 #include "radio/BurnIn.h"
@@ -26,7 +27,7 @@ using Cells = std::array<const char*, 7>;
 void putRow(ChannelTable& table, int row, const Cells& cells) {
     for (int column = ChannelTable::FirstDataColumn; column <= ChannelTable::LastDataColumn;
          ++column)
-        table.setTextMatrix(row, column, QString::fromUtf8(cells[column - 1]));
+        setCellText(table, row, column, QString::fromUtf8(cells[column - 1]));
 }
 
 // The design alignment values of the write dialog.

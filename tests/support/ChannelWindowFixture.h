@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameFixture.h"
+#include "PlanText.h"
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/gui/ChannelWindow.h"
@@ -27,7 +28,7 @@ protected:
     }
 
     Codeplug& codeplug() { return frame->codeplug(); }
-    QString cell(int row, int column) { return codeplug().TextMatrix(row, column); }
+    QString cell(int row, int column) { return cellText(codeplug(), row, column); }
 
     void click(int row, int column) {
         const QModelIndex index = window->model()->indexOf(row, column);
@@ -43,7 +44,7 @@ protected:
     }
 
     void fillChannel(int row, const QString& frequency) {
-        codeplug().fillNewChannel(row, frequency);
+        codeplug().fillNewChannel(row, mhz(frequency));
     }
 
     ChannelWindow* window = nullptr;

@@ -1,7 +1,7 @@
 #include "codeplug/gui/ChannelWindow.h"
 
-#include "codeplug/ChannelCells.h"
 #include "codeplug/ChannelTableModel.h"
+#include "codeplug/ChannelText.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/FrequencyText.h"
 #include "codeplug/PlanSteps.h"
@@ -81,7 +81,7 @@ ChannelWindow::ChannelWindow(Session& session, const ProgramClosing& closing, QW
     m_grid->verticalHeader()->setHighlightSections(false);
     m_grid->installEventFilter(this);
     m_grid->setCornerButtonEnabled(false);
-    m_corner = new QLabel(m_codeplug.TextMatrix(0, ColNumber), m_grid);
+    m_corner = new QLabel(ChannelTable::headerTexts().at(ColNumber), m_grid);
     m_corner->setObjectName(QStringLiteral("CornerHeader"));
     m_corner->setAlignment(Qt::AlignCenter);
     m_corner->setAutoFillBackground(true);
@@ -106,7 +106,7 @@ ChannelWindow::ChannelWindow(Session& session, const ProgramClosing& closing, QW
     m_toneList->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     m_optionList = new QComboBox(viewport);
     m_optionList->setObjectName(QStringLiteral("Cbo2"));
-    m_optionList->addItems(ChannelCells::optionItems());
+    m_optionList->addItems(ChannelChoices::texts<VoiceOption>());
     for (QWidget* editor :
          {static_cast<QWidget*>(m_frequencyEditor), static_cast<QWidget*>(m_toneList),
           static_cast<QWidget*>(m_optionList)}) {
@@ -172,14 +172,14 @@ void ChannelWindow::layOut() {
     QHeaderView* columns = m_grid->horizontalHeader();
     QHeaderView* rows = m_grid->verticalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        int width = headerWidth(columns, m_codeplug.TextMatrix(0, c + 1));
-        for (const QString& text : ChannelCells::editableTexts(c + ChannelTable::FirstDataColumn))
+        int width = headerWidth(columns, ChannelTable::headerTexts().at(c + 1));
+        for (const QString& text : ChannelText::editableTexts(c + ChannelTable::FirstDataColumn))
             width = std::max(width, cellWidth(text));
         columns->resizeSection(c, width);
     }
     // The channel numbers have two digits; "No." heads them in the corner.
     const int numbersWidth = std::max(headerWidth(rows, QStringLiteral("88")),
-                                      headerWidth(rows, m_codeplug.TextMatrix(0, ColNumber)));
+                                      headerWidth(rows, ChannelTable::headerTexts().at(ColNumber)));
     rows->setFixedWidth(numbersWidth);
     int columnsWidth = numbersWidth;
     for (int c = 0; c < m_model->columnCount(); ++c)
@@ -247,10 +247,18 @@ void ChannelWindow::typeIntoCurrentCell(const QString& text) {
     const int c = currentColumn();
     if (c == ColTxPower || c == ColBandwidth) {
         // A toggled cell takes either of its two texts.
-        const QStringList texts = ChannelCells::editableTexts(c);
-        for (const QString& t : texts) {
-            if (m_codeplug.channels().isInUse(r) && t.compare(value, Qt::CaseInsensitive) == 0)
-                setCell(r, c, t);
+        if (!m_codeplug.channels().isInUse(r))
+            return;
+        const auto take = [&](auto choice, auto cell) {
+            if (ChannelChoices::text(choice).compare(value, Qt::CaseInsensitive) == 0)
+                changeCell(r, c, [&](Channel& channel) { channel.*cell = choice; });
+        };
+        if (c == ColTxPower) {
+            for (TxPower power : ChannelChoices::all<TxPower>())
+                take(power, &Channel::txPower);
+        } else {
+            for (Bandwidth width : ChannelChoices::all<Bandwidth>())
+                take(width, &Channel::bandwidth);
         }
         return;
     }
@@ -315,11 +323,15 @@ void ChannelWindow::openCurrentCell() {
         break;
     case ColTxPower:
         if (inUse)
-            setCell(r, c, ChannelCells::togglePower(m_codeplug.TextMatrix(r, c)));
+            changeCell(r, c, [](Channel& channel) {
+                channel.txPower = ChannelChoices::toggled(channel.txPower.value());
+            });
         break;
     case ColBandwidth:
         if (inUse)
-            setCell(r, c, ChannelCells::toggleBandwidth(m_codeplug.TextMatrix(r, c)));
+            changeCell(r, c, [](Channel& channel) {
+                channel.bandwidth = ChannelChoices::toggled(channel.bandwidth.value());
+            });
         break;
     default:
         break;
@@ -328,7 +340,7 @@ void ChannelWindow::openCurrentCell() {
 
 void ChannelWindow::showEditor(QWidget* editor) {
     const QRect cell = m_grid->visualRect(m_grid->currentIndex());
-    const QString text = m_codeplug.TextMatrix(currentRow(), currentColumn());
+    const QString text = ChannelText::cell(m_codeplug.channel(currentRow()), currentColumn());
     if (editor == m_frequencyEditor) {
         m_frequencyEditor->setGeometry(cell);
         m_frequencyEditor->setText(text);
@@ -415,7 +427,7 @@ bool ChannelWindow::filterEditorKey(QWidget* editor, QKeyEvent* key) {
 }
 
 void ChannelWindow::restoreEditorText(QWidget* editor) {
-    const QString text = m_codeplug.TextMatrix(m_editRow, m_editCol);
+    const QString text = ChannelText::cell(m_codeplug.channel(m_editRow), m_editCol);
     if (editor == m_frequencyEditor) {
         m_frequencyEditor->setText(text);
     } else {
@@ -438,15 +450,27 @@ void ChannelWindow::commitList(QComboBox* list) {
     withEditedCell([&] {
         // Hidden first: the step settles open editors, and this one is done.
         list->hide();
-        if (list->currentIndex() >= 0)
-            setCell(m_editRow, m_editCol, list->currentText());
+        const int index = list->currentIndex();
+        if (index < 0)
+            return true;
+        changeCell(m_editRow, m_editCol, [&](Channel& channel) {
+            if (list == m_optionList)
+                channel.option = ChannelChoices::all<VoiceOption>().at(std::size_t(index));
+            else if (m_editCol == ColDecodeTone)
+                channel.decodeTone = Tone::fromListIndex(index).value_or(Tone());
+            else
+                channel.encodeTone = Tone::fromListIndex(index).value_or(Tone());
+        });
         return true;
     });
 }
 
-void ChannelWindow::setCell(int row, int column, const QString& text) {
-    m_session.history().record(PlanSteps::editCell(row, column),
-                               [&] { m_codeplug.setTextMatrix(row, column, text); });
+void ChannelWindow::changeCell(int row, int column, const std::function<void(Channel&)>& change) {
+    m_session.history().record(PlanSteps::editCell(row, column), [&] {
+        Channel channel = m_codeplug.channel(row);
+        change(channel);
+        m_codeplug.setChannel(row, channel);
+    });
 }
 
 void ChannelWindow::commitFrequency() {
@@ -456,22 +480,24 @@ void ChannelWindow::commitFrequency() {
         m_frequencyEditor->hide();
         const QString step = PlanSteps::editCell(m_editRow, m_editCol);
         if (typed.isEmpty()) {
-            m_session.history().record(step, [&] {
-                if (m_editCol == ColRxFrequency)
-                    m_codeplug.clearChannel(m_editRow);
-                else if (m_editCol == ColTxFrequency)
-                    m_codeplug.setTextMatrix(m_editRow, ColTxFrequency, QString());
-            });
+            // An empty RX frequency empties the channel; an empty TX frequency stops it sending.
+            if (m_editCol == ColRxFrequency)
+                m_session.history().record(step, [&] { m_codeplug.clearChannel(m_editRow); });
+            else
+                changeCell(m_editRow, m_editCol,
+                           [](Channel& channel) { channel.txFrequency = {}; });
             return true;
         }
         const std::optional<qint64> units = FrequencyText::snapTyped(typed);
         if (!units)
             return false; // not a number: nothing is written and the edited cell stays current
-        const QString text = FrequencyText::format(*units);
+        const Frequency frequency(*units);
         m_session.history().record(step, [&] {
             if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
-                m_codeplug.fillNewChannel(m_editRow, text);
-            m_codeplug.setTextMatrix(m_editRow, m_editCol, text);
+                m_codeplug.fillNewChannel(m_editRow, frequency);
+            Channel channel = m_codeplug.channel(m_editRow);
+            (m_editCol == ColRxFrequency ? channel.rxFrequency : channel.txFrequency) = frequency;
+            m_codeplug.setChannel(m_editRow, channel);
         });
         if (FrequencyText::outsideBand(*units, m_session.bandText()) && !programClosing())
             showMessage(this, CodeplugMessages::frequencyOutOfRange());

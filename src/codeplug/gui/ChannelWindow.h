@@ -6,6 +6,7 @@
 
 #include <functional>
 
+struct Channel;
 class ChannelTableModel;
 class Codeplug;
 class ProgramClosing;
@@ -70,8 +71,8 @@ private:
     // current again unless the commit returns false.
     void withEditedCell(const std::function<bool()>& commit);
     void commitList(QComboBox* list);
-    // Writes one cell as an undo step of its own.
-    void setCell(int row, int column, const QString& text);
+    // Changes one cell of a channel as an undo step of its own.
+    void changeCell(int row, int column, const std::function<void(Channel&)>& change);
     void commitFrequency();
     void onChannelUp();
     void onChannelDown();

@@ -88,7 +88,7 @@ void ClipboardCommands::Paste(ChannelWindow& window) {
     const QString band = m_session.bandText();
     for (const auto& [row, cells] : pasted.placed) {
         ChannelTable one;
-        one.setRow(row, cells);
+        one.setChannel(row, cells);
         if (!ChannelCsv::outsideBand(one, band).isEmpty())
             notes.append({QString::number(row), ChannelCsv::outsideBandReason(band)});
     }

@@ -1,0 +1,62 @@
+#include "codeplug/ChannelText.h"
+
+#include <type_traits>
+
+namespace ChannelText {
+
+QString cell(const Channel& channel, int column) {
+    QString text;
+    visitCell(channel, column, [&](const auto& cell) { text = cell.text(); });
+    return text;
+}
+
+bool setCell(Channel& channel, int column, const QString& text) {
+    bool changed = false;
+    visitCell(channel, column, [&](auto& cell) {
+        const auto made = std::decay_t<decltype(cell)>::fromText(text);
+        changed = made != cell;
+        cell = made;
+    });
+    return changed;
+}
+
+QString cell(const ChannelTable& table, int row, int column) {
+    if (row == 0)
+        return column >= 0 && column < ChannelTable::Cols ? ChannelTable::headerTexts().at(column)
+                                                          : QString();
+    if (column == ColNumber)
+        return table.numberText(row);
+    return cell(table.channel(row), column);
+}
+
+bool setCell(ChannelTable& table, int row, int column, const QString& text) {
+    if (column == ColNumber)
+        return table.setNumberText(row, text);
+    Channel channel = table.channel(row);
+    return setCell(channel, column, text) && table.setChannel(row, channel);
+}
+
+QStringList editableTexts(int column) {
+    switch (column) {
+    case ColRxFrequency:
+    case ColTxFrequency: {
+        QStringList texts;
+        for (char d = '0'; d <= '9'; ++d)
+            texts << QString(3, QLatin1Char(d)) + QLatin1Char('.') + QString(5, QLatin1Char(d));
+        return texts;
+    }
+    case ColDecodeTone:
+    case ColEncodeTone:
+        return ToneList::items();
+    case ColTxPower:
+        return ChannelChoices::texts<TxPower>();
+    case ColBandwidth:
+        return ChannelChoices::texts<Bandwidth>();
+    case ColOption:
+        return ChannelChoices::texts<VoiceOption>();
+    default:
+        return {};
+    }
+}
+
+} // namespace ChannelText
