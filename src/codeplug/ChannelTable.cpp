@@ -7,7 +7,16 @@ const QString ChannelTable::FormatString = QStringLiteral(
     "Option  ");
 
 namespace {
-QString ownNumber(int row) { return QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0')); }
+// "01".."80", made once: every save and every file read asks for them.
+const QString& ownNumber(int row) {
+    static const auto numbers = [] {
+        std::array<QString, ChannelTable::ChannelCount> texts;
+        for (int r = 1; r <= ChannelTable::ChannelCount; ++r)
+            texts[std::size_t(r - 1)] = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
+        return texts;
+    }();
+    return numbers[std::size_t(row - 1)];
+}
 } // namespace
 
 QStringList ChannelTable::headerTexts() {
@@ -24,10 +33,10 @@ const Channel& ChannelTable::channel(int row) const {
     return isChannelRow(row) ? m_channels[std::size_t(row - 1)] : empty;
 }
 
-bool ChannelTable::setChannel(int row, const Channel& channel) {
+bool ChannelTable::setChannel(int row, Channel channel) {
     if (!isChannelRow(row) || m_channels[std::size_t(row - 1)] == channel)
         return false;
-    m_channels[std::size_t(row - 1)] = channel;
+    m_channels[std::size_t(row - 1)] = std::move(channel);
     return true;
 }
 

@@ -70,7 +70,7 @@ public:
     // A channel row's channel; an empty channel for any other row.
     const Channel& channel(int row) const;
     // The mutators return whether anything changed; rows other than 1..80 change nothing.
-    bool setChannel(int row, const Channel& channel);
+    bool setChannel(int row, Channel channel);
     bool clearRow(int row);
     bool clear();
     // Exchanges two channels; the channel numbers stay.

@@ -1,6 +1,7 @@
 #include "codeplug/ChannelText.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace ChannelText {
 
@@ -11,13 +12,8 @@ QString cell(const Channel& channel, int column) {
 }
 
 bool setCell(Channel& channel, int column, const QString& text) {
-    bool changed = false;
-    visitCell(channel, column, [&](auto& cell) {
-        const auto made = std::decay_t<decltype(cell)>::fromText(text);
-        changed = made != cell;
-        cell = made;
-    });
-    return changed;
+    return visitCell(channel, column,
+                     [&](auto& cell) { cell = std::decay_t<decltype(cell)>::fromText(text); });
 }
 
 QString cell(const ChannelTable& table, int row, int column) {
@@ -33,7 +29,7 @@ bool setCell(ChannelTable& table, int row, int column, const QString& text) {
     if (column == ColNumber)
         return table.setNumberText(row, text);
     Channel channel = table.channel(row);
-    return setCell(channel, column, text) && table.setChannel(row, channel);
+    return setCell(channel, column, text) && table.setChannel(row, std::move(channel));
 }
 
 QStringList editableTexts(int column) {

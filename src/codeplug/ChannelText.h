@@ -42,7 +42,7 @@ bool visitCell(ChannelRef& channel, int column, Visit&& visit) {
 
 // The text of a channel's cell in column 1..7; the empty text for another column.
 QString cell(const Channel& channel, int column);
-// Puts the cell a text makes into column 1..7; false when nothing changed.
+// Puts the cell a text makes into column 1..7; false for another column.
 bool setCell(Channel& channel, int column, const QString& text);
 
 // Any cell of the table as text: row 0 is the header, column 0 the channel numbers; cells

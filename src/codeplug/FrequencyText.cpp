@@ -63,12 +63,37 @@ Decimal toDecimal(const ParsedNumber& n) {
 namespace FrequencyText {
 
 QString format(qint64 units) {
-    return QStringLiteral("%1.%2")
-        .arg(units / UnitsPerMHz, 3, 10, QLatin1Char('0'))
-        .arg(units % UnitsPerMHz, 5, 10, QLatin1Char('0'));
+    // By hand: a plan formats up to 160 frequencies each time it is saved or shown.
+    const bool negative = units < 0;
+    qint64 rest = negative ? -units : units;
+    char digits[32];
+    int at = int(sizeof digits);
+    for (int place = 0; place < 8 || rest > 0; ++place) {
+        if (place == 5)
+            digits[--at] = '.';
+        digits[--at] = char('0' + rest % 10);
+        rest /= 10;
+    }
+    if (negative)
+        digits[--at] = '-';
+    return QString::fromLatin1(digits + at, qsizetype(sizeof digits) - at);
 }
 
 std::optional<qint64> parseUnits(const QString& text) {
+    // The form every plan holds, "435.02500", read without the general parser.
+    if (text.size() == 9 && text.at(3) == QLatin1Char('.')) {
+        qint64 units = 0;
+        bool plain = true;
+        for (qsizetype i = 0; i < 9 && plain; ++i) {
+            if (i == 3)
+                continue;
+            const char16_t c = text.at(i).unicode();
+            plain = c >= u'0' && c <= u'9';
+            units = units * 10 + (c - u'0');
+        }
+        if (plain)
+            return units;
+    }
     const std::optional<ParsedNumber> n = parseDecimal(text);
     if (!n || n->negative || n->integerDigits.size() > 9 || n->fractionDigits.size() > 5)
         return std::nullopt;

@@ -10,17 +10,27 @@
 
 // The one formatter and the one parser of each kind of cell value: `text` gives the channel
 // table's text of a value, `parse` the value a text names (any text that names it, such as
-// "435.025" for 435.02500 MHz), or nothing.
+// "435.025" for 435.02500 MHz), or nothing; `isOwnText` tells whether a text that names a
+// value is that value's own text.
 template <typename T> struct CellFormat;
 
 template <> struct CellFormat<Frequency> {
     static QString text(Frequency value) { return value.text(); }
     static std::optional<Frequency> parse(const QString& text) { return Frequency::fromText(text); }
+    static bool isOwnText(Frequency value, const QString& text) {
+        // Three digits, a point and five digits is the own text of what it names: the common
+        // case, told without formatting.
+        const bool tableForm = text.size() == 9 && text.at(3) == QLatin1Char('.') &&
+                               text.at(0).isDigit() && text.at(8).isDigit();
+        return tableForm || value.text() == text;
+    }
 };
 
+// Tones and choices are named by their own texts only.
 template <> struct CellFormat<Tone> {
     static QString text(Tone value) { return value.text(); }
     static std::optional<Tone> parse(const QString& text) { return Tone::fromText(text); }
+    static bool isOwnText(Tone, const QString&) { return true; }
 };
 
 template <typename Choice> struct ChoiceFormat {
@@ -28,6 +38,7 @@ template <typename Choice> struct ChoiceFormat {
     static std::optional<Choice> parse(const QString& text) {
         return ChannelChoices::fromText<Choice>(text);
     }
+    static bool isOwnText(Choice, const QString&) { return true; }
 };
 template <> struct CellFormat<TxPower> : ChoiceFormat<TxPower> {};
 template <> struct CellFormat<Bandwidth> : ChoiceFormat<Bandwidth> {};
@@ -50,7 +61,7 @@ public:
         if (text.isEmpty())
             return cell;
         cell.m_value = CellFormat<T>::parse(text);
-        if (!cell.m_value || CellFormat<T>::text(*cell.m_value) != text)
+        if (!cell.m_value || !CellFormat<T>::isOwnText(*cell.m_value, text))
             cell.m_keptText = text;
         return cell;
     }

@@ -35,6 +35,16 @@ constexpr FeatureLine FeatureLines[] = {
 QByteArray bytesOf(const QString& text) { return text.toLatin1(); }
 QString textOf(QByteArrayView bytes) { return QString::fromLatin1(bytes); }
 
+// The same into a text reused from cell to cell: most cells hold their value's own text, which
+// the plan does not keep, so their texts need no allocation of their own. A kept text shares
+// the buffer, and the next cell then gets a new one.
+void readLatin1(QString* text, QByteArrayView bytes) {
+    text->resize(bytes.size());
+    QChar* out = text->data();
+    for (const char c : bytes)
+        *out++ = QLatin1Char(c);
+}
+
 // Appends a cell's Latin-1 bytes without a temporary: a plan has 640 cells.
 void appendLatin1(QByteArray* out, const QString& text) {
     for (const QChar c : text)
@@ -101,20 +111,25 @@ bool parse(const QByteArray& bytes, Contents* result) {
         if (digit < '0' || digit > '9' || !contents.features.setIndex(line.feature, digit - '0'))
             return false;
     }
+    QString text;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
         const QByteArrayView line = lines[FirstChannelLine - 2 + row];
+        Channel channel;
         qsizetype position = 2; // just after "CH"
         for (int column = 0; column < ChannelTable::Cols; ++column) {
             const qsizetype found = position < 0 ? -1 : line.indexOf(Separator, position);
-            if (found < 0) {
-                ChannelText::setCell(contents.channels, row, column, QString());
-                position = -1; // the remaining cells of the row are empty too
-                continue;
-            }
-            ChannelText::setCell(contents.channels, row, column,
-                                 textOf(line.sliced(position, found - position)));
-            position = found + Separator.size();
+            if (found < 0)
+                position = -1; // this cell and the remaining cells of the row are empty
+            readLatin1(&text,
+                       found < 0 ? QByteArrayView() : line.sliced(position, found - position));
+            if (column == ColNumber)
+                contents.channels.setNumberText(row, text);
+            else
+                ChannelText::setCell(channel, column, text);
+            if (found >= 0)
+                position = found + Separator.size();
         }
+        contents.channels.setChannel(row, std::move(channel));
     }
     *result = std::move(contents);
     return true;

@@ -71,6 +71,27 @@ TEST(FrequencyText, CellTextsParseToUnits) {
     EXPECT_EQ(FrequencyText::format(5000000), "050.00000");
 }
 
+// Texts of the table's own width are read on a short path; it must agree with the general one.
+TEST(FrequencyText, NineCharacterTextsParseAsAnyOther) {
+    const struct {
+        const char* text;
+        std::optional<qint64> units;
+    } cases[] = {
+        {"435.02500", 43502500},     {"000.00000", 0},
+        {"999.99999", 99999999},     {"4350.2500", 435025000},
+        {"43a.02500", std::nullopt}, {"435.0250a", std::nullopt},
+        {"-35.02500", std::nullopt}, {"435,02500", std::nullopt},
+        {" 35.02500", 3502500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrequencyText::parseUnits(QString::fromLatin1(c.text)), c.units) << c.text;
+    for (qint64 units : {qint64(0), qint64(5), qint64(99999), qint64(100000), qint64(55000000),
+                         qint64(123456789012)})
+        EXPECT_EQ(FrequencyText::parseUnits(FrequencyText::format(units)), units) << units;
+    EXPECT_EQ(FrequencyText::format(123456789012), "1234567.89012");
+    EXPECT_EQ(FrequencyText::format(5), "000.00005");
+}
+
 TEST(FrequencyText, BandCheckFollowsTheBandText) {
     const struct {
         const char* band;

@@ -14,10 +14,10 @@ bool sameContents(const DataFile::Contents& a, const DataFile::Contents& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Kept from one input to the next: a fresh plan per input (80 channels) would cost
-    // more than most inputs. parse() replaces all of it, or fails and leaves it unused.
-    static DataFile::Contents read;
-    static DataFile::Contents again;
+    // A fresh plan per input costs no allocation; plans kept from one input to the next would
+    // free the last input's texts in this one, which libFuzzer takes for a leak to look into.
+    DataFile::Contents read;
+    DataFile::Contents again;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (!DataFile::parse(bytes, &read))
         return 0;
