@@ -43,7 +43,7 @@ template <> constexpr auto all<VoiceOption>() {
 }
 
 // The choice whose text is exactly `text`; nothing for any other text.
-template <typename Choice> std::optional<Choice> fromText(const QString& text) {
+template <typename Choice> std::optional<Choice> fromText(QStringView text) {
     for (Choice choice : all<Choice>()) {
         if (ChannelChoices::text(choice) == text)
             return choice;

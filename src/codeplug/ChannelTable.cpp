@@ -66,13 +66,13 @@ QString ChannelTable::numberText(int row) const {
     return filed ? *filed : ownNumber(row);
 }
 
-bool ChannelTable::setNumberText(int row, const QString& text) {
+bool ChannelTable::setNumberText(int row, QStringView text) {
     if (!isChannelRow(row) || numberText(row) == text)
         return false;
     std::optional<QString>& filed = m_numbersAsFiled[std::size_t(row - 1)];
     if (text == ownNumber(row))
         filed.reset();
     else
-        filed = text;
+        filed = text.toString();
     return true;
 }

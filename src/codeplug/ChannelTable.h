@@ -81,7 +81,7 @@ public:
     // The channel number's text as a data file held it ("01".."80" unless the file wrote
     // another); only the data file changes it.
     QString numberText(int row) const;
-    bool setNumberText(int row, const QString& text);
+    bool setNumberText(int row, QStringView text);
 
     bool operator==(const ChannelTable& other) const {
         return m_channels == other.m_channels && m_numbersAsFiled == other.m_numbersAsFiled;

@@ -11,7 +11,7 @@ QString cell(const Channel& channel, int column) {
     return text;
 }
 
-bool setCell(Channel& channel, int column, const QString& text) {
+bool setCell(Channel& channel, int column, QStringView text) {
     return visitCell(channel, column,
                      [&](auto& cell) { cell = std::decay_t<decltype(cell)>::fromText(text); });
 }
@@ -25,7 +25,7 @@ QString cell(const ChannelTable& table, int row, int column) {
     return cell(table.channel(row), column);
 }
 
-bool setCell(ChannelTable& table, int row, int column, const QString& text) {
+bool setCell(ChannelTable& table, int row, int column, QStringView text) {
     if (column == ColNumber)
         return table.setNumberText(row, text);
     Channel channel = table.channel(row);

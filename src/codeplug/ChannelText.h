@@ -43,13 +43,13 @@ bool visitCell(ChannelRef& channel, int column, Visit&& visit) {
 // The text of a channel's cell in column 1..7; the empty text for another column.
 QString cell(const Channel& channel, int column);
 // Puts the cell a text makes into column 1..7; false for another column.
-bool setCell(Channel& channel, int column, const QString& text);
+bool setCell(Channel& channel, int column, QStringView text);
 
 // Any cell of the table as text: row 0 is the header, column 0 the channel numbers; cells
 // outside the table are the empty text.
 QString cell(const ChannelTable& table, int row, int column);
 // Puts the cell a text makes into a channel row's column 0..7; false when nothing changed.
-bool setCell(ChannelTable& table, int row, int column, const QString& text);
+bool setCell(ChannelTable& table, int row, int column, QStringView text);
 
 // Every text the editors can put into a column, or texts as wide as any of them (a frequency
 // is three digits, a point and five digits; each digit is tried, for fonts whose digits differ

@@ -17,7 +17,7 @@ public:
     // "000.00000": MHz with at least three integer digits and five decimals.
     QString text() const { return FrequencyText::format(m_units); }
     // Any plain decimal of MHz with at most five decimals; nothing for other texts.
-    static std::optional<Frequency> fromText(const QString& text) {
+    static std::optional<Frequency> fromText(QStringView text) {
         const std::optional<qint64> units = FrequencyText::parseUnits(text);
         return units ? std::optional<Frequency>(Frequency(*units)) : std::nullopt;
     }

@@ -79,7 +79,7 @@ QString format(qint64 units) {
     return QString::fromLatin1(digits + at, qsizetype(sizeof digits) - at);
 }
 
-std::optional<qint64> parseUnits(const QString& text) {
+std::optional<qint64> parseUnits(QStringView text) {
     // The form every plan holds, "435.02500", read without the general parser.
     if (text.size() == 9 && text.at(3) == QLatin1Char('.')) {
         qint64 units = 0;
@@ -94,7 +94,7 @@ std::optional<qint64> parseUnits(const QString& text) {
         if (plain)
             return units;
     }
-    const std::optional<ParsedNumber> n = parseDecimal(text);
+    const std::optional<ParsedNumber> n = parseDecimal(text.toString());
     if (!n || n->negative || n->integerDigits.size() > 9 || n->fractionDigits.size() > 5)
         return std::nullopt;
     return n->integerDigits.toLongLong() * UnitsPerMHz +

@@ -20,7 +20,7 @@ QString format(qint64 units);
 
 // The units of a cell text in the "000.00000" form (or any plain decimal with at most five
 // decimals); nothing for a text that is not such a number.
-std::optional<qint64> parseUnits(const QString& text);
+std::optional<qint64> parseUnits(QStringView text);
 
 // What the frequency editor makes of a typed text: clamped to 100..550 MHz, then taken as
 // typed when on the 5 kHz raster, else snapped to the nearest multiple of 6.25 kHz (ties to

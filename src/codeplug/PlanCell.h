@@ -16,8 +16,8 @@ template <typename T> struct CellFormat;
 
 template <> struct CellFormat<Frequency> {
     static QString text(Frequency value) { return value.text(); }
-    static std::optional<Frequency> parse(const QString& text) { return Frequency::fromText(text); }
-    static bool isOwnText(Frequency value, const QString& text) {
+    static std::optional<Frequency> parse(QStringView text) { return Frequency::fromText(text); }
+    static bool isOwnText(Frequency value, QStringView text) {
         // Three digits, a point and five digits is the own text of what it names: the common
         // case, told without formatting.
         const bool tableForm = text.size() == 9 && text.at(3) == QLatin1Char('.') &&
@@ -29,16 +29,16 @@ template <> struct CellFormat<Frequency> {
 // Tones and choices are named by their own texts only.
 template <> struct CellFormat<Tone> {
     static QString text(Tone value) { return value.text(); }
-    static std::optional<Tone> parse(const QString& text) { return Tone::fromText(text); }
-    static bool isOwnText(Tone, const QString&) { return true; }
+    static std::optional<Tone> parse(QStringView text) { return Tone::fromText(text); }
+    static bool isOwnText(Tone, QStringView) { return true; }
 };
 
 template <typename Choice> struct ChoiceFormat {
     static QString text(Choice value) { return ChannelChoices::text(value); }
-    static std::optional<Choice> parse(const QString& text) {
+    static std::optional<Choice> parse(QStringView text) {
         return ChannelChoices::fromText<Choice>(text);
     }
-    static bool isOwnText(Choice, const QString&) { return true; }
+    static bool isOwnText(Choice, QStringView) { return true; }
 };
 template <> struct CellFormat<TxPower> : ChoiceFormat<TxPower> {};
 template <> struct CellFormat<Bandwidth> : ChoiceFormat<Bandwidth> {};
@@ -56,13 +56,13 @@ public:
 
     // The cell a text makes: empty for the empty text, the value for the value's own text,
     // otherwise the text kept with whatever value it names.
-    static PlanCell fromText(const QString& text) {
+    static PlanCell fromText(QStringView text) {
         PlanCell cell;
         if (text.isEmpty())
             return cell;
         cell.m_value = CellFormat<T>::parse(text);
         if (!cell.m_value || !CellFormat<T>::isOwnText(*cell.m_value, text))
-            cell.m_keptText = text;
+            cell.m_keptText = text.toString();
         return cell;
     }
 

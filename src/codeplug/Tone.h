@@ -24,7 +24,7 @@ public:
     }
     // The tone a tone list text names ("None", "67.0", "D023N", "D023I"); nothing for another
     // text.
-    static std::optional<Tone> fromText(const QString& text) {
+    static std::optional<Tone> fromText(QStringView text) {
         return fromListIndex(ToneList::indexOf(text));
     }
 

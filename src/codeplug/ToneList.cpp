@@ -37,9 +37,10 @@ QStringList buildItems() {
     return items;
 }
 
-const QHash<QString, int>& indexes() {
-    static const QHash<QString, int> map = [] {
-        QHash<QString, int> m;
+// Keyed by views of the list's own texts, which live as long as the program.
+const QHash<QStringView, int>& indexes() {
+    static const QHash<QStringView, int> map = [] {
+        QHash<QStringView, int> m;
         const QStringList& all = ToneList::items();
         for (int i = 0; i < all.size(); ++i)
             m.insert(all[i], i);
@@ -57,7 +58,7 @@ const QStringList& items() {
     return list;
 }
 
-int indexOf(const QString& text) { return indexes().value(text, -1); }
+int indexOf(QStringView text) { return indexes().value(text, -1); }
 
 QString text(int index) { return items().value(index); }
 

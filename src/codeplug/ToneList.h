@@ -17,7 +17,7 @@ constexpr int DcsCodeCount = 107;
 const QStringList& items();
 
 // The index of a tone text, or -1 for a text that is not in the list.
-int indexOf(const QString& text);
+int indexOf(QStringView text);
 
 // The text at an index, or the empty text outside 0..265.
 QString text(int index);

@@ -13,6 +13,7 @@ namespace {
 
 const QByteArray LineBreak = "\r\n";
 constexpr QByteArrayView Separator = " | ";
+constexpr QLatin1StringView CellSeparator(" | "); // the same, as text
 constexpr int BandLine = 4;
 constexpr int FirstFeatureLine = 5;
 constexpr int FirstChannelLine = 13;
@@ -34,16 +35,6 @@ constexpr FeatureLine FeatureLines[] = {
 // byte of a cell survives a load and a save unchanged.
 QByteArray bytesOf(const QString& text) { return text.toLatin1(); }
 QString textOf(QByteArrayView bytes) { return QString::fromLatin1(bytes); }
-
-// The same into a text reused from cell to cell: most cells hold their value's own text, which
-// the plan does not keep, so their texts need no allocation of their own. A kept text shares
-// the buffer, and the next cell then gets a new one.
-void readLatin1(QString* text, QByteArrayView bytes) {
-    text->resize(bytes.size());
-    QChar* out = text->data();
-    for (const char c : bytes)
-        *out++ = QLatin1Char(c);
-}
 
 // Appends a cell's Latin-1 bytes without a temporary: a plan has 640 cells.
 void appendLatin1(QByteArray* out, const QString& text) {
@@ -111,23 +102,24 @@ bool parse(const QByteArray& bytes, Contents* result) {
         if (digit < '0' || digit > '9' || !contents.features.setIndex(line.feature, digit - '0'))
             return false;
     }
-    QString text;
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        const QByteArrayView line = lines[FirstChannelLine - 2 + row];
+        // One text per line; the cells are views of it, and only a cell that keeps its text
+        // copies it.
+        const QString line = textOf(lines[FirstChannelLine - 2 + row]);
         Channel channel;
         qsizetype position = 2; // just after "CH"
         for (int column = 0; column < ChannelTable::Cols; ++column) {
-            const qsizetype found = position < 0 ? -1 : line.indexOf(Separator, position);
+            const qsizetype found = position < 0 ? -1 : line.indexOf(CellSeparator, position);
             if (found < 0)
                 position = -1; // this cell and the remaining cells of the row are empty
-            readLatin1(&text,
-                       found < 0 ? QByteArrayView() : line.sliced(position, found - position));
+            const QStringView text =
+                found < 0 ? QStringView() : QStringView(line).sliced(position, found - position);
             if (column == ColNumber)
                 contents.channels.setNumberText(row, text);
             else
                 ChannelText::setCell(channel, column, text);
             if (found >= 0)
-                position = found + Separator.size();
+                position = found + CellSeparator.size();
         }
         contents.channels.setChannel(row, std::move(channel));
     }

@@ -71,7 +71,7 @@ TEST(ChannelTable, ACellKeepsATextThatIsNotItsValuesOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Channel channel;
-        ChannelText::setCell(channel, c.column, c.text);
+        ChannelText::setCell(channel, c.column, QString::fromLatin1(c.text));
         EXPECT_EQ(ChannelText::cell(channel, c.column), c.text);
         ChannelText::visitCell(channel, c.column, [&](const auto& cell) {
             EXPECT_EQ(cell.value().has_value(), c.named);
@@ -85,7 +85,7 @@ TEST(ChannelTable, ColumnsOutsideTheDataColumnsReadEmptyAndIgnoreWrites) {
     Channel channel = channelOf({"1", "2", "3", "4", "5", "6", "7"});
     const Channel before = channel;
     for (int column : {int(ColNumber), ColOption + 1, -1}) {
-        EXPECT_FALSE(ChannelText::setCell(channel, column, "x")) << column;
+        EXPECT_FALSE(ChannelText::setCell(channel, column, u"x")) << column;
         EXPECT_EQ(ChannelText::cell(channel, column), QString()) << column;
     }
     EXPECT_EQ(channel, before);

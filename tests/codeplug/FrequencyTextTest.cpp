@@ -62,11 +62,11 @@ TEST(FrequencyText, TextsThatAreNoNumberGiveNothing) {
 }
 
 TEST(FrequencyText, CellTextsParseToUnits) {
-    EXPECT_EQ(FrequencyText::parseUnits("435.02500"), 43502500);
-    EXPECT_EQ(FrequencyText::parseUnits("100.00000"), 10000000);
-    EXPECT_EQ(FrequencyText::parseUnits("146.52"), 14652000);
-    EXPECT_EQ(FrequencyText::parseUnits("435.025001"), std::nullopt);
-    EXPECT_EQ(FrequencyText::parseUnits(""), std::nullopt);
+    EXPECT_EQ(FrequencyText::parseUnits(u"435.02500"), 43502500);
+    EXPECT_EQ(FrequencyText::parseUnits(u"100.00000"), 10000000);
+    EXPECT_EQ(FrequencyText::parseUnits(u"146.52"), 14652000);
+    EXPECT_EQ(FrequencyText::parseUnits(u"435.025001"), std::nullopt);
+    EXPECT_EQ(FrequencyText::parseUnits(u""), std::nullopt);
     EXPECT_EQ(FrequencyText::format(43502500), "435.02500");
     EXPECT_EQ(FrequencyText::format(5000000), "050.00000");
 }

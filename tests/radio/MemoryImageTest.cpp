@@ -83,7 +83,7 @@ TEST(MemoryImage, EveryToneRoundTrips) {
     const auto none = MemoryImage::ToneCode(Tone());
     EXPECT_EQ(none[0], 0xFF);
     EXPECT_EQ(none[1], 0xFF);
-    const auto inverted = MemoryImage::ToneCode(*Tone::fromText("D023I"));
+    const auto inverted = MemoryImage::ToneCode(*Tone::fromText(u"D023I"));
     EXPECT_EQ(inverted[0], 2);
     EXPECT_EQ(inverted[1], 0xFC);
 }
