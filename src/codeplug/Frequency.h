@@ -10,6 +10,7 @@
 // channel table's texts show.
 class Frequency {
 public:
+    constexpr Frequency() = default;
     constexpr explicit Frequency(qint64 units) : m_units(units) {}
 
     constexpr qint64 units() const { return m_units; }
@@ -28,5 +29,5 @@ public:
     constexpr bool operator>(Frequency other) const { return m_units > other.m_units; }
 
 private:
-    qint64 m_units;
+    qint64 m_units = 0;
 };

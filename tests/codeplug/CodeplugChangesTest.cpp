@@ -1,6 +1,7 @@
 #include "PlanText.h"
 #include "codeplug/ChannelTableModel.h"
 #include "codeplug/Codeplug.h"
+#include "codeplug/PlanHistory.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -41,7 +42,8 @@ protected:
     }
 
     Codeplug codeplug;
-    ChannelTableModel model{codeplug};
+    PlanHistory history{codeplug};
+    ChannelTableModel model{codeplug, history};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
@@ -81,6 +83,79 @@ TEST_F(CodeplugChanges, EachChangeSignalsExactlyTheRowsItChanged) {
 TEST_F(CodeplugChanges, ClearingAnAlreadyEmptyPlanSignalsNothing) {
     codeplug.clearChannels();
     EXPECT_EQ(rangesOf([&] { codeplug.clearChannels(); }).first, (QList<std::pair<int, int>>{}));
+}
+
+// The grid's edits reach the plan as typed values, each one undo step; a value of the wrong
+// kind, or a cell that cannot be edited, changes nothing.
+TEST_F(CodeplugChanges, TheModelTakesTypedEditsAsOneStepEach) {
+    const struct {
+        int row;
+        int column;
+        QVariant value;
+        bool taken;
+        QStringList rowAfter;
+    } cases[] = {
+        {5,
+         ColRxFrequency,
+         QVariant::fromValue(mhz("446.00625")),
+         true,
+         {"446.00625", "None", "446.00625", "None", "High", "25KHz", "Off"}},
+        {2,
+         ColRxFrequency,
+         QVariant::fromValue(mhz("446.00625")),
+         true,
+         {"446.00625", "None", "432.00000", "None", "High", "25KHz", "Off"}},
+        {2, ColRxFrequency, QVariant(), true, {"", "", "", "", "", "", ""}},
+        {2,
+         ColTxFrequency,
+         QVariant(),
+         true,
+         {"432.00000", "None", "", "None", "High", "25KHz", "Off"}},
+        {2,
+         ColEncodeTone,
+         QVariant::fromValue(*Tone::fromText(u"D023I")),
+         true,
+         {"432.00000", "None", "432.00000", "D023I", "High", "25KHz", "Off"}},
+        {2,
+         ColTxPower,
+         QVariant::fromValue(TxPower::Low),
+         true,
+         {"432.00000", "None", "432.00000", "None", "Low", "25KHz", "Off"}},
+        {2,
+         ColBandwidth,
+         QVariant::fromValue(Bandwidth::Narrow),
+         true,
+         {"432.00000", "None", "432.00000", "None", "High", "12.5KHz", "Off"}},
+        {2,
+         ColOption,
+         QVariant::fromValue(VoiceOption::Scramble),
+         true,
+         {"432.00000", "None", "432.00000", "None", "High", "25KHz", "Scramble"}},
+        // Wrong kinds, texts and unused channels' other cells change nothing.
+        {2,
+         ColTxPower,
+         QVariant::fromValue(Bandwidth::Narrow),
+         false,
+         {"432.00000", "None", "432.00000", "None", "High", "25KHz", "Off"}},
+        {2,
+         ColRxFrequency,
+         QVariant(QStringLiteral("446.00625")),
+         false,
+         {"432.00000", "None", "432.00000", "None", "High", "25KHz", "Off"}},
+        {6, ColTxPower, QVariant::fromValue(TxPower::Low), false, {"", "", "", "", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row * 10 + c.column);
+        const int steps = history.stack().index();
+        const Channel before = codeplug.channel(c.row);
+        EXPECT_EQ(model.setData(model.indexOf(c.row, c.column), c.value), c.taken);
+        EXPECT_EQ(textsOf(codeplug.channel(c.row)), c.rowAfter);
+        EXPECT_EQ(history.stack().index(), steps + (c.taken ? 1 : 0));
+        if (c.taken) {
+            history.undo();
+            EXPECT_EQ(codeplug.channel(c.row), before);
+        }
+    }
 }
 
 } // namespace

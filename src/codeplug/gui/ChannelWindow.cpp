@@ -7,6 +7,7 @@
 #include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "codeplug/ToneList.h"
+#include "codeplug/gui/ChannelCellDelegate.h"
 #include "codeplug/gui/CodeplugMessages.h"
 #include "ui/ProgramClosing.h"
 #include "ui/Twips.h"
@@ -34,26 +35,27 @@ constexpr int ButtonGap = 240;
 constexpr int WindowExtraWidth = 400;
 constexpr int WindowExtraHeight = 620;
 
-// The tone list shows this many tones at a time.
-constexpr int ToneListRows = 16;
-
 // The last row that CH Dn moves: channel 16 is never moved down, and row 80 has no row below.
 constexpr int NoMoveDownRow = 16;
 
-// What the frequency editor takes: ASCII digits and the point.
-bool isFrequencyCharacter(QChar ch) {
-    return (ch.isDigit() || ch == QLatin1Char('.')) && ch.unicode() < 128;
-}
-
-bool isCommitKey(int key) {
+bool isOpenKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
 // The grid has no search by typing: a letter or digit on it leaves the current cell alone.
+// When the current cell moves while a cell is edited, the editor commits and closes first, as
+// leaving it by a click does.
 class ChannelGrid : public QTableView {
 public:
     using QTableView::QTableView;
     void keyboardSearch(const QString&) override {}
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if (auto* cells = qobject_cast<ChannelCellDelegate*>(itemDelegate()))
+            cells->finishEditing();
+        QTableView::currentChanged(current, previous);
+    }
 };
 } // namespace
 
@@ -62,10 +64,21 @@ ChannelWindow::ChannelWindow(Session& session, const ProgramClosing& closing, QW
     setObjectName(QStringLiteral("frmCHEdit"));
     setWindowTitle(QStringLiteral("Channel Information"));
 
-    m_model = new ChannelTableModel(m_codeplug, this);
+    m_model = new ChannelTableModel(m_codeplug, m_session.history(), this);
     m_grid = new ChannelGrid(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setModel(m_model);
+    m_cells = new ChannelCellDelegate(m_grid);
+    m_grid->setItemDelegate(m_cells);
+    connect(m_cells, &ChannelCellDelegate::frequencyWritten, this,
+            [this](const QModelIndex&, Frequency frequency) {
+                if (FrequencyText::outsideBand(frequency.units(), m_session.bandText()) &&
+                    !programClosing())
+                    showMessage(this, CodeplugMessages::frequencyOutOfRange());
+            });
+    // A text that is no number leaves the cell, and it stays (or becomes) the current one.
+    connect(m_cells, &ChannelCellDelegate::frequencyRefused, this,
+            [this](const QModelIndex& index) { m_grid->setCurrentIndex(index); });
     // Single cells, or whole rows by their numbers; Shift and Ctrl extend the selection.
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -91,28 +104,6 @@ ChannelWindow::ChannelWindow(Session& session, const ProgramClosing& closing, QW
         if (!(QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
             openCurrentCell();
     });
-
-    // The editors live on the grid's viewport so that they sit exactly over a cell.
-    QWidget* viewport = m_grid->viewport();
-    m_frequencyEditor = new QLineEdit(viewport);
-    m_frequencyEditor->setObjectName(QStringLiteral("TXTFin"));
-    m_frequencyEditor->setAlignment(Qt::AlignCenter);
-    m_toneList = new QComboBox(viewport);
-    m_toneList->setObjectName(QStringLiteral("CboQT"));
-    m_toneList->addItems(ToneList::items());
-    m_toneList->setMaxVisibleItems(ToneListRows);
-    // Styles that drop a list down as a menu (Fusion among them) ignore the row limit and
-    // open the long tone list as tall as the screen; a plain list keeps it.
-    m_toneList->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    m_optionList = new QComboBox(viewport);
-    m_optionList->setObjectName(QStringLiteral("Cbo2"));
-    m_optionList->addItems(ChannelChoices::texts<VoiceOption>());
-    for (QWidget* editor :
-         {static_cast<QWidget*>(m_frequencyEditor), static_cast<QWidget*>(m_toneList),
-          static_cast<QWidget*>(m_optionList)}) {
-        editor->hide();
-        editor->installEventFilter(this);
-    }
 
     const auto makeButton = [this](const char* name, const QString& caption) {
         auto* button = new QPushButton(caption, this);
@@ -247,123 +238,65 @@ void ChannelWindow::typeIntoCurrentCell(const QString& text) {
     const int c = currentColumn();
     if (c == ColTxPower || c == ColBandwidth) {
         // A toggled cell takes either of its two texts.
-        if (!m_codeplug.channels().isInUse(r))
-            return;
-        const auto take = [&](auto choice, auto cell) {
+        const auto take = [&](auto choice) {
             if (ChannelChoices::text(choice).compare(value, Qt::CaseInsensitive) == 0)
-                changeCell(r, c, [&](Channel& channel) { channel.*cell = choice; });
+                m_model->setData(m_model->indexOf(r, c), QVariant::fromValue(choice));
         };
         if (c == ColTxPower) {
             for (TxPower power : ChannelChoices::all<TxPower>())
-                take(power, &Channel::txPower);
+                take(power);
         } else {
             for (Bandwidth width : ChannelChoices::all<Bandwidth>())
-                take(width, &Channel::bandwidth);
+                take(width);
         }
         return;
     }
     openCurrentCell();
-    if (!m_frequencyEditor->isHidden()) {
+    if (m_cells->openEditor() == m_cells->frequencyEditor()) {
         // As typed: the editor keeps only digits and the point.
         QString typed;
         for (const QChar ch : value) {
-            if (isFrequencyCharacter(ch))
+            if ((ch.isDigit() || ch == QLatin1Char('.')) && ch.unicode() < 128)
                 typed += ch;
         }
         // Text without a digit is no frequency: the cell keeps what it holds.
-        if (typed.isEmpty())
-            restoreEditorText(m_frequencyEditor);
-        else
-            m_frequencyEditor->setText(typed);
-    } else {
-        for (QComboBox* list : {m_toneList, m_optionList}) {
-            if (list->isHidden())
-                continue;
-            const int index = list->findText(value, Qt::MatchFixedString);
-            if (index >= 0)
-                list->setCurrentIndex(index);
-            else
-                restoreEditorText(list);
-        }
+        if (!typed.isEmpty())
+            m_cells->frequencyEditor()->setText(typed);
+    } else if (auto* list = qobject_cast<QComboBox*>(m_cells->openEditor())) {
+        const int index = list->findText(value, Qt::MatchFixedString);
+        if (index >= 0)
+            list->setCurrentIndex(index);
     }
-    m_grid->setFocus(Qt::OtherFocusReason);
     hideEditors();
+    m_grid->setFocus(Qt::OtherFocusReason);
 }
 
-// An editor's own state: a child of a hidden window is never visible, but its editor may still
-// be open.
-bool ChannelWindow::isEditing() const {
-    return !m_frequencyEditor->isHidden() || !m_toneList->isHidden() || !m_optionList->isHidden();
-}
+bool ChannelWindow::isEditing() const { return m_cells->isEditing(); }
 
 void ChannelWindow::openCurrentCell() {
-    const int r = currentRow();
+    const QModelIndex index = m_grid->currentIndex();
     const int c = currentColumn();
-    if (c < ChannelTable::FirstDataColumn || c > ChannelTable::LastDataColumn)
+    if (!index.isValid() || !m_codeplug.channels().isInUse(currentRow())) {
+        if (c == ColRxFrequency) {
+            hideEditors();
+            m_grid->edit(index);
+        }
         return;
-    const bool inUse = m_codeplug.channels().isInUse(r);
-    switch (c) {
-    case ColRxFrequency:
-        m_editRow = r;
-        m_editCol = c;
-        showEditor(m_frequencyEditor);
-        break;
-    case ColDecodeTone:
-    case ColTxFrequency:
-    case ColEncodeTone:
-    case ColOption:
-        m_editRow = r;
-        m_editCol = c;
-        if (!inUse)
-            break;
-        if (c == ColTxFrequency)
-            showEditor(m_frequencyEditor);
-        else
-            showEditor(c == ColOption ? m_optionList : m_toneList);
-        break;
-    case ColTxPower:
-        if (inUse)
-            changeCell(r, c, [](Channel& channel) {
-                channel.txPower = ChannelChoices::toggled(channel.txPower.value());
-            });
-        break;
-    case ColBandwidth:
-        if (inUse)
-            changeCell(r, c, [](Channel& channel) {
-                channel.bandwidth = ChannelChoices::toggled(channel.bandwidth.value());
-            });
-        break;
-    default:
-        break;
     }
-}
-
-void ChannelWindow::showEditor(QWidget* editor) {
-    const QRect cell = m_grid->visualRect(m_grid->currentIndex());
-    const QString text = ChannelText::cell(m_codeplug.channel(currentRow()), currentColumn());
-    if (editor == m_frequencyEditor) {
-        m_frequencyEditor->setGeometry(cell);
-        m_frequencyEditor->setText(text);
+    if (c == ColTxPower) {
+        m_model->setData(index, QVariant::fromValue(ChannelChoices::toggled(
+                                    m_codeplug.channel(currentRow()).txPower.value())));
+    } else if (c == ColBandwidth) {
+        m_model->setData(index, QVariant::fromValue(ChannelChoices::toggled(
+                                    m_codeplug.channel(currentRow()).bandwidth.value())));
     } else {
-        auto* list = static_cast<QComboBox*>(editor);
-        list->setGeometry(cell.x(), cell.y(), cell.width(), list->sizeHint().height());
-        list->setCurrentIndex(list->findText(text));
+        // One editor at a time: an open one commits first.
+        hideEditors();
+        m_grid->edit(index);
     }
-    editor->show();
-    editor->raise();
-    editor->setFocus(Qt::OtherFocusReason);
-    if (editor == m_frequencyEditor)
-        m_frequencyEditor->selectAll();
 }
 
-void ChannelWindow::hideEditors() {
-    if (!m_frequencyEditor->isHidden())
-        commitFrequency();
-    for (QComboBox* list : {m_toneList, m_optionList}) {
-        if (!list->isHidden())
-            commitList(list);
-    }
-}
+void ChannelWindow::hideEditors() { m_cells->finishEditing(); }
 
 void ChannelWindow::hideEvent(QHideEvent* event) {
     // Hiding the window leaves the cell as a click elsewhere would: an open editor commits.
@@ -374,135 +307,12 @@ void ChannelWindow::hideEvent(QHideEvent* event) {
 }
 
 bool ChannelWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        if (isCommitKey(static_cast<QKeyEvent*>(event)->key())) {
-            openCurrentCell();
-            return true;
-        }
-        return false;
-    }
-    auto* editor = qobject_cast<QWidget*>(watched);
-    if (editor != m_frequencyEditor && editor != m_toneList && editor != m_optionList)
-        return ChildWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress)
-        return filterEditorKey(editor, static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::FocusOut && editor->isVisible()) {
-        // A list's own drop-down takes the focus for a while, and another application may
-        // take it from the whole window; neither leaves the cell.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            return false;
-        if (editor == m_frequencyEditor)
-            commitFrequency();
-        else
-            commitList(static_cast<QComboBox*>(editor));
-    }
-    return false;
-}
-
-bool ChannelWindow::filterEditorKey(QWidget* editor, QKeyEvent* key) {
-    if (isCommitKey(key->key())) {
-        m_grid->setFocus(Qt::OtherFocusReason);
-        if (editor->isVisible()) // the focus could not move: commit all the same
-            hideEditors();
+    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+        isOpenKey(static_cast<QKeyEvent*>(event)->key())) {
+        openCurrentCell();
         return true;
     }
-    if (key->key() == Qt::Key_Escape) {
-        restoreEditorText(editor);
-        m_grid->setFocus(Qt::OtherFocusReason);
-        if (editor->isVisible())
-            hideEditors();
-        return true;
-    }
-    if (editor != m_frequencyEditor)
-        return false; // the lists handle every other key themselves
-    // The frequency editor takes digits and the point, and the keys that edit or move within
-    // the text (Ctrl+Z, Ctrl+A and the like among them); every other character is discarded.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint())
-        return false;
-    return !(text.size() == 1 && isFrequencyCharacter(text.at(0)));
-}
-
-void ChannelWindow::restoreEditorText(QWidget* editor) {
-    const QString text = ChannelText::cell(m_codeplug.channel(m_editRow), m_editCol);
-    if (editor == m_frequencyEditor) {
-        m_frequencyEditor->setText(text);
-    } else {
-        auto* list = static_cast<QComboBox*>(editor);
-        list->setCurrentIndex(list->findText(text));
-    }
-}
-
-void ChannelWindow::withEditedCell(const std::function<bool()>& commit) {
-    // Commits never nest: each commit hides its editor before anything that can run an event
-    // loop (the out-of-band message box), and only a visible editor commits.
-    const int savedRow = currentRow();
-    const int savedCol = currentColumn();
-    setCurrentCell(m_editRow, m_editCol);
-    if (commit())
-        setCurrentCell(savedRow, savedCol);
-}
-
-void ChannelWindow::commitList(QComboBox* list) {
-    withEditedCell([&] {
-        // Hidden first: the step settles open editors, and this one is done.
-        list->hide();
-        const int index = list->currentIndex();
-        if (index < 0)
-            return true;
-        changeCell(m_editRow, m_editCol, [&](Channel& channel) {
-            if (list == m_optionList)
-                channel.option = ChannelChoices::all<VoiceOption>().at(std::size_t(index));
-            else if (m_editCol == ColDecodeTone)
-                channel.decodeTone = Tone::fromListIndex(index).value_or(Tone());
-            else
-                channel.encodeTone = Tone::fromListIndex(index).value_or(Tone());
-        });
-        return true;
-    });
-}
-
-void ChannelWindow::changeCell(int row, int column, const std::function<void(Channel&)>& change) {
-    m_session.history().record(PlanSteps::editCell(row, column), [&] {
-        Channel channel = m_codeplug.channel(row);
-        change(channel);
-        m_codeplug.setChannel(row, channel);
-    });
-}
-
-void ChannelWindow::commitFrequency() {
-    withEditedCell([&] {
-        const QString typed = m_frequencyEditor->text();
-        m_frequencyEditor->setSelection(0, 0);
-        m_frequencyEditor->hide();
-        const QString step = PlanSteps::editCell(m_editRow, m_editCol);
-        if (typed.isEmpty()) {
-            // An empty RX frequency empties the channel; an empty TX frequency stops it sending.
-            if (m_editCol == ColRxFrequency)
-                m_session.history().record(step, [&] { m_codeplug.clearChannel(m_editRow); });
-            else
-                changeCell(m_editRow, m_editCol,
-                           [](Channel& channel) { channel.txFrequency = {}; });
-            return true;
-        }
-        const std::optional<qint64> units = FrequencyText::snapTyped(typed);
-        if (!units)
-            return false; // not a number: nothing is written and the edited cell stays current
-        const Frequency frequency(*units);
-        m_session.history().record(step, [&] {
-            if (m_editCol == ColRxFrequency && !m_codeplug.channels().isInUse(m_editRow))
-                m_codeplug.fillNewChannel(m_editRow, frequency);
-            Channel channel = m_codeplug.channel(m_editRow);
-            (m_editCol == ColRxFrequency ? channel.rxFrequency : channel.txFrequency) = frequency;
-            m_codeplug.setChannel(m_editRow, channel);
-        });
-        if (FrequencyText::outsideBand(*units, m_session.bandText()) && !programClosing())
-            showMessage(this, CodeplugMessages::frequencyOutOfRange());
-        return true;
-    });
+    return ChildWindow::eventFilter(watched, event);
 }
 
 void ChannelWindow::onChannelUp() {
@@ -510,7 +320,6 @@ void ChannelWindow::onChannelUp() {
     const int r = currentRow();
     if (r <= 1)
         return;
-    m_editRow = r;
     m_session.history().record(PlanSteps::moveUp(r), [&] { m_codeplug.swapChannels(r, r - 1); });
     setCurrentCell(r - 1, currentColumn());
 }
@@ -520,7 +329,6 @@ void ChannelWindow::onChannelDown() {
     const int r = currentRow();
     if (r <= 0 || r == NoMoveDownRow || r >= ChannelTable::ChannelCount)
         return;
-    m_editRow = r;
     m_session.history().record(PlanSteps::moveDown(r), [&] { m_codeplug.swapChannels(r, r + 1); });
     setCurrentCell(r + 1, currentColumn());
 }
@@ -530,6 +338,5 @@ void ChannelWindow::onChannelDelete() {
     const int r = currentRow();
     if (r <= 0)
         return;
-    m_editRow = r;
     m_session.history().record(PlanSteps::deleteChannel(r), [&] { m_codeplug.clearChannel(r); });
 }

@@ -6,24 +6,22 @@
 
 #include <functional>
 
-struct Channel;
+class ChannelCellDelegate;
 class ChannelTableModel;
 class Codeplug;
 class ProgramClosing;
 class Session;
-class QComboBox;
 class QHeaderView;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableView;
 
 // "Channel Information": the channel table in a grid showing 16 channels at a time, the
 // in-cell editors, and the row commands below the grid.
 //
-// A click, Enter or Space on a data cell opens it: TX Power and W/N toggle in place, the
-// frequency columns get the text box TXTFin, the tone columns the list CboQT and the Option
-// column the list Cbo2, laid exactly over the cell. An editor commits when it loses the focus.
+// A click, Enter or Space on a data cell opens it: TX Power and W/N toggle in place, the other
+// columns are edited through the grid's delegate (ChannelCellDelegate), which lays its editor
+// over the cell and commits it when it loses the focus.
 class ChannelWindow : public ChildWindow {
     Q_OBJECT
 public:
@@ -64,16 +62,6 @@ private:
     void layOut();
     int cellWidth(const QString& text) const;
     int headerWidth(const QHeaderView* header, const QString& text) const;
-    void showEditor(QWidget* editor);
-    bool filterEditorKey(QWidget* editor, QKeyEvent* key);
-    void restoreEditorText(QWidget* editor);
-    // Runs a commit with the edited cell current; the cell that was current before becomes
-    // current again unless the commit returns false.
-    void withEditedCell(const std::function<bool()>& commit);
-    void commitList(QComboBox* list);
-    // Changes one cell of a channel as an undo step of its own.
-    void changeCell(int row, int column, const std::function<void(Channel&)>& change);
-    void commitFrequency();
     void onChannelUp();
     void onChannelDown();
     void onChannelDelete();
@@ -84,13 +72,8 @@ private:
     ChannelTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
     QLabel* m_corner = nullptr;
-    QLineEdit* m_frequencyEditor = nullptr;
-    QComboBox* m_toneList = nullptr;
-    QComboBox* m_optionList = nullptr;
+    ChannelCellDelegate* m_cells = nullptr;
     QPushButton* m_up = nullptr;
     QPushButton* m_down = nullptr;
     QPushButton* m_delete = nullptr;
-
-    int m_editRow = 0;
-    int m_editCol = 0;
 };
