@@ -190,7 +190,7 @@ void SettingsFile::Snapshot::setValue(const QString& section, const QString& key
     index();
 }
 
-QString SettingsFile::ReadIni(const QString& section, const QString& key) const {
+QString SettingsFile::value(const QString& section, const QString& key) const {
     return snapshot().value(section, key);
 }
 
@@ -237,7 +237,7 @@ bool SettingsFile::change(const Edit& edit, QString* error) {
     return SafeFile::save(m_path, file.bytes(), &reason) || fail(reason);
 }
 
-bool SettingsFile::WriteIni(const QString& section, const QString& key, const QString& value,
+bool SettingsFile::setValue(const QString& section, const QString& key, const QString& value,
                             QString* error) {
     return change(
         [&](Snapshot& file) {

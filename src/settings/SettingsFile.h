@@ -77,7 +77,7 @@ public:
 
     // The key's value as Snapshot::value gives it; the empty text also when the file is
     // missing or unreadable. Never fails.
-    QString ReadIni(const QString& section, const QString& key) const;
+    QString value(const QString& section, const QString& key) const;
 
     // Changes the file: under the lock, reads it afresh, lets `edit` change that reading, and
     // saves it when `edit` returns true (false leaves the file as it is and is no failure).
@@ -85,7 +85,7 @@ public:
     [[nodiscard]] bool change(const Edit& edit, QString* error);
 
     // Stores one value as Snapshot::setValue does, creating file, section and key as needed.
-    [[nodiscard]] bool WriteIni(const QString& section, const QString& key, const QString& value,
+    [[nodiscard]] bool setValue(const QString& section, const QString& key, const QString& value,
                                 QString* error);
 
     static constexpr int MaxReadLength = 127;

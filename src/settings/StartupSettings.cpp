@@ -87,7 +87,7 @@ SettingsFile::Snapshot settingsAsStarted(const SettingsFile& settings) {
 }
 
 QString portDevicePath(const SettingsFile& settings, int port) {
-    const QString configured = settings.ReadIni(PortsSection, portKey(port));
+    const QString configured = settings.value(PortsSection, portKey(port));
     if (!configured.isEmpty())
         return configured;
     return QStringLiteral("/dev/ttyUSB") + QString::number(port - 1);

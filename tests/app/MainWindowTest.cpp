@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, FirstStartCreatesDefaultsAndShowsBandInCaption) {
     EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
     EXPECT_TRUE(temp.exists());
     SettingsFile settings(temp.path());
-    EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
+    EXPECT_EQ(settings.value("Option", "COM"), "1");
     EXPECT_TRUE(action("mnuCOM1item")->isChecked());
     EXPECT_TRUE(action("Tlb1_COM1")->isChecked());
     EXPECT_FALSE(frame->isClosing());
@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, PortChosenFromToolbarIsCheckedStoredAndRemembered) {
         EXPECT_EQ(action(item.constData())->isChecked(), port == 3) << port;
         EXPECT_EQ(action(button.constData())->isChecked(), port == 3) << port;
     }
-    EXPECT_EQ(SettingsFile(temp.path()).ReadIni("Option", "COM"), "3");
+    EXPECT_EQ(SettingsFile(temp.path()).value("Option", "COM"), "3");
 
     start();
     EXPECT_EQ(frame->checkedPort(), 3);

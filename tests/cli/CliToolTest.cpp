@@ -352,10 +352,10 @@ TEST(CliPorts, EachLineNamesTheComPortsOfItsDevice) {
     const QString settingsPath = dir.filePath("QELTA70.ini");
     SettingsFile settings(settingsPath);
     ASSERT_TRUE(
-        settings.WriteIni("Ports", "COM2", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", nullptr));
+        settings.setValue("Ports", "COM2", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", nullptr));
     ASSERT_TRUE(
-        settings.WriteIni("Ports", "COM3", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", nullptr));
-    ASSERT_TRUE(settings.WriteIni("Ports", "COM1", "/dev/ttyACM0", nullptr));
+        settings.setValue("Ports", "COM3", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", nullptr));
+    ASSERT_TRUE(settings.setValue("Ports", "COM1", "/dev/ttyACM0", nullptr));
     const SerialDevice stable =
         device("/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_A1-if00-port0", true);
     const SerialDevice none = device("/dev/ttyUSB5", "", false);

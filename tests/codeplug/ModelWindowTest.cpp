@@ -22,7 +22,7 @@ protected:
         });
         return offered;
     }
-    QString listlast() { return SettingsFile(temp.path()).ReadIni("0", "listlast"); }
+    QString listlast() { return SettingsFile(temp.path()).value("0", "listlast"); }
 
     QString selectedWhenOpened;
 };
@@ -66,7 +66,7 @@ TEST_F(ModelWindowTest, ABandThatCannotBeStoredStillShowsInTheCaption) {
 }
 
 TEST_F(ModelWindowTest, AStoredIndexWrittenAsADecimalSelectsThatBand) {
-    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "2.0", nullptr));
+    ASSERT_TRUE(SettingsFile(temp.path()).setValue("0", "listlast", "2.0", nullptr));
     chooseBand({}, "Command2");
     EXPECT_EQ(selectedWhenOpened, "400-430MHz");
 }
@@ -84,8 +84,8 @@ TEST_F(ModelWindowTest, SameBandOrCancelAsksNothingAndStoresNothing) {
 
 TEST_F(ModelWindowTest, AppendedBandIsOffered) {
     SettingsFile settings(temp.path());
-    ASSERT_TRUE(settings.WriteIni("0", "BAND4", "350-390MHz", nullptr));
-    ASSERT_TRUE(settings.WriteIni("0", "listcount", "4", nullptr));
+    ASSERT_TRUE(settings.setValue("0", "BAND4", "350-390MHz", nullptr));
+    ASSERT_TRUE(settings.setValue("0", "listcount", "4", nullptr));
     const QStringList offered = chooseBand("");
     EXPECT_EQ(offered.size(), 5);
     EXPECT_EQ(offered.last(), "350-390MHz");
@@ -112,7 +112,7 @@ TEST_F(ModelWindowTest, DamagedListFallsBackToTwoBands) {
 }
 
 TEST_F(ModelWindowTest, NonNumericStoredSelectionCountsAsChanged) {
-    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "abc", nullptr));
+    ASSERT_TRUE(SettingsFile(temp.path()).setValue("0", "listlast", "abc", nullptr));
     prompts.answer(QMessageBox::No);
     chooseBand("430-470MHz");
     EXPECT_EQ(prompts.messages().size(), 1);

@@ -15,9 +15,9 @@ TEST(Session, SettingsProblemsAreNotedOnceAsTheSettingsFileGaveThem) {
 
     QString first;
     QString second;
-    EXPECT_FALSE(session.settings().WriteIni("Option", "COM", "2", &first));
+    EXPECT_FALSE(session.settings().setValue("Option", "COM", "2", &first));
     session.noteSettingsProblem(first);
-    EXPECT_FALSE(session.settings().WriteIni("Option", "COM", "3", &second));
+    EXPECT_FALSE(session.settings().setValue("Option", "COM", "3", &second));
     session.noteSettingsProblem(second);
 
     ASSERT_EQ(notSaved.size(), 1);
@@ -32,12 +32,12 @@ TEST(Session, WorkingSettingsRaiseNoProblem) {
     Session session(temp.path());
     QSignalSpy notSaved(&session, &Session::settingsNotSaved);
     QString error;
-    EXPECT_TRUE(session.settings().WriteIni("Option", "COM", "2", &error));
+    EXPECT_TRUE(session.settings().setValue("Option", "COM", "2", &error));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_TRUE(notSaved.isEmpty());
     EXPECT_TRUE(session.settingsProblem().isEmpty());
     const Session& held = session;
-    EXPECT_EQ(held.settings().ReadIni("Option", "COM"), "2");
+    EXPECT_EQ(held.settings().value("Option", "COM"), "2");
 }
 
 TEST(Session, BandChangesAreSignalled) {

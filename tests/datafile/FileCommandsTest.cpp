@@ -75,11 +75,11 @@ TEST_F(FileCommandsTest, SaveAndOpenRoundTripCellsOptionsAndBand) {
 
     codeplug().clearChannels();
     codeplug().resetFeatures();
-    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listlast", "0", nullptr));
+    ASSERT_TRUE(SettingsFile(temp.path()).setValue("0", "listlast", "0", nullptr));
     open(file("plan.QL7"));
     EXPECT_EQ(allCells(), cells);
     EXPECT_TRUE(codeplug().features() == features);
-    EXPECT_EQ(SettingsFile(temp.path()).ReadIni("0", "listlast"), "1");
+    EXPECT_EQ(SettingsFile(temp.path()).value("0", "listlast"), "1");
     EXPECT_EQ(frame->windowTitle(), "QELT-52   [400-470MHz ]");
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
@@ -91,9 +91,9 @@ TEST_F(FileCommandsTest, UnknownBandIsAppendedAndSelected) {
     writeBytes(file("other.QL7"), bytes);
     open(file("other.QL7"));
     SettingsFile settings(temp.path());
-    EXPECT_EQ(settings.ReadIni("0", "BAND4"), "350-390MHz");
-    EXPECT_EQ(settings.ReadIni("0", "listcount"), "4");
-    EXPECT_EQ(settings.ReadIni("0", "listlast"), "4");
+    EXPECT_EQ(settings.value("0", "BAND4"), "350-390MHz");
+    EXPECT_EQ(settings.value("0", "listcount"), "4");
+    EXPECT_EQ(settings.value("0", "listlast"), "4");
     EXPECT_EQ(frame->windowTitle(), "QELT-52   [350-390MHz ]");
 }
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(FileCommands, DamagedFileTest,
 
 TEST_F(FileCommandsTest, UnreadableBandListRefusesTheFile) {
     save(file("plan.QL7"));
-    ASSERT_TRUE(SettingsFile(temp.path()).WriteIni("0", "listcount", "many", nullptr));
+    ASSERT_TRUE(SettingsFile(temp.path()).setValue("0", "listcount", "many", nullptr));
     fillChannel(3, "435.02500");
     open(file("plan.QL7"));
     ASSERT_EQ(prompts.texts(), QStringList{file("plan.QL7") + "，Incorrect file type"});

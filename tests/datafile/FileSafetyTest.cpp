@@ -41,7 +41,7 @@ protected:
         return plan.fileName();
     }
 
-    QString setting(const char* key) { return SettingsFile(temp.path()).ReadIni("0", key); }
+    QString setting(const char* key) { return SettingsFile(temp.path()).value("0", key); }
 };
 
 TEST_F(FileSafetyTest, SaveOnAFullDiskShowsAnErrorAndKeepsTheOldFile) {

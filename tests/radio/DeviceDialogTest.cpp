@@ -36,7 +36,7 @@ protected:
     }
 
     QString storedDevice(int port) const {
-        return SettingsFile(temp.path()).ReadIni("Ports", QStringLiteral("COM%1").arg(port));
+        return SettingsFile(temp.path()).value("Ports", QStringLiteral("COM%1").arg(port));
     }
 
     PseudoTerminal terminal;

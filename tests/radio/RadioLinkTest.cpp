@@ -241,7 +241,7 @@ TEST_F(RadioLinkTest, PortThatCannotBeOpenedGivesTheReason) {
 TEST_F(RadioLinkTest, PortNumberOpensTheDeviceTheSettingsName) {
     TempSettings temp;
     SettingsFile settings(temp.path());
-    ASSERT_TRUE(settings.WriteIni("Ports", "COM2", radio.devicePath(), nullptr));
+    ASSERT_TRUE(settings.setValue("Ports", "COM2", radio.devicePath(), nullptr));
     port.reset();
     PortOpenError error;
     auto com2 = openPort(settings, 2, &error);

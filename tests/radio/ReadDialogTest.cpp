@@ -139,7 +139,7 @@ protected:
     QStringList backups() const { return QDir(ReadBackup::folder()).entryList(QDir::Files); }
 
     QByteArray settingsValue(const QString& key) const {
-        return SettingsFile(temp.path()).ReadIni("0", key).toUtf8();
+        return SettingsFile(temp.path()).value("0", key).toUtf8();
     }
 
     QTemporaryDir dataHome;

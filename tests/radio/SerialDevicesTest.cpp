@@ -54,8 +54,8 @@ TEST(SerialDevices, PortsAreFoundByAnyNameOfTheirDevice) {
     ASSERT_TRUE(QFile::link(terminal.path(), alias));
     TempSettings temp;
     SettingsFile settings(temp.path());
-    ASSERT_TRUE(settings.WriteIni("Ports", "COM2", alias, nullptr));
-    ASSERT_TRUE(settings.WriteIni("Ports", "COM3", terminal.path(), nullptr));
+    ASSERT_TRUE(settings.setValue("Ports", "COM2", alias, nullptr));
+    ASSERT_TRUE(settings.setValue("Ports", "COM3", terminal.path(), nullptr));
     const SerialDevice device = usbCable(terminal.path(), alias);
     EXPECT_EQ(portsAssignedTo(settings, device), (QList<int>{2, 3}));
     // COM1 has no device in the settings: it leads to /dev/ttyUSB0.

@@ -110,7 +110,7 @@ protected:
 
     QString storedMode() const {
         return SettingsFile(temp.path())
-            .ReadIni(SettingsKeys::OptionSection, SettingsKeys::WriteMode);
+            .value(SettingsKeys::OptionSection, SettingsKeys::WriteMode);
     }
 
     QTemporaryDir dataHome;

@@ -36,34 +36,34 @@ TEST_F(OddSettingsFileTest, ForeignLineEndsAndHeadersStillFindTheirKeys) {
         StartupSettings loaded;
         ASSERT_TRUE(readStartupSettings(settings, &loaded, nullptr));
         EXPECT_EQ(loaded.port, 3); // the port was found, so no defaults were written
-        ASSERT_TRUE(settings.WriteIni("Option", "MODEL", "0", nullptr));
+        ASSERT_TRUE(settings.setValue("Option", "MODEL", "0", nullptr));
         EXPECT_EQ(temp.bytes().count("[Option"), 1);
-        EXPECT_EQ(settings.ReadIni("Option", "COM"), "3");
-        EXPECT_EQ(settings.ReadIni("Option", "MODEL"), "0");
+        EXPECT_EQ(settings.value("Option", "COM"), "3");
+        EXPECT_EQ(settings.value("Option", "MODEL"), "0");
     }
 }
 
 TEST_F(OddSettingsFileTest, AByteOrderMarkIsKept) {
     temp.write("\xEF\xBB\xBF[Option]\r\nCOM=3\r\n");
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2", nullptr));
+    ASSERT_TRUE(settings.setValue("Option", "COM", "2", nullptr));
     EXPECT_EQ(temp.bytes(), QByteArray("\xEF\xBB\xBF[Option]\r\nCOM=2\r\n"));
 }
 
 TEST_F(OddSettingsFileTest, EveryByteOfAValueSurvives) {
     const QByteArray band = "\xb5\xe9-band \xff";
     temp.write("[0]\r\nBAND4=" + band + "\r\n");
-    const QString read = settings.ReadIni("0", "BAND4");
+    const QString read = settings.value("0", "BAND4");
     EXPECT_EQ(read.toLatin1(), band);
-    ASSERT_TRUE(settings.WriteIni("0", "BAND5", read, nullptr));
+    ASSERT_TRUE(settings.setValue("0", "BAND5", read, nullptr));
     EXPECT_EQ(temp.bytes(), "[0]\r\nBAND4=" + band + "\r\nBAND5=" + band + "\r\n");
 }
 
 TEST_F(OddSettingsFileTest, ALineBreakInAValueNeverBreaksTheFile) {
     // A band text from a data file may hold a lone CR.
-    ASSERT_TRUE(settings.WriteIni("0", "BAND4", "350\r390MHz\n[Option]", nullptr));
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "2", nullptr));
+    ASSERT_TRUE(settings.setValue("0", "BAND4", "350\r390MHz\n[Option]", nullptr));
+    ASSERT_TRUE(settings.setValue("Option", "COM", "2", nullptr));
     EXPECT_EQ(temp.bytes(), "[0]\r\nBAND4=350 390MHz [Option]\r\n[Option]\r\nCOM=2\r\n");
-    EXPECT_EQ(settings.ReadIni("0", "BAND4"), SettingsFile::storedForm("350\r390MHz\n[Option]"));
+    EXPECT_EQ(settings.value("0", "BAND4"), SettingsFile::storedForm("350\r390MHz\n[Option]"));
 }
 
 TEST_F(OddSettingsFileTest, APipeOrALinkToADeviceCannotBeReadAndIsNeverWritten) {
@@ -74,9 +74,9 @@ TEST_F(OddSettingsFileTest, APipeOrALinkToADeviceCannotBeReadAndIsNeverWritten) 
         QFile::remove(temp.path());
         ASSERT_TRUE(QFile::link(target, temp.path()));
         SettingsFile fresh(temp.path());
-        EXPECT_EQ(fresh.ReadIni("Option", "COM"), QString());
+        EXPECT_EQ(fresh.value("Option", "COM"), QString());
         QString error;
-        EXPECT_FALSE(fresh.WriteIni("Option", "COM", "1", &error));
+        EXPECT_FALSE(fresh.setValue("Option", "COM", "1", &error));
         EXPECT_EQ(error, SettingsMessages::cannotRead(temp.path(), "not a regular file"));
         EXPECT_EQ(QFile::symLinkTarget(temp.path()), target);
     }
@@ -95,7 +95,7 @@ TEST_F(OddSettingsFileTest, AWriteOnAFullDiskLeavesTheFileWhole) {
     QString error;
     {
         const FileSizeLimit limit(4096);
-        written = settings.WriteIni("Option", "COM", "3", &error);
+        written = settings.setValue("Option", "COM", "3", &error);
     }
     EXPECT_FALSE(written);
     // The system's reason, as the failing write gave it.
@@ -149,12 +149,12 @@ TEST_F(OtherUsersSettingsTest, AFileTheUserCannotReadGivesDefaultsAndIsNeverWrit
         EXPECT_EQ(loaded.port, 1);
         EXPECT_EQ(loaded.bandText, "400-470MHz");
         error.clear();
-        EXPECT_FALSE(settings.WriteIni("Option", "COM", "3", &error));
+        EXPECT_FALSE(settings.setValue("Option", "COM", "3", &error));
         EXPECT_EQ(error, note);
     }
     // Even once it could be read, this run leaves it alone.
     QString error;
-    EXPECT_FALSE(settings.WriteIni("Option", "COM", "3", &error));
+    EXPECT_FALSE(settings.setValue("Option", "COM", "3", &error));
     EXPECT_EQ(error, note);
     expectUntouched();
 }
@@ -178,7 +178,7 @@ TEST_F(OtherUsersSettingsTest, AFileTheUserMayNotWriteIsNeverReplaced) {
         EXPECT_EQ(loaded.port, 2);
         EXPECT_EQ(loaded.bandText, "350-390MHz");
         QString error;
-        EXPECT_FALSE(fresh.WriteIni("Option", "COM", "3", &error));
+        EXPECT_FALSE(fresh.setValue("Option", "COM", "3", &error));
         EXPECT_EQ(error, SettingsMessages::notSaved(temp.path(), c.reason));
     }
     expectUntouched();

@@ -97,7 +97,7 @@ TEST_F(SettingsLocationTest, UserFolderThatCannotBeMadeGivesAFailingWrite) {
     EXPECT_EQ(found, QDir(configDir()).filePath(SettingsFileName));
     SettingsFile settings(found);
     QString error;
-    EXPECT_FALSE(settings.WriteIni(QStringLiteral("Option"), QStringLiteral("COM"),
+    EXPECT_FALSE(settings.setValue(QStringLiteral("Option"), QStringLiteral("COM"),
                                    QStringLiteral("1"), &error));
     EXPECT_FALSE(error.isEmpty());
 }

@@ -33,8 +33,8 @@ TEST_F(StartupSettingsTest, FirstStartWritesExactlyTheNineDefaults) {
 
 TEST_F(StartupSettingsTest, StoredPortAndBandAreTaken) {
     temp.write(DefaultFile);
-    ASSERT_TRUE(settings.WriteIni("Option", "COM", "3", nullptr));
-    ASSERT_TRUE(settings.WriteIni("0", "listlast", "3", nullptr));
+    ASSERT_TRUE(settings.setValue("Option", "COM", "3", nullptr));
+    ASSERT_TRUE(settings.setValue("0", "listlast", "3", nullptr));
     const StartupSettings loaded = load();
     EXPECT_EQ(loaded.port, 3);
     EXPECT_EQ(loaded.bandText, "430-470MHz");
@@ -62,11 +62,11 @@ TEST_F(StartupSettingsTest, UnreadablePortRewritesDefaultsAndKeepsOtherKeys) {
     const StartupSettings loaded = load();
     EXPECT_EQ(loaded.port, 1);
     EXPECT_EQ(loaded.bandText, "400-470MHz");
-    EXPECT_EQ(settings.ReadIni("0", "listcount"), "3");
-    EXPECT_EQ(settings.ReadIni("0", "listlast"), "1");
-    EXPECT_EQ(settings.ReadIni("0", "BAND4"), "350-390MHz");
-    EXPECT_EQ(settings.ReadIni("Option", "option"), "2");
-    EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
+    EXPECT_EQ(settings.value("0", "listcount"), "3");
+    EXPECT_EQ(settings.value("0", "listlast"), "1");
+    EXPECT_EQ(settings.value("0", "BAND4"), "350-390MHz");
+    EXPECT_EQ(settings.value("Option", "option"), "2");
+    EXPECT_EQ(settings.value("Option", "COM"), "1");
 }
 
 TEST_F(StartupSettingsTest, BandIndexNamingNoEntryGivesAnEmptyBand) {
@@ -81,7 +81,7 @@ TEST_F(StartupSettingsTest, BinaryJunkFallsBackToDefaults) {
     const StartupSettings loaded = load();
     EXPECT_EQ(loaded.port, 1);
     EXPECT_EQ(loaded.bandText, "400-470MHz");
-    EXPECT_EQ(settings.ReadIni("Option", "COM"), "1");
+    EXPECT_EQ(settings.value("Option", "COM"), "1");
 }
 
 TEST(ParseInt16, ReadsNumbersAsTheSettingsHoldThemAndKeepsOnlyWhole16BitOnes) {

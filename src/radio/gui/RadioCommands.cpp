@@ -25,7 +25,7 @@ void RadioCommands::selectPort(int port) {
         return;
     // The choice holds for this run even when it cannot be stored.
     QString error;
-    if (!m_session.settings().WriteIni(SettingsKeys::OptionSection, SettingsKeys::Com,
+    if (!m_session.settings().setValue(SettingsKeys::OptionSection, SettingsKeys::Com,
                                        QString::number(m_port), &error))
         m_session.noteSettingsProblem(error);
 }
@@ -60,7 +60,7 @@ void RadioCommands::chooseDevice() {
     if (execModal(dialog) != QDialog::Accepted || !dialog.chosen())
         return;
     QString error;
-    if (!m_session.settings().WriteIni(SettingsKeys::PortsSection, SettingsKeys::portKey(port),
+    if (!m_session.settings().setValue(SettingsKeys::PortsSection, SettingsKeys::portKey(port),
                                        storedName(*dialog.chosen()), &error)) {
         m_session.noteSettingsProblem(error);
         return;

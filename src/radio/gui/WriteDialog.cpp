@@ -173,7 +173,7 @@ bool WriteDialog::Load(int port) {
     if (!RadioDialog::Load(port))
         return false;
     const std::optional<Mode> stored = WriteOperation::modeOfText(
-        m_session.settings().ReadIni(SettingsKeys::OptionSection, SettingsKeys::WriteMode));
+        m_session.settings().value(SettingsKeys::OptionSection, SettingsKeys::WriteMode));
     if (stored)
         chooseMode(*stored, false);
     return true;
@@ -191,7 +191,7 @@ void WriteDialog::chooseMode(Mode mode, bool store) {
     if (store) {
         // A mode that cannot be stored still holds while the dialog is open.
         QString error;
-        if (!m_session.settings().WriteIni(SettingsKeys::OptionSection, SettingsKeys::WriteMode,
+        if (!m_session.settings().setValue(SettingsKeys::OptionSection, SettingsKeys::WriteMode,
                                            QString::number(int(mode)), &error))
             m_session.noteSettingsProblem(error);
     }
