@@ -178,7 +178,7 @@ int runRounds(int rounds, Radio& radio, const Target& target) {
         for (std::size_t i = 1; i < paints.times.size(); ++i)
             gap = std::max(gap, paints.times[i] - paints.times[i - 1]);
         const bool ok =
-            target.bar->Value() == target.doneValue && target.bar->Max() == target.doneMax;
+            target.bar->value() == target.doneValue && target.bar->maximum() == target.doneMax;
         failures += !ok;
         const double late = double(radio.latenessNs() - late0) / 1e9;
         std::vector<qint64> reactions = radio.takeReactions();
@@ -191,7 +191,7 @@ int runRounds(int rounds, Radio& radio, const Target& target) {
         std::printf("%-6d %9.4f %9.4f %7.4f %10.4f %9.4f %9.4f %8.2f%% %5d/%-2d %8zu %7.1f ms "
                     "%7.1f ms %9.3f ms %9.3f ms%s%s\n",
                     round, wallSeconds, wire, wallSeconds / wire, late, (wallSeconds - late) / wire,
-                    cpu, 100 * cpu / wallSeconds, target.bar->Value(), target.bar->Max(),
+                    cpu, 100 * cpu / wallSeconds, target.bar->value(), target.bar->maximum(),
                     paints.times.size(), double(gap) / 1e6, double(longestStall) / 1e6,
                     reaction(0.5), reaction(0.9), ok ? "" : "  failed: ", ok ? "" : target.name);
         QThread::msleep(50);

@@ -47,7 +47,7 @@ double wireBoundSeconds(const DataFile::Contents& plan) {
         plan.channels, plan.features, plan.bandText, settings, WriteOperation::Mode::Write,
         AlignFields::designValues(), QDate::currentDate()));
     long long bytes =
-        Frames::EntryCode().size() + Frames::IdentReplyLength + Frames::EndCommand().size();
+        Frames::entryCode().size() + Frames::IdentReplyLength + Frames::endCommand().size();
     for (const WriteOperation::Request& r : std::get<QList<WriteOperation::Request>>(requests))
         bytes += r.frame.size() + 1;
     return std::chrono::duration<double>(SerialLine::wireTime(bytes)).count();

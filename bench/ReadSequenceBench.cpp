@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
 
     Session session(settings);
     ReadDialog dialog(session, nullptr);
-    if (!dialog.Load(1))
+    if (!dialog.load(1))
         return 1;
     dialog.show();
     return DialogBench::runRounds(rounds, radio,

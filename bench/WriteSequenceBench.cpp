@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     session.setBand(QStringLiteral("400-470MHz"), BandSource::DataFile);
     session.codeplug().setChannels(fullPlan());
     WriteDialog dialog(session, nullptr);
-    if (!dialog.Load(1))
+    if (!dialog.load(1))
         return 1;
     dialog.show();
     std::printf("mode %d\n", mode);

@@ -170,7 +170,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::onSplashTimer);
 
     // A cable plugged in or pulled shows in the status bar: a look at the device node every
     // interval, and the device list (which costs more) only when something changed.
@@ -234,14 +234,14 @@ void MainWindow::createMenus() {
          {{"MDIFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N),
            withPlan([files] { files->newPlan(); })},
           {"MDIFielOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
-           withPlan([files] { files->Open(); })},
+           withPlan([files] { files->open(); })},
           {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S),
-           withPlan([files] { files->Save(); })},
+           withPlan([files] { files->save(); })},
           {"MDIFileRecover", "&Recover Unsaved Plan...", {}, withPlan([files] {
-               files->Recover();
+               files->recover();
            })},
-          {"MDIFileImportCsv", "&Import CSV...", {}, withPlan([csv] { csv->Import(); })},
-          {"MDIFileExportCsv", "&Export CSV...", {}, withPlan([csv] { csv->Export(); })},
+          {"MDIFileImportCsv", "&Import CSV...", {}, withPlan([csv] { csv->importList(); })},
+          {"MDIFileExportCsv", "&Export CSV...", {}, withPlan([csv] { csv->exportList(); })},
           separator("MDIFielDiv1", ItemState::Hidden),
           {"MDIFielPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), {}, ItemState::Hidden},
           separator("MDIFileDiv2"),
@@ -256,11 +256,11 @@ void MainWindow::createMenus() {
            [this] { redo(); }},
           separator("MDIEditDiv0"),
           {"MDIEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X),
-           withChannels([clipboard](ChannelWindow& window) { clipboard->Cut(window); })},
+           withChannels([clipboard](ChannelWindow& window) { clipboard->cut(window); })},
           {"MDIEditCopy", "C&opy", QKeySequence(Qt::CTRL | Qt::Key_C),
-           withChannels([clipboard](ChannelWindow& window) { clipboard->Copy(window); })},
+           withChannels([clipboard](ChannelWindow& window) { clipboard->copy(window); })},
           {"MDIEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
-           withChannels([clipboard](ChannelWindow& window) { clipboard->Paste(window); })},
+           withChannels([clipboard](ChannelWindow& window) { clipboard->paste(window); })},
           separator("MDIEditDiv1"),
           {"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
            [this] { showChannelWindow(); }},
@@ -277,9 +277,9 @@ void MainWindow::createMenus() {
         {"MDIPro",
          "&Program",
          {{"MDIProRead", "&Read Data from Radio", QKeySequence(Qt::CTRL | Qt::Key_R),
-           beforeRadio([radio] { radio->Read(); })},
+           beforeRadio([radio] { radio->read(); })},
           {"MDIProWrite", "&Write Data to Radio", QKeySequence(Qt::CTRL | Qt::Key_W),
-           beforeRadio([radio] { radio->Write(); })}}},
+           beforeRadio([radio] { radio->write(); })}}},
         {"MDITools",
          "&Tool",
          {{"MDIToolsInf", "&Radio Information", QKeySequence(Qt::Key_F8), {}, ItemState::Hidden},
@@ -289,7 +289,7 @@ void MainWindow::createMenus() {
           {"MDIProTest",
            "&Test Mode...",
            {},
-           [radio] { radio->TestMode(); },
+           [radio] { radio->testMode(); },
            ItemState::Disabled}}},
         {"MDIHelp",
          "&Help",
@@ -546,7 +546,7 @@ bool MainWindow::keepOrAsk() {
         switch (showMessage(this, DataFileMessages::planNotKept(path, error))) {
         case QMessageBox::Save:
             // A save that fails or is cancelled comes back to the question.
-            if (m_files->Save())
+            if (m_files->save())
                 return true;
             break;
         case QMessageBox::Discard:
@@ -599,7 +599,7 @@ void MainWindow::hideUnsavedNote() {
     m_keptPath.clear();
 }
 
-void MainWindow::Load(std::chrono::milliseconds splashTime) {
+void MainWindow::load(std::chrono::milliseconds splashTime) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_busyPointer = true;
     m_timer->start(splashTime);
@@ -618,7 +618,7 @@ void MainWindow::Load(std::chrono::milliseconds splashTime) {
     m_options = new OptionsWindow(m_session, m_closing, this);
 }
 
-void MainWindow::Timer1_Timer() {
+void MainWindow::onSplashTimer() {
     m_timer->stop();
     if (m_busyPointer) {
         QApplication::restoreOverrideCursor();

@@ -45,7 +45,7 @@ public:
 
     // Start-up up to the point where the frame is shown: busy pointer, splash until the timer
     // fires or a key is pressed, settings, the optional-features window loaded hidden.
-    void Load(std::chrono::milliseconds splashTime = SplashTime);
+    void load(std::chrono::milliseconds splashTime = SplashTime);
 
     // After the frame is shown: offers the plan of a session that ended unexpectedly.
     void offerRecoveredPlans();
@@ -80,7 +80,7 @@ private:
     void createMenus();
     void createToolbar();
     void loadSettings();
-    void Timer1_Timer();
+    void onSplashTimer();
     void showCaption();
     void showPort(int port);
     // The devices of the ports in their status tips, and the checked port's in the status bar.

@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
         frame.endUnattended();
         QApplication::quit();
     });
-    frame.Load();
+    frame.load();
     // Ended while it was starting (the splash waits in a loop of its own, where quit() does
     // not end the program): the frame is never shown.
     if (ended)

@@ -12,7 +12,7 @@ RadioResult run(RadioLink& link) {
         result.endWith(link, ident.status, RadioStep::Handshake);
         return result;
     }
-    if (!link.writeRaw(Frames::BurnInCommand())) {
+    if (!link.writeRaw(Frames::burnInCommand())) {
         result.endWith(link, LinkStatus::PortLost, RadioStep::Request);
         return result;
     }

@@ -2,11 +2,11 @@
 
 namespace Frames {
 
-QByteArray EntryCode() { return QByteArrayLiteral("TORVEN"); }
+QByteArray entryCode() { return QByteArrayLiteral("TORVEN"); }
 
-QByteArray EndCommand() { return QByteArrayLiteral("DONE"); }
+QByteArray endCommand() { return QByteArrayLiteral("DONE"); }
 
-QByteArray BurnInCommand() { return QByteArrayLiteral("ssxb"); }
+QByteArray burnInCommand() { return QByteArrayLiteral("ssxb"); }
 
 namespace {
 bool fitsTheCountByte(qsizetype count) { return count >= 1 && count <= MaxDataBytes; }
@@ -25,13 +25,13 @@ uint16_t fromBigEndian16(const QByteArray& bytes, int offset) {
     return uint16_t((uint8_t(bytes[offset]) << 8) | uint8_t(bytes[offset + 1]));
 }
 
-QByteArray ReadRequest(int count, uint16_t address) {
+QByteArray readRequest(int count, uint16_t address) {
     if (!fitsTheCountByte(count))
         return {};
     return QByteArray(1, ReadCommand) + char(count) + bigEndian16(address);
 }
 
-QByteArray WriteRequest(uint16_t address, const QByteArray& data) {
+QByteArray writeRequest(uint16_t address, const QByteArray& data) {
     if (!fitsTheCountByte(data.size()))
         return {};
     return QByteArray(1, WriteCommand) + char(data.size()) + bigEndian16(address) + data;

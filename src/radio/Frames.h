@@ -22,21 +22,21 @@ constexpr char WriteCommand = 'W';
 constexpr int MaxDataBytes = 255;
 
 // "TORVEN": puts the radio into programming mode; it answers with the IdentReply.
-QByteArray EntryCode();
+QByteArray entryCode();
 
 // "DONE": ends programming mode; the radio does not answer.
-QByteArray EndCommand();
+QByteArray endCommand();
 
 // "ssxb": sent as is after the burn-in handshake; the radio does not answer.
-QByteArray BurnInCommand();
+QByteArray burnInCommand();
 
 // "R", count, address: the radio answers ACK and count bytes from the address upward. Empty
 // (a request RadioLink refuses) unless count is 1..MaxDataBytes.
-QByteArray ReadRequest(int count, uint16_t address);
+QByteArray readRequest(int count, uint16_t address);
 
 // "W", count, address, data: the radio stores the data and answers ACK. Empty (a request
 // RadioLink refuses) unless the data holds 1..MaxDataBytes bytes; it is never cut short.
-QByteArray WriteRequest(uint16_t address, const QByteArray& data);
+QByteArray writeRequest(uint16_t address, const QByteArray& data);
 
 // A 16-bit value as two big-endian bytes, and back.
 QByteArray bigEndian16(uint16_t value);

@@ -62,7 +62,7 @@ std::optional<uint16_t> channelAddress(int channel) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> FreqCode(Frequency frequency) {
+std::optional<QByteArray> freqCode(Frequency frequency) {
     const qint64 units = frequency.units();
     if (units < 0 || units >= 65536 * UnitsPer100kHz)
         return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<Frequency> decodeFreqCode(const QByteArray& code) {
     return Frequency(steps * UnitsPer100kHz + fineUnits);
 }
 
-std::array<uint8_t, 2> ToneCode(Tone tone) {
+std::array<uint8_t, 2> toneCode(Tone tone) {
     uint8_t code = 0xFF;
     uint8_t kind = KindNone;
     switch (tone.kind()) {
@@ -130,20 +130,20 @@ Tone decodeToneCode(uint8_t code, uint8_t type) {
     return Tone::fromListIndex(index).value_or(Tone());
 }
 
-QByteArray ChannelRecord(const Channel& channel) {
+QByteArray channelRecord(const Channel& channel) {
     QByteArray record(RecordSize, char(0xFF));
     const auto codeOf = [](const PlanCell<Frequency>& cell) {
-        return cell.value() ? FreqCode(*cell.value()) : std::nullopt;
+        return cell.value() ? freqCode(*cell.value()) : std::nullopt;
     };
     const std::optional<QByteArray> rx = codeOf(channel.rxFrequency);
     if (!rx)
         return record;
     record.replace(RxFrequencyByte, FreqCodeSize, *rx);
-    const auto rxTone = ToneCode(channel.decodeTone.valueOr(Tone()));
+    const auto rxTone = toneCode(channel.decodeTone.valueOr(Tone()));
     uint8_t b4 = rxTone[1];
     if (const std::optional<QByteArray> tx = codeOf(channel.txFrequency))
         record.replace(TxFrequencyByte, FreqCodeSize, *tx);
-    const auto txTone = ToneCode(channel.encodeTone.valueOr(Tone()));
+    const auto txTone = toneCode(channel.encodeTone.valueOr(Tone()));
     uint8_t b9 = txTone[1] & ~UsedChannel;
     if (channel.txPower.valueOr(TxPower::High) == TxPower::Low)
         b9 &= ~HighPower;
@@ -167,7 +167,7 @@ EncodedChannel encodeChannel(const Channel& channel) {
         if (cell.isEmpty())
             return true;
         const std::optional<QByteArray> code =
-            cell.value() ? FreqCode(*cell.value()) : std::nullopt;
+            cell.value() ? freqCode(*cell.value()) : std::nullopt;
         return code && uint8_t(code->at(0)) < EmptyMark;
     };
     // A channel without an RX frequency is an empty channel; nothing else of it is read.
@@ -177,7 +177,7 @@ EncodedChannel encodeChannel(const Channel& channel) {
         if (!storable(channel.txFrequency))
             return {QByteArray(), ColTxFrequency};
     }
-    return {ChannelRecord(channel), 0};
+    return {channelRecord(channel), 0};
 }
 
 Channel decodeChannelRecord(const QByteArray& record) {
@@ -206,7 +206,7 @@ Channel decodeChannelRecord(const QByteArray& record) {
     return channel;
 }
 
-QByteArray OptionBlock(const FeatureSettings& f) {
+QByteArray optionBlock(const FeatureSettings& f) {
     QByteArray bytes(OptionBlockSize, '\0');
     const uint8_t voiceCode = VoiceCodes.at(std::size_t(f.index(Feature::Voice)));
     bytes[OptionMarkByte] = char(OptionMark);
@@ -243,12 +243,12 @@ FeatureSettings decodeOptionBlock(const QByteArray& bytes, const FeatureSettings
     return s;
 }
 
-QByteArray PresetBlock() {
+QByteArray presetBlock() {
     return QByteArray::fromHex("1F1F400006883008"
                                "06D0861716800000");
 }
 
-QByteArray WriteDate(const QDate& date) {
+QByteArray writeDate(const QDate& date) {
     QByteArray bytes(3, '\0');
     bytes[0] = char(date.year() % 100);
     bytes[1] = char(date.month());
@@ -256,7 +256,7 @@ QByteArray WriteDate(const QDate& date) {
     return bytes;
 }
 
-QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode) {
+QByteArray bandBlock(int lowerMHz, int upperMHz, const QString& modelCode) {
     const QByteArray limits =
         Frames::bigEndian16(uint16_t(lowerMHz * 10)) + Frames::bigEndian16(uint16_t(upperMHz * 10));
     char model = 0x00;
@@ -289,14 +289,14 @@ bool decodeAlign(const QByteArray& bytes, uint16_t start, AlignValues& values) {
 
 } // namespace
 
-QByteArray AlignBlock(const AlignValues& v) {
+QByteArray alignBlock(const AlignValues& v) {
     // A0E3 and A0E5 are 0xFF, A0EF is 0x00.
     QByteArray filler(AlignBlockSize, char(0xFF));
     filler[AlignBlockSize - 1] = 0x00;
     return alignBytes(v, AlignBlockAddress, filler);
 }
 
-QByteArray AlignBlock2(const AlignValues& v) {
+QByteArray alignBlock2(const AlignValues& v) {
     return alignBytes(v, AlignBlock2Address, QByteArray(AlignBlock2Size, 0x00));
 }
 

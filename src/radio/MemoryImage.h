@@ -33,10 +33,10 @@ constexpr int CapacityProbeSize = 5;
 constexpr int RecordSize = 10;
 
 // A channel record's bytes: where each field begins.
-constexpr int RxFrequencyByte = 0; // FreqCode, 3 bytes
+constexpr int RxFrequencyByte = 0; // freqCode, 3 bytes
 constexpr int RxToneCodeByte = 3;
 constexpr int RxTypeByte = 4;      // receive tone kind; scrambler, bandwidth and compander flags
-constexpr int TxFrequencyByte = 5; // FreqCode, 3 bytes
+constexpr int TxFrequencyByte = 5; // freqCode, 3 bytes
 constexpr int TxToneCodeByte = 8;
 constexpr int TxTypeByte = 9; // transmit tone kind; power and used-channel flags
 constexpr int FreqCodeSize = 3;
@@ -62,20 +62,20 @@ constexpr uint8_t EmptyMark = 0x16;
 
 // FreqCode: 3 bytes for a frequency; nothing for a frequency of 6553.6 MHz or more, which
 // three bytes cannot hold.
-std::optional<QByteArray> FreqCode(Frequency frequency);
-// The frequency of a FreqCode (its first byte should be below EmptyMark); nothing for a code
+std::optional<QByteArray> freqCode(Frequency frequency);
+// The frequency of a freqCode (its first byte should be below EmptyMark); nothing for a code
 // shorter than FreqCodeSize.
 std::optional<Frequency> decodeFreqCode(const QByteArray& code);
 
 // ToneCode: (code byte, type byte) for a tone.
-std::array<uint8_t, 2> ToneCode(Tone tone);
+std::array<uint8_t, 2> toneCode(Tone tone);
 // The tone of a (code byte, type byte) pair; no tone for a pair that names none.
 Tone decodeToneCode(uint8_t code, uint8_t type);
 
 // ChannelRecord: 10 bytes for a channel. A channel without a receive frequency the record can
 // hold is ten 0xFF bytes. A cell without a value stores the column's default: no tone, high
 // power, wide, no voice option.
-QByteArray ChannelRecord(const Channel& channel);
+QByteArray channelRecord(const Channel& channel);
 // A channel as the writer stores it: its record, or the column (ColRxFrequency or
 // ColTxFrequency) whose cell is not a frequency a record can hold. An empty transmit frequency
 // is stored as empty; an unused channel is stored empty whatever its other cells hold.
@@ -89,22 +89,22 @@ EncodedChannel encodeChannel(const Channel& channel);
 Channel decodeChannelRecord(const QByteArray& record);
 
 // OptionBlock: the 11 bytes A0A0..A0AA for the six settings.
-QByteArray OptionBlock(const FeatureSettings& features);
+QByteArray optionBlock(const FeatureSettings& features);
 // The settings held by the 10 bytes A0A1..A0AA. A value that names no item of its list keeps
 // that setting as it is in `current`; such settings are added to `notTaken` when given.
 FeatureSettings decodeOptionBlock(const QByteArray& bytes, const FeatureSettings& current,
                                   QList<Feature>* notTaken = nullptr);
 
 // PresetBlock: the 16 constant bytes at A0B0.
-QByteArray PresetBlock();
+QByteArray presetBlock();
 
 // WriteDate / InitDate: year within the century, month, day; binary.
-QByteArray WriteDate(const QDate& date);
-inline QByteArray InitDate(const QDate& date) { return WriteDate(date); }
+QByteArray writeDate(const QDate& date);
+inline QByteArray initDate(const QDate& date) { return writeDate(date); }
 
 // BandBlock: the limits in 100 kHz steps twice, then the model letter chosen by the settings'
 // model code ("0"/"2": "V", "1"/"3": "H", else 0x00).
-QByteArray BandBlock(int lowerMHz, int upperMHz, const QString& modelCode);
+QByteArray bandBlock(int lowerMHz, int upperMHz, const QString& modelCode);
 
 // The sixteen alignment values, one byte each (AlignFields describes them).
 struct AlignValues {
@@ -128,10 +128,10 @@ constexpr uint16_t DcsNarrowAddress = 0xA0F4;   // dcsNarrowDeviation
 constexpr int AlignBlockSize = 16;
 constexpr int AlignBlock2Size = 6;
 
-// AlignBlock, first part (16 bytes at A0E0) and second part (6 bytes at A0F0); the bytes
+// alignBlock, first part (16 bytes at A0E0) and second part (6 bytes at A0F0); the bytes
 // between the values are 0xFF (A0E3, A0E5) and 0x00 (A0EF, A0F1, A0F3, A0F5).
-QByteArray AlignBlock(const AlignValues& values);
-QByteArray AlignBlock2(const AlignValues& values);
+QByteArray alignBlock(const AlignValues& values);
+QByteArray alignBlock2(const AlignValues& values);
 
 // The alignment values are read out as two blocks of AlignReadSize bytes, from
 // AlignBlockAddress and from AlignBlock2Address.

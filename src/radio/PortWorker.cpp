@@ -63,7 +63,7 @@ private:
             // A job stopped part-way still ends programming mode, so that the radio does not
             // stay waiting for the rest.
             if (result.outcome == RadioOutcome::Stopped && !m_port->lost())
-                link.EndCommand();
+                link.endCommand();
         }
         return result;
     }
@@ -94,7 +94,7 @@ private:
                 result.endWith(link, reply.status, RadioStep::Handshake);
                 return;
             }
-            link.EndCommand();
+            link.endCommand();
             result.outcome = RadioOutcome::Success;
             return;
         }

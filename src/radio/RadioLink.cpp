@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-bool RadioLink::SendFrame(const QByteArray& frame) {
+bool RadioLink::sendFrame(const QByteArray& frame) {
     if (frame.isEmpty())
         return false;
     m_port.discardInput();
@@ -35,7 +35,7 @@ template <typename Done> void RadioLink::waitUntil(Done done, std::chrono::milli
     }
 }
 
-qint64 RadioLink::WaitForBytes(qint64 count, std::chrono::milliseconds deadline) {
+qint64 RadioLink::waitForBytes(qint64 count, std::chrono::milliseconds deadline) {
     waitUntil([&] { return m_port.bytesWaiting() == count; }, deadline);
     return m_port.bytesWaiting();
 }
@@ -77,7 +77,7 @@ RadioLink::Reply RadioLink::request(const QByteArray& frame, int replyLength,
         return {LinkStatus::BadRequest, {}};
     if (stopped())
         return {LinkStatus::Stopped, {}};
-    if (!SendFrame(frame))
+    if (!sendFrame(frame))
         return {LinkStatus::PortLost, {}};
     if (check != ReplyCheck::Exact) {
         QByteArray reply = takeLongerReply(replyLength, deadline);
@@ -89,7 +89,7 @@ RadioLink::Reply RadioLink::request(const QByteArray& frame, int replyLength,
         }
         return {LinkStatus::Ok, reply};
     }
-    WaitForBytes(replyLength, deadline);
+    waitForBytes(replyLength, deadline);
     const QByteArray reply = m_port.takeAll();
     if (reply.size() != replyLength || reply.at(0) != Frames::Ack)
         return {failure(reply), reply};
@@ -99,7 +99,7 @@ RadioLink::Reply RadioLink::request(const QByteArray& frame, int replyLength,
 RadioLink::Reply RadioLink::handshake(const HandshakeRule& rule) {
     Reply unanswered{LinkStatus::NoAnswer, {}};
     for (int attempt = 0; attempt < rule.tries; ++attempt) {
-        Reply reply = request(Frames::EntryCode(), Frames::IdentReplyLength, rule.deadline);
+        Reply reply = request(Frames::entryCode(), Frames::IdentReplyLength, rule.deadline);
         if (reply.status == LinkStatus::PortLost || reply.status == LinkStatus::Stopped)
             return reply;
         if (reply.status == LinkStatus::Refused || reply.status == LinkStatus::Garbled)
@@ -107,7 +107,7 @@ RadioLink::Reply RadioLink::handshake(const HandshakeRule& rule) {
         if (!reply.ok())
             continue;
         if (rule.checkModel && reply.bytes.at(Frames::IdentModelByte) != Frames::ExpectedModel) {
-            EndCommand();
+            endCommand();
             return {LinkStatus::WrongModel, reply.bytes};
         }
         return reply;
@@ -115,7 +115,7 @@ RadioLink::Reply RadioLink::handshake(const HandshakeRule& rule) {
     return unanswered;
 }
 
-bool RadioLink::EndCommand() { return m_port.write(Frames::EndCommand()); }
+bool RadioLink::endCommand() { return m_port.write(Frames::endCommand()); }
 
 bool RadioLink::writeRaw(const QByteArray& bytes) { return m_port.write(bytes); }
 

@@ -86,11 +86,11 @@ public:
 
     // Drops every byte received so far, then writes the frame; false for an empty frame or
     // when the port failed.
-    bool SendFrame(const QByteArray& frame);
+    bool sendFrame(const QByteArray& frame);
 
     // Waits until exactly `count` bytes wait, the deadline passes or the port is lost; returns
     // the number of bytes waiting then. More bytes than expected are not trimmed.
-    qint64 WaitForBytes(qint64 count, std::chrono::milliseconds deadline);
+    qint64 waitForBytes(qint64 count, std::chrono::milliseconds deadline);
 
     // One request: the reply must be exactly `replyLength` bytes starting with ACK, or, with
     // ReplyCheck::AtLeast, at least that many starting with ACK, or, with
@@ -109,9 +109,9 @@ public:
 
     // Ends programming mode: written as is; no reply is awaited. Once it returns true the
     // command has left the machine, so the port may be closed at once.
-    bool EndCommand();
+    bool endCommand();
 
-    // Writes bytes without touching the input (Frames::BurnInCommand()).
+    // Writes bytes without touching the input (Frames::burnInCommand()).
     bool writeRaw(const QByteArray& bytes);
 
     QString errorString() const;

@@ -35,7 +35,7 @@ Result read(RadioLink& link, const FeatureSettings& current, const Progress& pro
 
     // The capacity probe alone accepts a longer reply and does not check the ACK.
     const RadioLink::Reply probe = link.request(
-        Frames::ReadRequest(MemoryImage::CapacityProbeSize, MemoryImage::CapacityProbeAddress),
+        Frames::readRequest(MemoryImage::CapacityProbeSize, MemoryImage::CapacityProbeAddress),
         MemoryImage::CapacityProbeSize + 1, LinkTiming::Deadline, ReplyCheck::AtLeastAnyFirstByte);
     if (!probe.ok())
         return failed(probe);
@@ -49,7 +49,7 @@ Result read(RadioLink& link, const FeatureSettings& current, const Progress& pro
         const MemoryImage::ChannelBlock& block = MemoryImage::ChannelBlocks[b];
         for (int channel = block.firstChannel; channel <= block.lastChannel; ++channel) {
             const RadioLink::Reply record = link.request(
-                Frames::ReadRequest(MemoryImage::RecordSize, *MemoryImage::channelAddress(channel)),
+                Frames::readRequest(MemoryImage::RecordSize, *MemoryImage::channelAddress(channel)),
                 MemoryImage::RecordSize + 1);
             if (!record.ok())
                 return failed(record);
@@ -60,14 +60,14 @@ Result read(RadioLink& link, const FeatureSettings& current, const Progress& pro
     }
 
     const RadioLink::Reply options = link.request(
-        Frames::ReadRequest(MemoryImage::OptionReadSize, MemoryImage::OptionReadAddress),
+        Frames::readRequest(MemoryImage::OptionReadSize, MemoryImage::OptionReadAddress),
         MemoryImage::OptionReadSize + 1);
     if (!options.ok())
         return failed(options);
     plan.features = MemoryImage::decodeOptionBlock(options.bytes.mid(1), current, &plan.notTaken);
     tell(progress.step);
 
-    link.EndCommand();
+    link.endCommand();
     result.outcome = RadioOutcome::Success;
     result.plan = plan;
     return result;

@@ -15,7 +15,7 @@ ReadResult readOut(RadioLink& link) {
         if (status == LinkStatus::WrongModel)
             result.endCommandSent = true;
         else if (status != LinkStatus::PortLost)
-            result.endCommandSent = link.EndCommand();
+            result.endCommandSent = link.endCommand();
         return result;
     };
     const RadioLink::Reply ident = link.handshake(LinkTiming::TestMode);
@@ -27,7 +27,7 @@ ReadResult readOut(RadioLink& link) {
         {MemoryImage::AlignBlock2Address, &MemoryImage::decodeAlignBlock2}};
     for (const auto& [address, decode] : blocks) {
         const RadioLink::Reply reply = link.request(
-            Frames::ReadRequest(MemoryImage::AlignReadSize, address),
+            Frames::readRequest(MemoryImage::AlignReadSize, address),
             MemoryImage::AlignReadSize + 1, LinkTiming::TestMode.deadline, ReplyCheck::AtLeast);
         if (!reply.ok() || !decode(reply.bytes.mid(1), result.values))
             return fail(reply.ok() ? LinkStatus::NoAnswer : reply.status, RadioStep::Request);
@@ -47,14 +47,14 @@ WriteResult write(RadioLink& link, const ValuesNow& values) {
     for (int part = 0; part < MemoryImage::AlignPartCount; ++part) {
         const MemoryImage::AlignPart written = MemoryImage::alignParts(values()).at(part);
         const RadioLink::Reply reply = link.request(
-            Frames::WriteRequest(written.address, written.data), 1, LinkTiming::TestMode.deadline);
+            Frames::writeRequest(written.address, written.data), 1, LinkTiming::TestMode.deadline);
         if (!reply.ok()) {
             result.endWith(link, reply.status, RadioStep::Request);
             return result;
         }
         ++result.framesWritten;
     }
-    link.EndCommand();
+    link.endCommand();
     result.outcome = RadioOutcome::Success;
     return result;
 }

@@ -59,7 +59,7 @@ QList<QByteArray> channelGroupFrames(uint16_t address, const QByteArray& records
     for (qsizetype offset = 0; offset < records.size(); offset += ChannelFrameSize) {
         QByteArray frame = records.mid(offset, ChannelFrameSize);
         frame.append(ChannelFrameSize - frame.size(), '\0');
-        frames << Frames::WriteRequest(uint16_t(address + offset), frame);
+        frames << Frames::writeRequest(uint16_t(address + offset), frame);
     }
     return frames;
 }
@@ -89,19 +89,19 @@ std::variant<QList<Request>, Refusal> requests(const Source& source) {
     }
     if (refusal.bandWithoutLimits || !refusal.cells.isEmpty())
         return refusal;
-    add(Frames::WriteRequest(OptionBlockAddress, OptionBlock(source.features)),
+    add(Frames::writeRequest(OptionBlockAddress, optionBlock(source.features)),
         Request::Advance::Step);
-    add(Frames::WriteRequest(WriteDateAddress, WriteDate(source.date)), Request::Advance::Step);
+    add(Frames::writeRequest(WriteDateAddress, writeDate(source.date)), Request::Advance::Step);
     if (source.initialise) {
-        add(Frames::WriteRequest(InitDateAddress, InitDate(source.date)), Request::Advance::Step);
-        add(Frames::WriteRequest(AlignBlockAddress, AlignBlock(source.align)),
+        add(Frames::writeRequest(InitDateAddress, initDate(source.date)), Request::Advance::Step);
+        add(Frames::writeRequest(AlignBlockAddress, alignBlock(source.align)),
             Request::Advance::Step);
-        add(Frames::WriteRequest(AlignBlock2Address, AlignBlock2(source.align)),
+        add(Frames::writeRequest(AlignBlock2Address, alignBlock2(source.align)),
             Request::Advance::Step);
     }
-    add(Frames::WriteRequest(PresetBlockAddress, PresetBlock()), Request::Advance::Not);
-    add(Frames::WriteRequest(BandBlockAddress,
-                             BandBlock(band->lowerMHz, band->upperMHz, source.modelCode)),
+    add(Frames::writeRequest(PresetBlockAddress, presetBlock()), Request::Advance::Not);
+    add(Frames::writeRequest(BandBlockAddress,
+                             bandBlock(band->lowerMHz, band->upperMHz, source.modelCode)),
         Request::Advance::ToEnd);
     return list;
 }
@@ -127,7 +127,7 @@ Result write(RadioLink& link, const QList<Request>& requests, const Progress& pr
         if (request.advance != Request::Advance::Not && progress)
             progress(value);
     }
-    link.EndCommand();
+    link.endCommand();
     result.outcome = RadioOutcome::Success;
     return result;
 }

@@ -55,7 +55,7 @@ QSize SegmentedProgressBar::sizeHint() const { return QSize(200, 17); }
 
 int SegmentedProgressBar::scale() const { return std::max(1, int(std::ceil(devicePixelRatioF()))); }
 
-void SegmentedProgressBar::setMin(int min) {
+void SegmentedProgressBar::setMinimum(int min) {
     if (min > m_max)
         return refuse(this, "Minimum can NOT be biger than maximum !");
     if (min < 0)
@@ -63,7 +63,7 @@ void SegmentedProgressBar::setMin(int min) {
     m_min = min;
 }
 
-void SegmentedProgressBar::setMax(int max) {
+void SegmentedProgressBar::setMaximum(int max) {
     if (max < m_min)
         return refuse(this, "Maximum can NOT be smaller than minimum !");
     m_max = max;
@@ -159,7 +159,7 @@ void SegmentedProgressBar::moveGroup() {
     m_groupPosition += GroupStep;
 }
 
-void SegmentedProgressBar::WriteProperties(QVariantMap& store) const {
+void SegmentedProgressBar::writeProperties(QVariantMap& store) const {
     const struct {
         const char* key;
         int value;
@@ -175,7 +175,7 @@ void SegmentedProgressBar::WriteProperties(QVariantMap& store) const {
     }
 }
 
-void SegmentedProgressBar::ReadProperties(const QVariantMap& store) {
+void SegmentedProgressBar::readProperties(const QVariantMap& store) {
     m_min = store.value(QStringLiteral("Min"), 0).toInt();
     m_max = store.value(QStringLiteral("Max"), 100).toInt();
     m_value = store.value(QStringLiteral("Value"), 0).toInt();

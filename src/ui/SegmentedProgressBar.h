@@ -15,23 +15,23 @@ class SegmentedProgressBar : public QWidget {
 public:
     explicit SegmentedProgressBar(QWidget* parent = nullptr);
 
-    int Min() const { return m_min; }
-    int Max() const { return m_max; }
-    int Value() const { return m_value; }
-    int Style() const { return m_style; }
-    int ProgressLook() const { return m_look; }
+    int minimum() const { return m_min; }
+    int maximum() const { return m_max; }
+    int value() const { return m_value; }
+    int barStyle() const { return m_style; }
+    int progressLook() const { return m_look; }
 
-    void setMin(int min);
-    void setMax(int max);
+    void setMinimum(int min);
+    void setMaximum(int max);
     void setValue(int value);
-    void setStyle(int style) { m_style = style; }
+    void setBarStyle(int style) { m_style = style; }
     // 0..7 picks a skin; any other number keeps the current one.
     void setProgressLook(int look);
 
     // The five properties under "Min", "Max", "Value", "Style" and "ProgressLook"; values
     // equal to their defaults are not written. Reading applies ProgressLook through its setter.
-    void WriteProperties(QVariantMap& store) const;
-    void ReadProperties(const QVariantMap& store);
+    void writeProperties(QVariantMap& store) const;
+    void readProperties(const QVariantMap& store);
 
     // What the bar shows, in device-independent pixels.
     QImage picture() const;

@@ -431,7 +431,7 @@ TEST_F(MainWindowTest, KeyEndsSplashButBusyPointerStaysUntilTimer) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
         QApplication::sendEvent(splash, &press);
     });
-    frame->Load(std::chrono::milliseconds(60000));
+    frame->load(std::chrono::milliseconds(60000));
     // Start-up went on at once; the pointer waits for the timer.
     EXPECT_EQ(frame->windowTitle(), "QELTA70   [400-470MHz]");
     ASSERT_NE(QApplication::overrideCursor(), nullptr);

@@ -250,7 +250,7 @@ TEST_F(UnsavedWorkTest, TheRecoveryFileOfACopyThatDiedIsOfferedAtStart) {
         if (c.answer)
             answers.answer(*c.answer);
         create();
-        frame->Load(std::chrono::milliseconds(0));
+        frame->load(std::chrono::milliseconds(0));
         frame->show();
         plan().fillNewChannel(20, mhz("450.00000")); // the plan as it was before
         frame->offerRecoveredPlans();

@@ -247,14 +247,14 @@ TEST_F(CliFleetInProcess, VerifyNamesTheFirstDifferencesOfEachPortOnItsLine) {
     ASSERT_TRUE(DataFile::write(file, plan, nullptr));
     for (RadioSimulator& radio : radios)
         radio.memory().replace(*MemoryImage::channelAddress(2), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(channelOf(Channel2)));
+                               MemoryImage::channelRecord(channelOf(Channel2)));
     QStringList changed = Channel2;
     changed[4] = "Low";
     radios[1].memory().replace(*MemoryImage::channelAddress(2), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(channelOf(changed)));
+                               MemoryImage::channelRecord(channelOf(changed)));
     for (int c = 0; c < 4; ++c) // four channels more in the radio than in the plan
         radios[1].memory().replace(*MemoryImage::channelAddress(10 + c), MemoryImage::RecordSize,
-                                   MemoryImage::ChannelRecord(channelOf(Channel1)));
+                                   MemoryImage::channelRecord(channelOf(Channel1)));
 
     EXPECT_EQ(
         run({"verify", "--port", radios[0].devicePath(), "--port", radios[1].devicePath(), file}),

@@ -41,7 +41,7 @@ protected:
 
     void store(int channel, const QStringList& cells) {
         radio.memory().replace(*MemoryImage::channelAddress(channel), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(channelOf(cells)));
+                               MemoryImage::channelRecord(channelOf(cells)));
     }
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }

@@ -78,8 +78,8 @@ TEST_F(LinkFaultTest, APortLostDuringAWaitEndsItAtOnce) {
     EXPECT_FALSE(link.errorString().isEmpty());
     // A lost port stays lost; nothing more is written.
     EXPECT_EQ(link.request(ReadA000, 11, LongDeadline).status, LinkStatus::PortLost);
-    EXPECT_FALSE(link.EndCommand());
-    EXPECT_FALSE(link.writeRaw(Frames::BurnInCommand()));
+    EXPECT_FALSE(link.endCommand());
+    EXPECT_FALSE(link.writeRaw(Frames::burnInCommand()));
     EXPECT_EQ(port.written(), QList<QByteArray>{ReadA000});
 }
 
@@ -113,9 +113,9 @@ TEST_F(LinkFaultTest, MalformedRequestsAreRefusedBeforeAnythingIsSent) {
         {"reply length 0", ReadA000, 0},
         {"negative reply length", ReadA000, -1},
         {"empty frame", QByteArray(), 1},
-        {"write of 256 bytes", Frames::WriteRequest(0xA000, QByteArray(256, 'x')), 1},
-        {"read of 0 bytes", Frames::ReadRequest(0, 0xA000), 1},
-        {"read of 256 bytes", Frames::ReadRequest(256, 0xA000), 257},
+        {"write of 256 bytes", Frames::writeRequest(0xA000, QByteArray(256, 'x')), 1},
+        {"read of 0 bytes", Frames::readRequest(0, 0xA000), 1},
+        {"read of 256 bytes", Frames::readRequest(256, 0xA000), 257},
     };
     for (const auto& c : cases) {
         port.answerNext(QByteArray(1, Frames::Ack));
@@ -123,7 +123,7 @@ TEST_F(LinkFaultTest, MalformedRequestsAreRefusedBeforeAnythingIsSent) {
             << c.what;
     }
     EXPECT_TRUE(port.written().isEmpty());
-    EXPECT_FALSE(link.SendFrame(QByteArray()));
+    EXPECT_FALSE(link.sendFrame(QByteArray()));
     EXPECT_TRUE(port.written().isEmpty());
 }
 
@@ -205,8 +205,8 @@ TEST(Handshake, RulesDecideTriesDeadlinesAndTheModelCheck) {
         if (c.status == LinkStatus::Ok || c.status == LinkStatus::WrongModel) {
             EXPECT_EQ(reply.bytes, c.replies.last()) << c.what;
         }
-        EXPECT_EQ(port.writesEqualTo(Frames::EntryCode()), c.entryCodes) << c.what;
-        EXPECT_EQ(port.writesEqualTo(Frames::EndCommand()), c.endCommand ? 1 : 0) << c.what;
+        EXPECT_EQ(port.writesEqualTo(Frames::entryCode()), c.entryCodes) << c.what;
+        EXPECT_EQ(port.writesEqualTo(Frames::endCommand()), c.endCommand ? 1 : 0) << c.what;
         EXPECT_EQ(port.written().size(), c.entryCodes + (c.endCommand ? 1 : 0)) << c.what;
         EXPECT_GE(elapsedMs, c.fullWaits * TestDeadline.count()) << c.what;
     }
@@ -256,8 +256,8 @@ TEST(LinkStopTest, EndsTheWaitAndSendsNothingMoreButTheEndCommand) {
     HandshakeRule rule = LinkTiming::ReadWrite;
     EXPECT_EQ(link.handshake(rule).status, LinkStatus::Stopped);
     EXPECT_EQ(link.request(ReadA000, 11, LongDeadline).status, LinkStatus::Stopped);
-    EXPECT_TRUE(link.EndCommand());
-    EXPECT_EQ(port.written(), (QList<QByteArray>{ReadA000, Frames::EndCommand()}));
+    EXPECT_TRUE(link.endCommand());
+    EXPECT_EQ(port.written(), (QList<QByteArray>{ReadA000, Frames::endCommand()}));
 }
 
 // Burn-in: the handshake is answered, the letters cannot be written: no success.
@@ -269,7 +269,7 @@ TEST(BurnInTest, LettersThatCannotBeWrittenAreNoSuccess) {
     const RadioResult result = BurnIn::run(link);
     EXPECT_EQ(result.outcome, RadioOutcome::PortLost);
     EXPECT_FALSE(result.reason.isEmpty());
-    EXPECT_EQ(port.written(), QList<QByteArray>{Frames::EntryCode()});
+    EXPECT_EQ(port.written(), QList<QByteArray>{Frames::entryCode()});
 }
 
 TEST(Handshake, EndsAtOnceWhenThePortFailsOrDisappears) {
@@ -290,7 +290,7 @@ TEST(Handshake, EndsAtOnceWhenThePortFailsOrDisappears) {
         HandshakeRule rule = LinkTiming::ReadWrite;
         rule.deadline = TestDeadline;
         EXPECT_EQ(link.handshake(rule).status, LinkStatus::PortLost) << c.what;
-        EXPECT_EQ(port.writesEqualTo(Frames::EntryCode()), c.entryCodes) << c.what;
+        EXPECT_EQ(port.writesEqualTo(Frames::entryCode()), c.entryCodes) << c.what;
         EXPECT_FALSE(link.errorString().isEmpty()) << c.what;
     }
 }

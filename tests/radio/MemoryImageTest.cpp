@@ -10,22 +10,22 @@ namespace {
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 TEST(Frames, RequestsAreLaidOutByteForByte) {
-    EXPECT_EQ(Frames::EntryCode(), QByteArray("TORVEN"));
-    EXPECT_EQ(Frames::EndCommand(), hex("444F4E45"));
-    EXPECT_EQ(Frames::ReadRequest(10, 0xA000), hex("520AA000"));
-    EXPECT_EQ(Frames::ReadRequest(5, 0xA6DB), hex("5205A6DB"));
-    EXPECT_EQ(Frames::WriteRequest(0xA0D3, hex("1A0C0C")), hex("5703A0D31A0C0C"));
-    EXPECT_EQ(Frames::BurnInCommand(), hex("73737862"));
+    EXPECT_EQ(Frames::entryCode(), QByteArray("TORVEN"));
+    EXPECT_EQ(Frames::endCommand(), hex("444F4E45"));
+    EXPECT_EQ(Frames::readRequest(10, 0xA000), hex("520AA000"));
+    EXPECT_EQ(Frames::readRequest(5, 0xA6DB), hex("5205A6DB"));
+    EXPECT_EQ(Frames::writeRequest(0xA0D3, hex("1A0C0C")), hex("5703A0D31A0C0C"));
+    EXPECT_EQ(Frames::burnInCommand(), hex("73737862"));
 }
 
 TEST(Frames, CountsBeyondOneByteGiveNoFrameInsteadOfAWrongOne) {
     const QByteArray most(Frames::MaxDataBytes, 'x');
-    EXPECT_EQ(Frames::WriteRequest(0xA000, most), hex("57FFA000") + most);
-    EXPECT_EQ(Frames::ReadRequest(255, 0xA000), hex("52FFA000"));
+    EXPECT_EQ(Frames::writeRequest(0xA000, most), hex("57FFA000") + most);
+    EXPECT_EQ(Frames::readRequest(255, 0xA000), hex("52FFA000"));
     for (int count : {0, 256, 300, -1})
-        EXPECT_TRUE(Frames::ReadRequest(count, 0xA000).isEmpty()) << count;
+        EXPECT_TRUE(Frames::readRequest(count, 0xA000).isEmpty()) << count;
     for (int size : {0, 256, 300})
-        EXPECT_TRUE(Frames::WriteRequest(0xA000, QByteArray(size, 'x')).isEmpty()) << size;
+        EXPECT_TRUE(Frames::writeRequest(0xA000, QByteArray(size, 'x')).isEmpty()) << size;
 }
 
 TEST(MemoryImage, ChannelAddresses) {
@@ -48,12 +48,12 @@ TEST(MemoryImage, FreqCodeExamples) {
                  {"146.52000", "05B984"}, {"100.00000", "03E880"}, {"550.00000", "157C80"},
                  {"435.09375", "10FE0F"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(MemoryImage::FreqCode(mhz(c.text)), hex(c.code)) << c.text;
+        EXPECT_EQ(MemoryImage::freqCode(mhz(c.text)), hex(c.code)) << c.text;
         EXPECT_EQ(MemoryImage::decodeFreqCode(hex(c.code)), mhz(c.text)) << c.code;
     }
     // Three bytes hold 100 kHz steps up to 6553.5 MHz and no more.
-    EXPECT_EQ(MemoryImage::FreqCode(mhz("6553.50000")), hex("FFFF80"));
-    EXPECT_EQ(MemoryImage::FreqCode(mhz("6553.60000")), std::nullopt);
+    EXPECT_EQ(MemoryImage::freqCode(mhz("6553.50000")), hex("FFFF80"));
+    EXPECT_EQ(MemoryImage::freqCode(mhz("6553.60000")), std::nullopt);
     // The reader's rule also covers codes the writer never makes.
     EXPECT_EQ(MemoryImage::decodeFreqCode(hex("15FF9F")), mhz("563.25500"));
     EXPECT_EQ(MemoryImage::decodeFreqCode(hex("15FF7F")), mhz("563.29375")); // bits 5-6 ignored
@@ -77,13 +77,13 @@ TEST(MemoryImage, ToneCodesDecodeByKind) {
 
 TEST(MemoryImage, EveryToneRoundTrips) {
     for (int i = 0; i < ToneList::Count; ++i) {
-        const auto code = MemoryImage::ToneCode(*Tone::fromListIndex(i));
+        const auto code = MemoryImage::toneCode(*Tone::fromListIndex(i));
         EXPECT_EQ(MemoryImage::decodeToneCode(code[0], code[1]).listIndex(), i) << i;
     }
-    const auto none = MemoryImage::ToneCode(Tone());
+    const auto none = MemoryImage::toneCode(Tone());
     EXPECT_EQ(none[0], 0xFF);
     EXPECT_EQ(none[1], 0xFF);
-    const auto inverted = MemoryImage::ToneCode(*Tone::fromText(u"D023I"));
+    const auto inverted = MemoryImage::toneCode(*Tone::fromText(u"D023I"));
     EXPECT_EQ(inverted[0], 2);
     EXPECT_EQ(inverted[1], 0xFC);
 }
@@ -102,7 +102,7 @@ TEST(MemoryImage, ChannelRecordsEncodeAndDecode) {
     };
     for (const auto& c : cases) {
         const Channel channel = channelOf(c.cells);
-        EXPECT_EQ(MemoryImage::ChannelRecord(channel).toHex().toUpper(), QByteArray(c.record));
+        EXPECT_EQ(MemoryImage::channelRecord(channel).toHex().toUpper(), QByteArray(c.record));
         EXPECT_EQ(textsOf(MemoryImage::decodeChannelRecord(hex(c.record))), c.cells) << c.record;
     }
 }
@@ -134,9 +134,9 @@ FeatureSettings features(int sql, int bats, int tot, int tone, int bao, int voic
 }
 
 TEST(MemoryImage, OptionBlockWriterBytes) {
-    EXPECT_EQ(MemoryImage::OptionBlock(FeatureSettings()), hex("5A0C0002130000FF000001"));
-    EXPECT_EQ(MemoryImage::OptionBlock(features(9, 0, 7, 0, 3, 2)), hex("5A04000947000000000003"));
-    EXPECT_EQ(MemoryImage::OptionBlock(features(0, 1, 0, 1, 0, 0)), hex("5A0C0000000000FF000000"));
+    EXPECT_EQ(MemoryImage::optionBlock(FeatureSettings()), hex("5A0C0002130000FF000001"));
+    EXPECT_EQ(MemoryImage::optionBlock(features(9, 0, 7, 0, 3, 2)), hex("5A04000947000000000003"));
+    EXPECT_EQ(MemoryImage::optionBlock(features(0, 1, 0, 1, 0, 0)), hex("5A0C0000000000FF000000"));
 }
 
 TEST(MemoryImage, OptionBlockReaderRules) {
@@ -164,13 +164,13 @@ TEST(MemoryImage, OptionBlockReaderRules) {
 }
 
 TEST(MemoryImage, ServiceBlocks) {
-    EXPECT_EQ(MemoryImage::PresetBlock(), hex("1F1F40000688300806D0861716800000"));
-    EXPECT_EQ(MemoryImage::WriteDate(QDate(2026, 12, 12)), hex("1A0C0C"));
-    EXPECT_EQ(MemoryImage::WriteDate(QDate(2000, 1, 31)), hex("00011F"));
-    EXPECT_EQ(MemoryImage::BandBlock(400, 470, "0"), hex("0FA0125C0FA0125C56"));
-    EXPECT_EQ(MemoryImage::BandBlock(136, 174, "3"), hex("055006CC055006CC48"));
-    EXPECT_EQ(MemoryImage::BandBlock(400, 470, "2").right(1), hex("56"));
-    EXPECT_EQ(MemoryImage::BandBlock(400, 470, "7").right(1), hex("00"));
+    EXPECT_EQ(MemoryImage::presetBlock(), hex("1F1F40000688300806D0861716800000"));
+    EXPECT_EQ(MemoryImage::writeDate(QDate(2026, 12, 12)), hex("1A0C0C"));
+    EXPECT_EQ(MemoryImage::writeDate(QDate(2000, 1, 31)), hex("00011F"));
+    EXPECT_EQ(MemoryImage::bandBlock(400, 470, "0"), hex("0FA0125C0FA0125C56"));
+    EXPECT_EQ(MemoryImage::bandBlock(136, 174, "3"), hex("055006CC055006CC48"));
+    EXPECT_EQ(MemoryImage::bandBlock(400, 470, "2").right(1), hex("56"));
+    EXPECT_EQ(MemoryImage::bandBlock(400, 470, "7").right(1), hex("00"));
     MemoryImage::AlignValues v;
     v.txFrequency = 200;
     v.batteryLow = 119;
@@ -181,8 +181,8 @@ TEST(MemoryImage, ServiceBlocks) {
     v.ctcssNarrowDeviation = 11;
     v.dcsWideDeviation = 13;
     v.dcsNarrowDeviation = 15;
-    EXPECT_EQ(MemoryImage::AlignBlock(v), hex("C8776EFF28FFFFF0DCD2BEB4AAA00900"));
-    EXPECT_EQ(MemoryImage::AlignBlock2(v), hex("0B000D000F00"));
+    EXPECT_EQ(MemoryImage::alignBlock(v), hex("C8776EFF28FFFFF0DCD2BEB4AAA00900"));
+    EXPECT_EQ(MemoryImage::alignBlock2(v), hex("0B000D000F00"));
 }
 
 TEST(MemoryImage, AlignmentReadOutAndPartialWrites) {
@@ -202,7 +202,7 @@ TEST(MemoryImage, AlignmentReadOutAndPartialWrites) {
     EXPECT_EQ(v.dcsWideDeviation, 0x0D);
     EXPECT_EQ(v.dcsNarrowDeviation, 0x0F);
     // What the write puts at A0E0 reads back as the same values.
-    EXPECT_EQ(MemoryImage::AlignBlock(v), hex("C8776EFF28FF01020304050607080900"));
+    EXPECT_EQ(MemoryImage::alignBlock(v), hex("C8776EFF28FF01020304050607080900"));
 
     // Too short a block changes nothing.
     MemoryImage::AlignValues untouched;

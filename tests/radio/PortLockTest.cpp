@@ -71,7 +71,7 @@ TEST_F(PortLockTest, ASecondOpenerIsRefusedAndTheRunningTransferGoesOn) {
     bool triedHere = false;
     for (int channel = 0; channel < 400; ++channel) {
         const RadioLink::Reply reply =
-            link->request(Frames::ReadRequest(10, quint16(0x0000 + 16 * (channel % 80))), 11);
+            link->request(Frames::readRequest(10, quint16(0x0000 + 16 * (channel % 80))), 11);
         ASSERT_EQ(reply.status, LinkStatus::Ok) << "request " << channel;
         if (channel == 3) {
             for (const QString& name : {radio.devicePath(), alias}) {
@@ -100,7 +100,7 @@ TEST_F(PortLockTest, ASecondOpenerIsRefusedAndTheRunningTransferGoesOn) {
     }
     EXPECT_FALSE(said.contains("usermod")) << said.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("read.QL7")));
-    EXPECT_TRUE(link->EndCommand());
+    EXPECT_TRUE(link->endCommand());
     EXPECT_FALSE(port->lost());
 }
 

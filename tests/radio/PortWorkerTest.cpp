@@ -41,7 +41,7 @@ protected:
         fast.baudRate = 0;
         radio.configure(fast);
         radio.memory().replace(*MemoryImage::channelAddress(1), MemoryImage::RecordSize,
-                               MemoryImage::ChannelRecord(channelOf(Channel1)));
+                               MemoryImage::channelRecord(channelOf(Channel1)));
     }
 
     // A worker on the radio's line that notes the thread its port was opened on.

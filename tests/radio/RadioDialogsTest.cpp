@@ -41,7 +41,7 @@ protected:
             {"read", byAction("MDIProRead"), "CmdStart",
              QStringLiteral("Could not open the Communication port."), QStringLiteral("Error")},
             {"write", byAction("MDIProWrite"), "Command1", CannotOpenChinese, PortErrorCaption},
-            {"test mode", [](MainWindow& frame) { frame.findChild<RadioCommands*>()->TestMode(); },
+            {"test mode", [](MainWindow& frame) { frame.findChild<RadioCommands*>()->testMode(); },
              "Command1", CannotOpenChinese, PortErrorCaption},
         };
     }

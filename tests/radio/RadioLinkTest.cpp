@@ -36,7 +36,7 @@ TEST_F(RadioLinkTest, HandshakeRetriesOverTheSerialLine) {
     EXPECT_EQ(framesEqualTo("TORVEN"), 3);
     EXPECT_GE(clock.elapsed(), 2 * 500);
     // The operation goes on normally.
-    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA0A1), 11).ok());
+    EXPECT_TRUE(link->request(Frames::readRequest(10, 0xA0A1), 11).ok());
 }
 
 TEST_F(RadioLinkTest, WrongModelSendsTheEndCommandAndStops) {
@@ -55,9 +55,9 @@ TEST_F(RadioLinkTest, WrongModelSendsTheEndCommandAndStops) {
 TEST_F(RadioLinkTest, StaleBytesNeverDisturbTheNextRequest) {
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
     radio.inject(QByteArray::fromHex("06FFFFFF06"));
-    ASSERT_EQ(link->WaitForBytes(5, 500ms), 5);
+    ASSERT_EQ(link->waitForBytes(5, 500ms), 5);
     radio.memory().replace(0xA000, 10, QByteArray::fromHex("10FE85FFFF10FE85FFEF"));
-    const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11);
+    const RadioLink::Reply reply = link->request(Frames::readRequest(10, 0xA000), 11);
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(reply.bytes, QByteArray::fromHex("0610FE85FFFF10FE85FFEF"));
 }
@@ -66,17 +66,17 @@ TEST_F(RadioLinkTest, RadioDropsACutOffFrameBeforeTheNextRequest) {
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
     link->writeRaw(QByteArray::fromHex("57FFA000")); // a write whose data never comes
     QTest::qWait(150);
-    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
+    EXPECT_TRUE(link->request(Frames::readRequest(10, 0xA000), 11).ok());
 }
 
 TEST_F(RadioLinkTest, WriteRequestStoresTheData) {
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
     const QByteArray date = QByteArray::fromHex("1A0C0C");
-    const RadioLink::Reply reply = link->request(Frames::WriteRequest(0xA0D3, date), 1);
+    const RadioLink::Reply reply = link->request(Frames::writeRequest(0xA0D3, date), 1);
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(radio.memory().mid(0xA0D3, 3), date);
-    EXPECT_TRUE(link->EndCommand());
-    EXPECT_EQ(link->WaitForBytes(1, 100ms), 0); // nothing comes back
+    EXPECT_TRUE(link->endCommand());
+    EXPECT_EQ(link->waitForBytes(1, 100ms), 0); // nothing comes back
     EXPECT_EQ(radio.receivedFrames().last(), QByteArray("DONE"));
     EXPECT_FALSE(radio.inProgrammingMode());
 }
@@ -110,7 +110,7 @@ TEST_P(RadioLinkReplyTest, FaultyRepliesFailTheRequestWithoutRetry) {
         radio.faults().faultyRequest = 2;
         c.inject(radio.faults());
         radio.clearReceivedFrames();
-        EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, c.status) << c.what;
+        EXPECT_EQ(link->request(Frames::readRequest(10, 0xA000), 11).status, c.status) << c.what;
         EXPECT_EQ(radio.receivedFrames().size(), 1) << c.what;
     }
 }
@@ -137,10 +137,10 @@ TEST_P(RadioLinkReplyTest, ALongerReplyIsTakenWhole) {
         radio.faults().faultyRequest = 2;
         radio.faults().extraBytes = c.extraBytes;
         const RadioLink::Reply longer =
-            link->request(Frames::ReadRequest(10, 0xA000), 11, LinkTiming::Deadline, c.check);
+            link->request(Frames::readRequest(10, 0xA000), 11, LinkTiming::Deadline, c.check);
         ASSERT_TRUE(longer.ok());
         EXPECT_EQ(longer.bytes, Frames::Ack + QByteArray(10, 'a') + QByteArray(c.extraBytes, '\0'));
-        const RadioLink::Reply next = link->request(Frames::ReadRequest(10, 0xA00A), 11);
+        const RadioLink::Reply next = link->request(Frames::readRequest(10, 0xA00A), 11);
         EXPECT_TRUE(next.ok());
         EXPECT_EQ(next.bytes, Frames::Ack + QByteArray(10, 'b'));
     }
@@ -158,20 +158,20 @@ TEST_F(RadioLinkTest, ALateReplySpoilsTheNextRequest) {
     // The next request gets no reply of its own, which could otherwise arrive together with
     // the late one and make neither count.
     radio.faults().stopAfterRequests = 2;
-    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer);
-    const RadioLink::Reply spoiled = link->request(Frames::ReadRequest(10, 0xA00A), 11);
+    EXPECT_EQ(link->request(Frames::readRequest(10, 0xA000), 11).status, LinkStatus::NoAnswer);
+    const RadioLink::Reply spoiled = link->request(Frames::readRequest(10, 0xA00A), 11);
     EXPECT_EQ(spoiled.bytes, Frames::Ack + QByteArray(10, 'a'));
 }
 
 TEST_F(RadioLinkTest, HangUpMidTransferEndsWithAnOutcomeAndTheNextAttemptStartsCleanly) {
     radio.faults().hangUpAfterRequests = 3;
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
-    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
-    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA00A), 11).ok());
-    const RadioLink::Reply lost = link->request(Frames::ReadRequest(10, 0xA014), 11);
+    EXPECT_TRUE(link->request(Frames::readRequest(10, 0xA000), 11).ok());
+    EXPECT_TRUE(link->request(Frames::readRequest(10, 0xA00A), 11).ok());
+    const RadioLink::Reply lost = link->request(Frames::readRequest(10, 0xA014), 11);
     EXPECT_EQ(lost.status, LinkStatus::PortLost);
     EXPECT_FALSE(link->errorString().isEmpty());
-    EXPECT_FALSE(link->EndCommand());
+    EXPECT_FALSE(link->endCommand());
 
     radio.faults() = SimFaults();
     connectPort();
@@ -188,10 +188,10 @@ TEST_F(RadioLinkTest, LastCommandsArriveWhenThePortClosesRightAfter) {
         bool (*send)(RadioLink&);
         bool leavesProgrammingMode;
     } cases[] = {
-        {"end command", LinkTiming::ReadWrite, "DONE", [](RadioLink& l) { return l.EndCommand(); },
+        {"end command", LinkTiming::ReadWrite, "DONE", [](RadioLink& l) { return l.endCommand(); },
          true},
         {"burn-in command", LinkTiming::BurnIn, "ssxb",
-         [](RadioLink& l) { return l.writeRaw(Frames::BurnInCommand()); }, false},
+         [](RadioLink& l) { return l.writeRaw(Frames::burnInCommand()); }, false},
     };
     for (const auto& c : cases) {
         connectPort();
@@ -219,14 +219,14 @@ TEST_F(RadioLinkTest, HangUpOfAnIdlePortClosesIt) {
     EXPECT_EQ(descriptorsOpenOn(device), 0);
     QTest::qWait(50);
     EXPECT_EQ(lost.count(), 1);
-    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11).status, LinkStatus::PortLost);
+    EXPECT_EQ(link->request(Frames::readRequest(10, 0xA000), 11).status, LinkStatus::PortLost);
 }
 
 TEST_F(RadioLinkTest, HangUpDuringAWaitEndsItWithPortLost) {
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
     radio.faults().silent = true;
     QTimer::singleShot(50, &radio, &RadioSimulator::hangUp);
-    const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11, 10s);
+    const RadioLink::Reply reply = link->request(Frames::readRequest(10, 0xA000), 11, 10s);
     EXPECT_EQ(reply.status, LinkStatus::PortLost); // not NoAnswer after ten seconds
     EXPECT_TRUE(port->lost());
 }
@@ -256,8 +256,8 @@ TEST_F(RadioLinkTest, EventsAreHandledWhileWaiting) {
     radio.faults().silent = true;
     bool timerRan = false;
     QTimer::singleShot(20, [&] { timerRan = true; });
-    link->SendFrame(Frames::EntryCode());
-    EXPECT_EQ(link->WaitForBytes(19, 200ms), 0);
+    link->sendFrame(Frames::entryCode());
+    EXPECT_EQ(link->waitForBytes(19, 200ms), 0);
     EXPECT_TRUE(timerRan);
 }
 

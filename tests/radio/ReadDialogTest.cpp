@@ -99,7 +99,7 @@ protected:
     void fillRadio(int first, int last, const QByteArray& options = {}) {
         for (int channel = first; channel <= last; ++channel)
             radio.memory().replace(*MemoryImage::channelAddress(channel), MemoryImage::RecordSize,
-                                   MemoryImage::ChannelRecord(channelOf(channelCells(channel))));
+                                   MemoryImage::channelRecord(channelOf(channelCells(channel))));
         if (!options.isEmpty())
             radio.memory().replace(MemoryImage::OptionReadAddress, options.size(), options);
     }
@@ -119,8 +119,8 @@ protected:
             EXPECT_TRUE(bar && button);
             EXPECT_EQ(button->text(), "&Read");
             EXPECT_TRUE(clickAndWait(*dialog, button));
-            barMax = bar->Max();
-            barValue = bar->Value();
+            barMax = bar->maximum();
+            barValue = bar->value();
             notTaken = dialog->findChild<QLabel*>("LblNotTaken");
             notTakenText = notTaken && notTaken->isVisibleTo(dialog) ? notTaken->text() : QString();
             if (after)
@@ -133,7 +133,7 @@ protected:
     // The end command a successful read sends has reached the radio.
     bool waitForEnd() {
         return QTest::qWaitFor(
-            [&] { return radio.receivedFrames().contains(Frames::EndCommand()); }, 1000);
+            [&] { return radio.receivedFrames().contains(Frames::endCommand()); }, 1000);
     }
 
     QStringList backups() const { return QDir(ReadBackup::folder()).entryList(QDir::Files); }
@@ -261,7 +261,7 @@ TEST_F(ReadDialogTest, SixteenChannelRadioLeavesTheOtherRowsEmpty) {
     EXPECT_EQ(cellText(codeplug(), 17, ColNumber), "17");
     EXPECT_EQ(barMax, 17);
     EXPECT_EQ(barValue, 17);
-    EXPECT_FALSE(radio.receivedFrames().contains(Frames::ReadRequest(10, 0xA200)));
+    EXPECT_FALSE(radio.receivedFrames().contains(Frames::readRequest(10, 0xA200)));
 }
 
 TEST_F(ReadDialogTest, BandOfTheRadioInTheSettingsAndTheCaption) {
@@ -358,9 +358,9 @@ TEST_F(ReadDialogTest, FailedReadsShowTheirMessageAndKeepThePlan) {
         expectPlanUnchanged();
         EXPECT_TRUE(backups().isEmpty());
         QTest::qWait(50);
-        EXPECT_EQ(radio.receivedFrames().contains(Frames::EndCommand()), c.endCommand);
+        EXPECT_EQ(radio.receivedFrames().contains(Frames::endCommand()), c.endCommand);
         if (c.endCommand) {
-            EXPECT_EQ(radio.receivedFrames().constLast(), Frames::EndCommand());
+            EXPECT_EQ(radio.receivedFrames().constLast(), Frames::endCommand());
         }
     }
 }
@@ -391,7 +391,7 @@ TEST_F(ReadDialogTest, SecondClickAndClosingDuringAReadDoNothing) {
         auto* button = dialog->findChild<QPushButton*>("CmdStart");
         poke = QObject::connect(&radio, &RadioSimulator::frameReceived, dialog,
                                 [&, dialog, button](const QByteArray& sent) {
-                                    if (sent != Frames::ReadRequest(10, 0xA000))
+                                    if (sent != Frames::readRequest(10, 0xA000))
                                         return;
                                     busyDuringRead = dialog->isBusy();
                                     QTest::mouseClick(button, Qt::LeftButton);
@@ -408,8 +408,8 @@ TEST_F(ReadDialogTest, SecondClickAndClosingDuringAReadDoNothing) {
     EXPECT_TRUE(busyDuringRead);
     EXPECT_FALSE(closedDuringRead);
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_EQ(radio.receivedFrames().count(Frames::EntryCode()), 1);
-    EXPECT_EQ(radio.receivedFrames().count(Frames::ReadRequest(10, 0xA000)), 1);
+    EXPECT_EQ(radio.receivedFrames().count(Frames::entryCode()), 1);
+    EXPECT_EQ(radio.receivedFrames().count(Frames::readRequest(10, 0xA000)), 1);
 }
 
 // The window's thread never waits for the radio: the click returns while the read has just

@@ -65,9 +65,9 @@ TEST_F(ReadOperationTest, ProgressCountsEveryRecordAndTheOptionBlock) {
         int channelRequests = 0;
         for (const QByteArray& frame : radio.receivedFrames())
             channelRequests +=
-                frame.startsWith("R\x0A") && frame != Frames::ReadRequest(10, 0xA0A1);
+                frame.startsWith("R\x0A") && frame != Frames::readRequest(10, 0xA0A1);
         EXPECT_EQ(channelRequests, c.channelRequests);
-        EXPECT_EQ(radio.receivedFrames().constLast(), Frames::EndCommand());
+        EXPECT_EQ(radio.receivedFrames().constLast(), Frames::endCommand());
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(ReadOperationTest, EveryRecordRequestMustBeAnsweredExactly) {
         const ReadOperation::Result result = ReadOperation::read(*link, {}, recorder(told));
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.reason.isEmpty(), c.outcome != Outcome::PortLost);
-        EXPECT_FALSE(radio.receivedFrames().contains(Frames::EndCommand()));
+        EXPECT_FALSE(radio.receivedFrames().contains(Frames::endCommand()));
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(ReadOperationTest, FailedReadLeavesThePlanAsItWasButKeepsTheBand) {
     const ChannelTable channels = session.codeplug().channels();
     const FeatureSettings features = session.codeplug().features();
     radio.memory().replace(*MemoryImage::channelAddress(1), MemoryImage::RecordSize,
-                           MemoryImage::ChannelRecord(channelOf({"440.00000", "None", "440.00000",
+                           MemoryImage::channelRecord(channelOf({"440.00000", "None", "440.00000",
                                                                  "None", "High", "25KHz", "Off"})));
     radio.faults().stopAfterRequests = 21; // records 1..19 arrive, record 20 does not
     QSignalSpy planRead(&session, &Session::planRead);

@@ -106,7 +106,7 @@ TEST(SerialPort, WriteToADeviceThatTakesNoBytesEndsAtItsDeadline) {
     PortOpenError error;
     auto port = openSerialPort(QString::fromLocal8Bit(::ptsname(far)), &error);
     ASSERT_TRUE(port) << describe(error).toStdString();
-    const QByteArray frame = Frames::WriteRequest(0xA000, QByteArray(Frames::MaxDataBytes, 'x'));
+    const QByteArray frame = Frames::writeRequest(0xA000, QByteArray(Frames::MaxDataBytes, 'x'));
     constexpr int Enough = 4000; // about a megabyte, far beyond what a line holds
     int writes = 0;
     while (writes < Enough && port->write(frame))

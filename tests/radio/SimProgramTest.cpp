@@ -94,15 +94,15 @@ TEST_F(SimProgram, SwitchesOffAfterSessionsAndOnAgainAfterADelayOrOnSigusr1) {
     constexpr HandshakeRule OneTry{1, LinkTiming::Deadline, true};
     const auto session = [&] {
         ASSERT_TRUE(link->handshake(OneTry).ok());
-        ASSERT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
-        ASSERT_TRUE(link->EndCommand());
+        ASSERT_TRUE(link->request(Frames::readRequest(10, 0xA000), 11).ok());
+        ASSERT_TRUE(link->endCommand());
     };
 
     // Off until a signal switches it on.
     start({"--baud", "0", "--off-after", "1", "--log"});
     openPort();
     ASSERT_TRUE(link->handshake(OneTry).ok());
-    ASSERT_TRUE(link->EndCommand()); // a bare handshake: still on
+    ASSERT_TRUE(link->endCommand()); // a bare handshake: still on
     session();
     ASSERT_TRUE(logShows("switched off"));
     EXPECT_EQ(link->handshake(OneTry).status, LinkStatus::NoAnswer);
@@ -110,14 +110,14 @@ TEST_F(SimProgram, SwitchesOffAfterSessionsAndOnAgainAfterADelayOrOnSigusr1) {
     ::kill(pid_t(sim.processId()), SIGUSR1);
     ASSERT_TRUE(logShows("switched on"));
     EXPECT_TRUE(link->handshake(OneTry).ok());
-    ASSERT_TRUE(link->EndCommand());
+    ASSERT_TRUE(link->endCommand());
     ::kill(pid_t(sim.processId()), SIGUSR1);
     ASSERT_TRUE(logShows("switched off", 2));
     EXPECT_EQ(link->handshake(OneTry).status, LinkStatus::NoAnswer);
     ::kill(pid_t(sim.processId()), SIGUSR1);
     ASSERT_TRUE(logShows("switched on", 2));
     EXPECT_TRUE(link->handshake(OneTry).ok());
-    ASSERT_TRUE(link->EndCommand());
+    ASSERT_TRUE(link->endCommand());
     closePort();
     ::kill(pid_t(sim.processId()), SIGTERM);
     ASSERT_TRUE(sim.waitForFinished(5000));
@@ -130,7 +130,7 @@ TEST_F(SimProgram, SwitchesOffAfterSessionsAndOnAgainAfterADelayOrOnSigusr1) {
     ASSERT_TRUE(logShows("switched off"));
     ASSERT_TRUE(logShows("switched on"));
     EXPECT_TRUE(link->handshake(OneTry).ok());
-    ASSERT_TRUE(link->EndCommand());
+    ASSERT_TRUE(link->endCommand());
     ::kill(pid_t(sim.processId()), SIGUSR1);
     ASSERT_TRUE(logShows("switched off", 2));
     ASSERT_TRUE(logShows("switched on", 2));
@@ -158,8 +158,8 @@ TEST_F(SimProgram, ServesARadioUntilInterruptedAndKeepsItsImage) {
     const RadioLink::Reply ident = link->handshake(LinkTiming::ReadWrite);
     ASSERT_TRUE(ident.ok());
     EXPECT_EQ(ident.bytes.mid(1, 4), QByteArray::fromHex("055006CC"));
-    ASSERT_TRUE(link->request(Frames::WriteRequest(0xA000, QByteArray::fromHex("05B984")), 1).ok());
-    EXPECT_TRUE(link->EndCommand());
+    ASSERT_TRUE(link->request(Frames::writeRequest(0xA000, QByteArray::fromHex("05B984")), 1).ok());
+    EXPECT_TRUE(link->endCommand());
     closePort();
 
     ::kill(pid_t(sim.processId()), SIGINT);
@@ -177,7 +177,7 @@ TEST_F(SimProgram, EndCommandArrivesWhenThePortClosesRightAfter) {
     start({"--log"});
     openPort();
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
-    EXPECT_TRUE(link->EndCommand());
+    EXPECT_TRUE(link->endCommand());
     closePort();
     EXPECT_TRUE(logShows("<- 44 4f 4e 45")) << log.toStdString(); // "DONE"
 }
@@ -187,7 +187,7 @@ TEST_F(SimProgram, StoppedProgramEndsAWaitWithPortLostAndClosesThePort) {
     openPort();
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
     QTimer::singleShot(100ms, &sim, &QProcess::kill);
-    const RadioLink::Reply reply = link->request(Frames::ReadRequest(10, 0xA000), 11, 10s);
+    const RadioLink::Reply reply = link->request(Frames::readRequest(10, 0xA000), 11, 10s);
     EXPECT_EQ(reply.status, LinkStatus::PortLost); // not NoAnswer after ten seconds
     EXPECT_TRUE(port->lost());
     EXPECT_FALSE(link->errorString().isEmpty());
@@ -200,7 +200,7 @@ TEST_F(SimProgram, RequestAfterTheProgramStoppedEndsWithPortLost) {
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
     sim.kill();
     ASSERT_TRUE(sim.waitForFinished(5000));
-    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11, 10s).status,
+    EXPECT_EQ(link->request(Frames::readRequest(10, 0xA000), 11, 10s).status,
               LinkStatus::PortLost); // not NoAnswer after ten seconds
     EXPECT_TRUE(port->lost());
     EXPECT_FALSE(port->errorString().isEmpty());
@@ -218,7 +218,7 @@ TEST_F(SimProgram, StoppedProgramClosesAnIdlePort) {
     ASSERT_TRUE(lost.wait(5000));
     EXPECT_TRUE(port->lost());
     EXPECT_EQ(descriptorsOpenOn(device), 0);
-    EXPECT_EQ(link->request(Frames::ReadRequest(10, 0xA000), 11, 10s).status, LinkStatus::PortLost);
+    EXPECT_EQ(link->request(Frames::readRequest(10, 0xA000), 11, 10s).status, LinkStatus::PortLost);
 }
 
 TEST_F(SimProgram, SixteenChannelsHoldWithALoadedImage) {
@@ -232,7 +232,7 @@ TEST_F(SimProgram, SixteenChannelsHoldWithALoadedImage) {
     const RadioLink::Reply ident = link->handshake(LinkTiming::ReadWrite);
     ASSERT_TRUE(ident.ok());
     const RadioLink::Reply probe = link->request(
-        Frames::ReadRequest(MemoryImage::CapacityProbeSize, MemoryImage::CapacityProbeAddress),
+        Frames::readRequest(MemoryImage::CapacityProbeSize, MemoryImage::CapacityProbeAddress),
         MemoryImage::CapacityProbeSize + 1);
     ASSERT_TRUE(probe.ok());
     EXPECT_TRUE(MemoryImage::holdsOnly16(ident.bytes, probe.bytes));
@@ -245,12 +245,12 @@ TEST_F(SimProgram, PacedRepliesComeByteByByte) {
     ASSERT_TRUE(link->handshake(LinkTiming::ReadWrite).ok());
     int arrivals = 0;
     QObject::connect(port.get(), &RadioPort::bytesArrived, [&] { ++arrivals; });
-    const RadioLink::Reply longer = link->request(Frames::ReadRequest(10, 0xA000), 11,
+    const RadioLink::Reply longer = link->request(Frames::readRequest(10, 0xA000), 11,
                                                   LinkTiming::Deadline, ReplyCheck::AtLeast);
     ASSERT_TRUE(longer.ok());
     EXPECT_EQ(longer.bytes.size(), 16);
     EXPECT_GT(arrivals, 4); // 16 bytes over 33 ms: many pieces, even on a busy machine
-    EXPECT_TRUE(link->request(Frames::ReadRequest(10, 0xA000), 11).ok());
+    EXPECT_TRUE(link->request(Frames::readRequest(10, 0xA000), 11).ok());
 }
 
 // --link replaces only a link an earlier simulator left (to a pseudo-terminal); whatever

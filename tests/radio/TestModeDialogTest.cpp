@@ -23,8 +23,8 @@ namespace {
 const QString ConnectionFailed =
     QStringLiteral("通信连接失败，请检查连接是否正确或对讲机电源是否打开。");
 const QString PortErrorCaption = QStringLiteral("通信端口错误");
-const QByteArray Entry = Frames::EntryCode();
-const QByteArray End = Frames::EndCommand();
+const QByteArray Entry = Frames::entryCode();
+const QByteArray End = Frames::endCommand();
 
 // The alignment bytes A0E0..A0FF of the simulated radio: every byte different.
 const QByteArray Alignment =
@@ -64,7 +64,7 @@ protected:
             dialog->close();
             EXPECT_FALSE(dialog->isVisible());
         });
-        frame->findChild<RadioCommands*>()->TestMode();
+        frame->findChild<RadioCommands*>()->testMode();
         EXPECT_TRUE(seen) << "the dialog did not open";
     }
 

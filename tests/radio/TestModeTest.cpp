@@ -10,8 +10,8 @@ using Outcome = RadioOutcome;
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
-const QByteArray Entry = Frames::EntryCode();
-const QByteArray End = Frames::EndCommand();
+const QByteArray Entry = Frames::entryCode();
+const QByteArray End = Frames::endCommand();
 const QByteArray ReadFirst = hex("5210A0E0");
 const QByteArray ReadSecond = hex("5210A0F0");
 

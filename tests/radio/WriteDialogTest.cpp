@@ -98,7 +98,7 @@ protected:
 
     bool waitForEnd() {
         return QTest::qWaitFor(
-            [&] { return radio.receivedFrames().contains(Frames::EndCommand()); }, 2000);
+            [&] { return radio.receivedFrames().contains(Frames::endCommand()); }, 2000);
     }
 
     QByteArray writeFrameAt(uint16_t address) const {
@@ -264,8 +264,8 @@ TEST_F(WriteDialogTest, WriteInEachModeSendsItsFramesAndFillsTheBar) {
         withWriteDialog([&](WriteDialog& dialog) {
             clickStart(dialog);
             auto* bar = child<SegmentedProgressBar>(&dialog, "pbar");
-            barMax = bar->Max();
-            barValue = bar->Value();
+            barMax = bar->maximum();
+            barValue = bar->value();
             EXPECT_TRUE(child<QRadioButton>(&dialog, "Option1")->isEnabled());
             EXPECT_FALSE(dialog.isBusy());
         });
@@ -469,7 +469,7 @@ TEST_F(WriteDialogTest, FailuresShowTheirMessage) {
         EXPECT_EQ(prompts.messages().constLast().text, c.text);
         EXPECT_EQ(prompts.messages().constLast().caption, c.caption);
         QTest::qWait(50);
-        EXPECT_EQ(radio.receivedFrames().contains(Frames::EndCommand()), c.endCommand);
+        EXPECT_EQ(radio.receivedFrames().contains(Frames::endCommand()), c.endCommand);
     }
 }
 
@@ -506,8 +506,8 @@ TEST_F(WriteDialogTest, SecondClickAndClosingDuringAWriteDoNothing) {
     EXPECT_FALSE(closedDuringWrite);
     EXPECT_TRUE(prompts.messages().isEmpty());
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(radio.receivedFrames().count(Frames::EntryCode()), 1);
-    EXPECT_EQ(radio.receivedFrames().count(Frames::BurnInCommand()), 0);
+    EXPECT_EQ(radio.receivedFrames().count(Frames::entryCode()), 1);
+    EXPECT_EQ(radio.receivedFrames().count(Frames::burnInCommand()), 0);
 }
 
 TEST_F(WriteDialogTest, BurnInWithAndWithoutAnAnswer) {
@@ -522,7 +522,7 @@ TEST_F(WriteDialogTest, BurnInWithAndWithoutAnAnswer) {
         radio.clearReceivedFrames();
         EXPECT_TRUE(clickAndWait(dialog, child<QPushButton>(&dialog, "Command1")));
         // Four tries, then the initialising mode, silently.
-        EXPECT_EQ(radio.receivedFrames().count(Frames::EntryCode()), 4);
+        EXPECT_EQ(radio.receivedFrames().count(Frames::entryCode()), 4);
         EXPECT_FALSE(radio.receivedFrames().contains(letters));
         EXPECT_TRUE(child<QRadioButton>(&dialog, "Option3")->isChecked());
         EXPECT_EQ(child<QPushButton>(&dialog, "CmdStart")->text(),
@@ -578,7 +578,7 @@ TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWe
     withWriteDialog([&](WriteDialog& dialog) {
         clickStart(dialog);
         auto* bar = child<SegmentedProgressBar>(&dialog, "pbar");
-        ASSERT_EQ(bar->Value(), WriteOperation::ProgressMaximum);
+        ASSERT_EQ(bar->value(), WriteOperation::ProgressMaximum);
         radio.hangUp();    // the pulled cable takes the device with it
         QTest::qWait(200); // time for the port's watch to notice, so the first click opens again
         int barBeforeClick = -1;
@@ -587,14 +587,14 @@ TEST_F(WriteDialogTest, APortThatDoesNotOpenAgainLeavesTheBarAndTheModesAsTheyWe
         prompts.whenShown([&](const MessageRequest& m) {
             if (m.text != QStringLiteral("不能打开通信端口，请选择另外的通信端口！"))
                 return;
-            barWhileSaid = bar->Value();
+            barWhileSaid = bar->value();
             modesEnabledWhileSaid = child<QRadioButton>(&dialog, "Option1")->isEnabled() &&
                                     child<QRadioButton>(&dialog, "Option3")->isEnabled();
         });
         // The first write may find the port lost (and start the bar again); the next one tries
         // to open it again.
         for (int click = 0; click < 2 && barWhileSaid < 0; ++click) {
-            barBeforeClick = bar->Value();
+            barBeforeClick = bar->value();
             clickStart(dialog);
         }
         prompts.whenShown({});

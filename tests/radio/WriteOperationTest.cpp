@@ -75,7 +75,7 @@ protected:
         EXPECT_EQ(result.outcome, expected);
         if (expected == Outcome::Success) {
             EXPECT_TRUE(waitForFrames(int(list.size()) + 2));
-            EXPECT_EQ(radio.receivedFrames().constLast(), Frames::EndCommand());
+            EXPECT_EQ(radio.receivedFrames().constLast(), Frames::endCommand());
         }
         QList<QByteArray> writes;
         for (const QByteArray& frame : radio.receivedFrames())
@@ -327,7 +327,7 @@ TEST_F(WriteOperationTest, FailuresEndTheWriteWithoutTheEndCommand) {
         for (const QByteArray& frame : radio.receivedFrames())
             writes += frame.startsWith('W');
         EXPECT_EQ(writes, c.writeFrames);
-        EXPECT_FALSE(radio.receivedFrames().contains(Frames::EndCommand()));
+        EXPECT_FALSE(radio.receivedFrames().contains(Frames::endCommand()));
         EXPECT_EQ(progress.size(), std::max(0, c.writeFrames - 1));
     }
 
@@ -338,7 +338,7 @@ TEST_F(WriteOperationTest, FailuresEndTheWriteWithoutTheEndCommand) {
     const WriteOperation::Result result = WriteOperation::write(*link, requestsOf(source));
     EXPECT_EQ(result.outcome, Outcome::WrongModel);
     ASSERT_TRUE(waitForFrames(2));
-    EXPECT_EQ(radio.receivedFrames(), (QList<QByteArray>{Frames::EntryCode(), "DONE"}));
+    EXPECT_EQ(radio.receivedFrames(), (QList<QByteArray>{Frames::entryCode(), "DONE"}));
 }
 
 TEST_F(WriteOperationTest, BurnInSendsItsLettersAfterAShortHandshake) {
@@ -350,7 +350,7 @@ TEST_F(WriteOperationTest, BurnInSendsItsLettersAfterAShortHandshake) {
         Outcome outcome;
         QList<QByteArray> frames;
     };
-    const QByteArray entry = Frames::EntryCode();
+    const QByteArray entry = Frames::entryCode();
     const QByteArray letters("\x73\x73\x78\x62", 4);
     const Case cases[] = {
         {"answering radio", 0x65, false, false, Outcome::Success, {entry, letters}},

@@ -37,7 +37,7 @@ protected:
     // Starts the program as a user would, with the splash ended at once.
     MainWindow& start() {
         create();
-        frame->Load(std::chrono::milliseconds(0));
+        frame->load(std::chrono::milliseconds(0));
         frame->show();
         frame->offerRecoveredPlans();
         return *frame;

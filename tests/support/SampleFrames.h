@@ -5,4 +5,4 @@
 #include <QByteArray>
 
 // A read request of one channel record (10 bytes at 0xA000), which the port and link tests send.
-inline const QByteArray ReadA000 = Frames::ReadRequest(10, 0xA000);
+inline const QByteArray ReadA000 = Frames::readRequest(10, 0xA000);

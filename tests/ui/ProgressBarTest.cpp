@@ -43,11 +43,11 @@ protected:
 };
 
 TEST_F(ProgressBarTest, DefaultsAndEmptyFrame) {
-    EXPECT_EQ(bar.Min(), 0);
-    EXPECT_EQ(bar.Max(), 100);
-    EXPECT_EQ(bar.Value(), 0);
-    EXPECT_EQ(bar.Style(), 0);
-    EXPECT_EQ(bar.ProgressLook(), 0);
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.maximum(), 100);
+    EXPECT_EQ(bar.value(), 0);
+    EXPECT_EQ(bar.barStyle(), 0);
+    EXPECT_EQ(bar.progressLook(), 0);
     EXPECT_EQ(bar.picture().size(), QSize(Width, Height));
     EXPECT_EQ(blocks(), 0);
     // The frame: a grey-blue outer line round the background.
@@ -58,7 +58,7 @@ TEST_F(ProgressBarTest, DefaultsAndEmptyFrame) {
 }
 
 TEST_F(ProgressBarTest, BlocksGrowInStepAndTheBarIsFullAtMax) {
-    bar.setMax(64);
+    bar.setMaximum(64);
     int previous = 0;
     for (int v = 0; v <= 64; ++v) {
         bar.setValue(v);
@@ -117,14 +117,14 @@ TEST_F(ProgressBarTest, RefusedSettingsShowTheirMessageAndChangeNothing) {
          "Value can NOT be higher than Maximum !"},
         {"value below min", [](SegmentedProgressBar& b) { b.setValue(-1); },
          "Value can NOT be smaller than minimum !"},
-        {"min above max", [](SegmentedProgressBar& b) { b.setMin(101); },
+        {"min above max", [](SegmentedProgressBar& b) { b.setMinimum(101); },
          "Minimum can NOT be biger than maximum !"},
-        {"min below zero", [](SegmentedProgressBar& b) { b.setMin(-1); },
+        {"min below zero", [](SegmentedProgressBar& b) { b.setMinimum(-1); },
          "Minimum can NOT be smaller then 0 !"},
         {"max below min",
          [](SegmentedProgressBar& b) {
-             b.setMin(10);
-             b.setMax(5);
+             b.setMinimum(10);
+             b.setMaximum(5);
          },
          "Maximum can NOT be smaller than minimum !"},
     };
@@ -136,11 +136,11 @@ TEST_F(ProgressBarTest, RefusedSettingsShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(m.text, c.message) << c.what;
         EXPECT_EQ(m.caption, "Error");
         EXPECT_EQ(m.icon, QMessageBox::Critical);
-        EXPECT_EQ(bar.Value(), 40) << c.what;
-        EXPECT_EQ(bar.Max(), 100) << c.what;
+        EXPECT_EQ(bar.value(), 40) << c.what;
+        EXPECT_EQ(bar.maximum(), 100) << c.what;
         EXPECT_EQ(bar.picture(), before) << c.what;
     }
-    EXPECT_EQ(bar.Min(), 10); // the one accepted setting on the way
+    EXPECT_EQ(bar.minimum(), 10); // the one accepted setting on the way
 }
 
 TEST_F(ProgressBarTest, LowerValueRedrawsFromEmpty) {
@@ -166,7 +166,7 @@ TEST_F(ProgressBarTest, ResizeRedrawsTheFrameAndStartsEmpty) {
 }
 
 TEST_F(ProgressBarTest, EqualMinAndMaxNeverDivideByZero) {
-    bar.setMax(0);
+    bar.setMaximum(0);
     bar.setValue(0);
     EXPECT_EQ(blocks(), 0);
     EXPECT_TRUE(prompts.messages().isEmpty());
@@ -186,7 +186,7 @@ TEST_F(ProgressBarTest, SkinsDifferAndUnknownLooksKeepTheSkin) {
     EXPECT_EQ(master, QColor(52, 178, 52));
     EXPECT_EQ(bar.picture().pixelColor(8, 6), QColor(200, 45, 40));
     bar.setProgressLook(8);
-    EXPECT_EQ(bar.ProgressLook(), 7);
+    EXPECT_EQ(bar.progressLook(), 7);
     for (int look = 0; look < SkinPictures::SkinCount; ++look) {
         for (const QImage& piece : SkinPictures::skin(look))
             EXPECT_EQ(piece.size(), QSize(8, 10)) << SkinPictures::skinName(look);
@@ -197,26 +197,26 @@ TEST_F(ProgressBarTest, SkinsDifferAndUnknownLooksKeepTheSkin) {
 
 TEST_F(ProgressBarTest, PropertiesPersistUnderTheirNames) {
     QVariantMap store;
-    bar.WriteProperties(store);
+    bar.writeProperties(store);
     EXPECT_TRUE(store.isEmpty()); // every value is its default
-    bar.setMax(82);
+    bar.setMaximum(82);
     bar.setValue(17);
-    bar.setStyle(1);
+    bar.setBarStyle(1);
     bar.setProgressLook(3);
-    bar.WriteProperties(store);
+    bar.writeProperties(store);
     EXPECT_EQ(store, (QVariantMap{{"Max", 82}, {"Value", 17}, {"Style", 1}, {"ProgressLook", 3}}));
 
     SegmentedProgressBar other;
-    other.ReadProperties(store);
-    EXPECT_EQ(other.Max(), 82);
-    EXPECT_EQ(other.Value(), 17);
-    EXPECT_EQ(other.Style(), 1);
-    EXPECT_EQ(other.ProgressLook(), 3);
-    EXPECT_EQ(other.Min(), 0);
+    other.readProperties(store);
+    EXPECT_EQ(other.maximum(), 82);
+    EXPECT_EQ(other.value(), 17);
+    EXPECT_EQ(other.barStyle(), 1);
+    EXPECT_EQ(other.progressLook(), 3);
+    EXPECT_EQ(other.minimum(), 0);
 }
 
 TEST_F(ProgressBarTest, MovingGroupAdvancesByFivePixels) {
-    bar.setStyle(1);
+    bar.setBarStyle(1);
     bar.setValue(1);
     EXPECT_TRUE(blockAt(4));
     bar.setValue(2);

@@ -42,12 +42,12 @@ bool ClipboardCommands::copyRows(ChannelWindow& window, QList<int>* rows) {
     return true;
 }
 
-void ClipboardCommands::Copy(ChannelWindow& window) {
+void ClipboardCommands::copy(ChannelWindow& window) {
     QList<int> rows;
     (void)copyRows(window, &rows);
 }
 
-void ClipboardCommands::Cut(ChannelWindow& window) {
+void ClipboardCommands::cut(ChannelWindow& window) {
     QList<int> rows;
     if (!copyRows(window, &rows))
         return;
@@ -58,7 +58,7 @@ void ClipboardCommands::Cut(ChannelWindow& window) {
     });
 }
 
-void ClipboardCommands::Paste(ChannelWindow& window) {
+void ClipboardCommands::paste(ChannelWindow& window) {
     if (window.isEditing())
         return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();

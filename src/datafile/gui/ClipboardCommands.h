@@ -16,12 +16,12 @@ public:
 
     // The used channels of the rows the grid's selection touches (the current row when nothing
     // is selected) go to the clipboard; Cut then empties those rows as one undo step.
-    void Copy(ChannelWindow& window);
-    void Cut(ChannelWindow& window);
+    void copy(ChannelWindow& window);
+    void cut(ChannelWindow& window);
     // A channel list (CSV or tab-separated, with its header) lands from the current row
     // downwards as one undo step, and a message lists the lines left out and those that did
     // not fit below channel 80; any other text goes into the current cell as if typed there.
-    void Paste(ChannelWindow& window);
+    void paste(ChannelWindow& window);
 
     // What Copy puts on the clipboard for these rows; null when none of them is used.
     static QMimeData* mimeDataOf(const Session& session, const QList<int>& rows);

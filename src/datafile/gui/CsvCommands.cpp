@@ -28,7 +28,7 @@ FileRequest csvFileRequest(FileRequest::Mode mode, const QString& initialPath) {
 CsvCommands::CsvCommands(QWidget* window, Session& session)
     : QObject(window), m_window(window), m_session(session) {}
 
-void CsvCommands::Import() {
+void CsvCommands::importList() {
     const QString path = askFileName(m_window, csvFileRequest(FileRequest::Mode::Open, m_fileName));
     if (path.isEmpty())
         return;
@@ -71,7 +71,7 @@ void CsvCommands::Import() {
                                                                 imported.skippedMore, true, notes));
 }
 
-void CsvCommands::Export() {
+void CsvCommands::exportList() {
     const QString path = askFileName(m_window, csvFileRequest(FileRequest::Mode::Save, m_fileName));
     if (path.isEmpty())
         return;

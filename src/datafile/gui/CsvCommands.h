@@ -16,10 +16,10 @@ public:
 
     // Reads a file and, after a question, replaces the channel rows with its channels; the
     // lines left out are listed in one message. A file that gives no channel changes nothing.
-    void Import();
+    void importList();
     // Writes every used channel; channels whose cells the format cannot hold are listed. A plan
     // that gives no line writes no file.
-    void Export();
+    void exportList();
 
 private:
     QWidget* m_window;

@@ -38,7 +38,7 @@ FileRequest dataFileRequest(FileRequest::Mode mode) {
 }
 } // namespace
 
-void FileCommands::Open() {
+void FileCommands::open() {
     FileRequest request = dataFileRequest(FileRequest::Mode::Open);
     request.initialPath = m_fileName;
     const QString path = askFileName(m_window, request);
@@ -86,7 +86,7 @@ bool FileCommands::openUnsaved(const QString& path) {
     return true;
 }
 
-void FileCommands::Recover() {
+void FileCommands::recover() {
     const QList<UnsavedPlan::FoundPlan> plans = UnsavedPlan::findPlans();
     if (plans.isEmpty()) {
         showMessage(m_window, DataFileMessages::noUnsavedPlans());
@@ -118,7 +118,7 @@ void FileCommands::offerRecovered() {
     }
 }
 
-bool FileCommands::Save() {
+bool FileCommands::save() {
     FileRequest request = dataFileRequest(FileRequest::Mode::Save);
     request.defaultSuffix = DataFile::Extension;
     const QString folder = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).path();

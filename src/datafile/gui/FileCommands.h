@@ -18,13 +18,13 @@ public:
     FileCommands(QWidget* window, Session& session, const ProgramClosing& closing);
 
     void newPlan();
-    void Open();
+    void open();
     // True when the plan was saved.
-    bool Save();
+    bool save();
 
     // File > Recover Unsaved Plan...: the kept and recovered plans, newest first; the one
     // chosen opens as openUnsaved() opens it.
-    void Recover();
+    void recover();
 
     // At start-up: offers the newest recovery file of a copy that ended unexpectedly, to open
     // now, later, or never.

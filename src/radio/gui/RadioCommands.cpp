@@ -30,21 +30,21 @@ void RadioCommands::selectPort(int port) {
         m_session.noteSettingsProblem(error);
 }
 
-void RadioCommands::Read() {
+void RadioCommands::read() {
     ReadDialog dialog(m_session, m_window);
-    if (dialog.Load(m_port))
+    if (dialog.load(m_port))
         execModal(dialog);
 }
 
-void RadioCommands::Write() {
+void RadioCommands::write() {
     WriteDialog dialog(m_session, m_window);
-    if (dialog.Load(m_port))
+    if (dialog.load(m_port))
         execModal(dialog);
 }
 
-void RadioCommands::TestMode() {
+void RadioCommands::testMode() {
     TestModeDialog dialog(m_session.settings(), m_window);
-    if (dialog.Load(m_port))
+    if (dialog.load(m_port))
         execModal(dialog);
 }
 

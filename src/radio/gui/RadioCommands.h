@@ -28,11 +28,11 @@ public:
 
     // Program > Read Data from Radio: the read dialog, modal, on the chosen port. It is not
     // shown when the port cannot be opened.
-    void Read();
+    void read();
 
     // Program > Write Data to Radio: the write dialog, modal, on the chosen port. It is not
     // shown when the port cannot be opened.
-    void Write();
+    void write();
 
     // Tool > Communication Port > Choose Device...: the device list for the chosen port; the
     // device chosen is stored as the port's device ("COMn" of "Ports"), its stable name
@@ -48,7 +48,7 @@ public:
 
     // Tool > Test Mode...: the test-mode dialog, modal, on the chosen port. It is not shown
     // when the port cannot be opened.
-    void TestMode();
+    void testMode();
 
 signals:
     void portChanged(int port);

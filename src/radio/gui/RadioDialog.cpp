@@ -14,7 +14,7 @@ RadioDialog::RadioDialog(const SettingsFile& settings, CannotOpenMessage cannotO
 
 RadioDialog::~RadioDialog() = default;
 
-bool RadioDialog::Load(int port) {
+bool RadioDialog::load(int port) {
     // Opened here, so that a port that does not open is said before the dialog shows; the
     // worker's thread takes it over and opens the same device again when it is lost.
     PortOpenError error;
@@ -85,8 +85,8 @@ void RadioDialog::tellOutcome(const RadioResult& result, const OutcomeMessages& 
 }
 
 void RadioDialog::showStep(SegmentedProgressBar& bar, int step, int steps) {
-    if (bar.Max() != steps)
-        bar.setMax(steps);
+    if (bar.maximum() != steps)
+        bar.setMaximum(steps);
     bar.setValue(step);
 }
 

@@ -39,7 +39,7 @@ public:
 
     // Opens serial port n (1..4). On failure shows why and returns false; the dialog is then
     // not to be shown.
-    bool Load(int port);
+    bool load(int port);
 
     Phase phase() const { return m_phase; }
     bool isBusy() const { return m_phase != Phase::Idle; }

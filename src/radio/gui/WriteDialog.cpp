@@ -169,8 +169,8 @@ void WriteDialog::buildAlignFields() {
     }
 }
 
-bool WriteDialog::Load(int port) {
-    if (!RadioDialog::Load(port))
+bool WriteDialog::load(int port) {
+    if (!RadioDialog::load(port))
         return false;
     const std::optional<Mode> stored = WriteOperation::modeOfText(
         m_session.settings().value(SettingsKeys::OptionSection, SettingsKeys::WriteMode));

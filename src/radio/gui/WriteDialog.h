@@ -29,7 +29,7 @@ public:
 
     // Opens serial port n (1..4) and shows the stored mode. On failure shows why and returns
     // false; the dialog is then not to be shown.
-    bool Load(int port);
+    bool load(int port);
 
     // The write in the checked mode; the dialog stays open afterwards.
     void onWrite();
