@@ -497,14 +497,9 @@ void MainWindow::redo() {
 }
 
 MainWindow::Keeping MainWindow::keepUnsavedPlan(QString* path, QString* error) {
-    {
-        // Text still being typed in a cell lands first, without a warning box: a box now
-        // could hold up a logout or a SIGTERM.
-        const bool closing = m_closing.isClosing();
-        m_closing.setClosing(true);
-        m_session.codeplug().settle();
-        m_closing.setClosing(closing);
-    }
+    // Text still being typed in a cell lands first, without a warning box: a box now could
+    // hold up a logout or a SIGTERM.
+    m_session.codeplug().settle(Prompting::Suppressed);
     const PlanHistory& history = m_session.history();
     if (!history.isModified() || m_keptGeneration == history.generation())
         return Keeping::NotNeeded;

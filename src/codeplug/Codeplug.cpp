@@ -17,7 +17,7 @@ void Codeplug::setChannel(int row, const Channel& channel) {
 }
 
 void Codeplug::clearChannels() {
-    emit editsDue();
+    emit editsDue(Prompting::Allowed);
     if (m_channels.clear())
         emit channelsChanged(1, ChannelTable::ChannelCount);
 }
@@ -28,12 +28,12 @@ void Codeplug::swapChannels(int a, int b) {
 }
 
 void Codeplug::setChannels(const ChannelTable& table) {
-    emit editsDue();
+    emit editsDue(Prompting::Allowed);
     m_channels = table;
     emit channelsChanged(1, ChannelTable::ChannelCount);
 }
 
-void Codeplug::settle() { emit editsDue(); }
+void Codeplug::settle(Prompting prompting) { emit editsDue(prompting); }
 
 bool Codeplug::setFeature(Feature feature, int index) {
     if (m_features.index(feature) == index)

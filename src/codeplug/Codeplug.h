@@ -5,6 +5,10 @@
 
 #include <QObject>
 
+// Whether what answers editsDue() may ask or warn: not while an unsaved plan is being kept as
+// the program ends, when a box could hold up a logout or a signal.
+enum class Prompting { Allowed, Suppressed };
+
 // The one codeplug of the program: the channel table and the six optional-feature settings.
 // Windows are views of it; every change goes through here so that they can follow.
 class Codeplug : public QObject {
@@ -30,7 +34,7 @@ public:
 
     // The plan is about to be taken or replaced as a whole (saved, exported, written, or
     // replaced by a file): announces editsDue().
-    void settle();
+    void settle(Prompting prompting = Prompting::Allowed);
 
     bool setFeature(Feature feature, int index);
     void resetFeatures();
@@ -45,7 +49,7 @@ signals:
     // change is about to be recorded as an undo step: an editor still open over a cell commits
     // now, so that its text lands in the plan it was typed into (as a step of its own) and
     // never in the one that replaces it.
-    void editsDue();
+    void editsDue(Prompting prompting);
 
 private:
     ChannelTable m_channels;

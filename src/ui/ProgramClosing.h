@@ -1,9 +1,9 @@
 #pragma once
 
 // Whether the program is ending. The frame window owns it and sets it once the program is
-// closing (and for a moment while it keeps an unsaved plan, when no question may be asked). The
-// windows and commands the frame opens are handed it to decide what closing means for them (a child
-// window then closes instead of hiding) and which questions they no longer ask.
+// closing. The windows and commands the frame opens are handed it to decide what closing means
+// for them (a child window then closes instead of hiding) and which questions they no longer
+// ask.
 class ProgramClosing {
 public:
     bool isClosing() const { return m_closing; }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -73,7 +74,7 @@ ChannelWindow::ChannelWindow(Session& session, const ProgramClosing& closing, QW
     connect(m_cells, &ChannelCellDelegate::frequencyWritten, this,
             [this](const QModelIndex&, Frequency frequency) {
                 if (FrequencyText::outsideBand(frequency.units(), m_session.bandText()) &&
-                    !programClosing())
+                    m_prompting == Prompting::Allowed && !programClosing())
                     showMessage(this, CodeplugMessages::frequencyOutOfRange());
             });
     // A text that is no number leaves the cell, and it stays (or becomes) the current one.
@@ -296,7 +297,10 @@ void ChannelWindow::openCurrentCell() {
     }
 }
 
-void ChannelWindow::hideEditors() { m_cells->finishEditing(); }
+void ChannelWindow::hideEditors(Prompting prompting) {
+    const QScopedValueRollback<Prompting> scope(m_prompting, prompting);
+    m_cells->finishEditing();
+}
 
 void ChannelWindow::hideEvent(QHideEvent* event) {
     // Hiding the window leaves the cell as a click elsewhere would: an open editor commits.

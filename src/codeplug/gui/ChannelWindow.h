@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codeplug/Codeplug.h"
 #include "ui/ChildWindow.h"
 
 #include <QList>
@@ -47,8 +48,9 @@ public:
     // Opens the current cell as a click on it does.
     void openCurrentCell();
 
-    // Commits and hides an open editor; runs whenever the codeplug says edits are due.
-    void hideEditors();
+    // Commits and hides an open editor; runs whenever the codeplug says edits are due, and
+    // then warns of nothing when it is asked not to prompt.
+    void hideEditors(Prompting prompting = Prompting::Allowed);
     bool isEditing() const;
 
     static constexpr int VisibleRows = 16;
@@ -73,6 +75,8 @@ private:
     QTableView* m_grid = nullptr;
     QLabel* m_corner = nullptr;
     ChannelCellDelegate* m_cells = nullptr;
+    // Whether the commit under way may warn (see hideEditors).
+    Prompting m_prompting = Prompting::Allowed;
     QPushButton* m_up = nullptr;
     QPushButton* m_down = nullptr;
     QPushButton* m_delete = nullptr;
