@@ -8,7 +8,7 @@
 #include "TempSettings.h"
 #include "codeplug/Session.h"
 #include "datafile/Autosave.h"
-#include "settings/StartupSettings.h"
+#include "base/StartupSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

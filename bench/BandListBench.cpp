@@ -2,7 +2,7 @@
 // loading it for the model window and finding or appending a band, as opening a data file
 // does. Prints the time of each; not part of the test suite.
 #include "codeplug/BandList.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

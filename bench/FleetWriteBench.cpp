@@ -11,7 +11,7 @@
 #include "radio/Frames.h"
 #include "radio/SerialLine.h"
 #include "radio/WriteOperation.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "radio/SerialDevices.h"
-#include "settings/StartupSettings.h"
+#include "base/StartupSettings.h"
 #include "ui/ProgramClosing.h"
 
 #include <QHash>

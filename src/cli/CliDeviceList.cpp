@@ -2,7 +2,7 @@
 
 #include "cli/CliReport.h"
 #include "cli/ExitCodes.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QTextStream>
 

@@ -6,8 +6,8 @@
 #include "cli/ExitCodes.h"
 #include "cli/FleetDisplay.h"
 #include "cli/PortRuns.h"
-#include "settings/SettingsFile.h"
-#include "settings/SignalNotifier.h"
+#include "base/SettingsFile.h"
+#include "base/SignalNotifier.h"
 
 #include <QDir>
 #include <QElapsedTimer>

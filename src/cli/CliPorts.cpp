@@ -4,10 +4,10 @@
 #include "codeplug/ChannelText.h"
 #include "radio/MemoryImage.h"
 #include "radio/RadioPort.h"
-#include "settings/SafeFile.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
-#include "settings/StartupSettings.h"
+#include "base/SafeFile.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
+#include "base/StartupSettings.h"
 
 #include <QDir>
 #include <QFile>

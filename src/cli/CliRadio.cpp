@@ -6,9 +6,9 @@
 #include "cli/PortRuns.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsLocation.h"
-#include "settings/StartupSettings.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsLocation.h"
+#include "base/StartupSettings.h"
 
 #include <QDate>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datafile/DataFile.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QString>
 

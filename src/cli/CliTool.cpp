@@ -9,10 +9,10 @@
 #include "codeplug/BandText.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
-#include "settings/SafeFile.h"
-#include "settings/SettingsKeys.h"
-#include "settings/SettingsLocation.h"
-#include "settings/StartupSettings.h"
+#include "base/SafeFile.h"
+#include "base/SettingsKeys.h"
+#include "base/SettingsLocation.h"
+#include "base/StartupSettings.h"
 
 #include <QCommandLineParser>
 #include <QFile>

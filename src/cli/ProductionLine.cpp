@@ -8,8 +8,8 @@
 #include "cli/FleetDisplay.h"
 #include "cli/PortRuns.h"
 #include "cli/ProductionLog.h"
-#include "settings/SettingsFile.h"
-#include "settings/SignalNotifier.h"
+#include "base/SettingsFile.h"
+#include "base/SignalNotifier.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

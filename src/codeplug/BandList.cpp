@@ -1,8 +1,8 @@
 #include "codeplug/BandList.h"
 
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
-#include "settings/StartupSettings.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
+#include "base/StartupSettings.h"
 
 using namespace SettingsKeys;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <optional>
 

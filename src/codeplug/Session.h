@@ -2,7 +2,7 @@
 
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanHistory.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QObject>
 #include <QString>

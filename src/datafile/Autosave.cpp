@@ -3,8 +3,8 @@
 #include "codeplug/Session.h"
 #include "datafile/CodeplugFile.h"
 #include "datafile/UnsavedPlan.h"
-#include "settings/OwnFolders.h"
-#include "settings/WriteTarget.h"
+#include "base/OwnFolders.h"
+#include "base/WriteTarget.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "codeplug/FrequencyText.h"
 #include "codeplug/ToneList.h"
-#include "settings/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QHash>
 #include <QLocale>

@@ -2,10 +2,10 @@
 
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
-#include "settings/OwnFolders.h"
-#include "settings/SafeFile.h"
-#include "settings/SettingsFile.h"
-#include "settings/StartupSettings.h"
+#include "base/OwnFolders.h"
+#include "base/SafeFile.h"
+#include "base/SettingsFile.h"
+#include "base/StartupSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

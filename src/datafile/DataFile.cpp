@@ -1,7 +1,7 @@
 #include "datafile/DataFile.h"
 
 #include "codeplug/ChannelText.h"
-#include "settings/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QByteArrayView>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "datafile/ReadBackup.h"
 
 #include "datafile/CodeplugFile.h"
-#include "settings/OwnFolders.h"
-#include "settings/StartupSettings.h"
+#include "base/OwnFolders.h"
+#include "base/StartupSettings.h"
 
 #include <QDir>
 

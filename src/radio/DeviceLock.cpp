@@ -1,7 +1,7 @@
 #include "radio/DeviceLock.h"
 
-#include "settings/SafeFile.h"
-#include "settings/WriteTarget.h"
+#include "base/SafeFile.h"
+#include "base/WriteTarget.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "radio/SerialDevices.h"
 
-#include "settings/SettingsFile.h"
-#include "settings/StartupSettings.h"
+#include "base/SettingsFile.h"
+#include "base/StartupSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "codeplug/Session.h"
 #include "radio/Frames.h"
 #include "radio/RadioLink.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
 
 namespace WriteOperation {
 

@@ -4,7 +4,7 @@
 #include "codeplug/OptionalFeatures.h"
 #include "radio/MemoryImage.h"
 #include "radio/RadioOutcome.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -5,8 +5,8 @@
 #include "codeplug/Codeplug.h"
 #include "codeplug/gui/ChannelWindow.h"
 #include "codeplug/gui/OptionsWindow.h"
-#include "settings/SettingsFile.h"
-#include "settings/StartupSettings.h"
+#include "base/SettingsFile.h"
+#include "base/StartupSettings.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Twips.h"
 

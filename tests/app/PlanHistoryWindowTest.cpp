@@ -5,7 +5,7 @@
 #include "datafile/CodeplugFile.h"
 #include "datafile/DataFile.h"
 #include "datafile/UnsavedPlan.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "ui/ElidedLabel.h"
 
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "datafile/UnsavedPlan.h"
 #include "datafile/gui/DataFileMessages.h"
 #include "datafile/gui/FileCommands.h"
-#include "settings/SettingsFile.h"
-#include "settings/WriteTarget.h"
+#include "base/SettingsFile.h"
+#include "base/WriteTarget.h"
 #include "ui/ElidedLabel.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "radio/AlignFields.h"
 #include "radio/MemoryImage.h"
 #include "radio/WriteOperation.h"
-#include "settings/StartupSettings.h"
+#include "base/StartupSettings.h"
 
 #include <QDir>
 #include <QFile>

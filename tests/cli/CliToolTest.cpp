@@ -5,7 +5,7 @@
 #include "cli/CliDeviceList.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

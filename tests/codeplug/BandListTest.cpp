@@ -1,7 +1,7 @@
 #include "codeplug/BandList.h"
 #include "TempSettings.h"
-#include "settings/SettingsKeys.h"
-#include "settings/StartupSettings.h"
+#include "base/SettingsKeys.h"
+#include "base/StartupSettings.h"
 
 #include <QSet>
 

@@ -1,5 +1,5 @@
 #include "ChannelWindowFixture.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QPushButton>
 

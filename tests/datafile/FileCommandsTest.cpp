@@ -2,7 +2,7 @@
 #include "Fixtures.h"
 #include "PlanText.h"
 #include "datafile/DataFile.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

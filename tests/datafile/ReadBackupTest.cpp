@@ -3,7 +3,7 @@
 #include "TempXdgFolder.h"
 #include "codeplug/Codeplug.h"
 #include "datafile/DataFile.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "TempXdgFolder.h"
 #include "codeplug/Codeplug.h"
 #include "datafile/CodeplugFile.h"
-#include "settings/SettingsFile.h"
-#include "settings/StartupSettings.h"
+#include "base/SettingsFile.h"
+#include "base/StartupSettings.h"
 
 #include <QDateTime>
 #include <QDir>

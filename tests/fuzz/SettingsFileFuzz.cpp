@@ -4,8 +4,8 @@
 // saving itself (lock, temporary file, sync, rename) is tested by the suite.
 //
 // Input: one byte choosing the key, up to a NUL the value, the rest the file's bytes.
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
 
 #include <QList>
 

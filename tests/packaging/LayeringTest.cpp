@@ -16,19 +16,19 @@ namespace {
 // Each folder and the folders it may include from (itself included).
 const QHash<QString, QStringList>& allowed() {
     static const QHash<QString, QStringList> folders = {
-        {"settings", {"settings"}},
-        {"codeplug", {"codeplug", "settings"}},
-        {"datafile", {"datafile", "codeplug", "settings"}},
-        {"radio", {"radio", "codeplug", "settings"}},
+        {"base", {"base"}},
+        {"codeplug", {"codeplug", "base"}},
+        {"datafile", {"datafile", "codeplug", "base"}},
+        {"radio", {"radio", "codeplug", "base"}},
         {"ui", {"ui"}},
-        {"codeplug/gui", {"codeplug/gui", "codeplug", "settings", "ui"}},
+        {"codeplug/gui", {"codeplug/gui", "codeplug", "base", "ui"}},
         {"datafile/gui",
-         {"datafile/gui", "datafile", "codeplug/gui", "codeplug", "settings", "ui"}},
-        {"radio/gui", {"radio/gui", "radio", "codeplug/gui", "codeplug", "settings", "ui"}},
+         {"datafile/gui", "datafile", "codeplug/gui", "codeplug", "base", "ui"}},
+        {"radio/gui", {"radio/gui", "radio", "codeplug/gui", "codeplug", "base", "ui"}},
         {"app",
          {"app", "datafile/gui", "radio/gui", "codeplug/gui", "ui", "datafile", "radio", "codeplug",
-          "settings"}},
-        {"cli", {"cli", "datafile", "radio", "codeplug", "settings"}},
+          "base"}},
+        {"cli", {"cli", "datafile", "radio", "codeplug", "base"}},
     };
     return folders;
 }

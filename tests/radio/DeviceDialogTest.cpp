@@ -4,7 +4,7 @@
 #include "FrameFixture.h"
 #include "PseudoTerminal.h"
 #include "SampleDevices.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "ui/ElidedLabel.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "TempSettings.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -12,7 +12,7 @@
 #include "radio/MemoryImage.h"
 #include "radio/RadioPort.h"
 #include "radio/gui/ReadMessages.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "codeplug/Session.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
-#include "settings/SettingsKeys.h"
+#include "base/SettingsKeys.h"
 
 #include <QSignalSpy>
 

@@ -4,7 +4,7 @@
 #include "PseudoTerminal.h"
 #include "SampleDevices.h"
 #include "TempSettings.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -9,8 +9,8 @@
 #include "radio/MemoryImage.h"
 #include "radio/gui/AlignField.h"
 #include "radio/gui/ReadDialog.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
 #include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "codeplug/gui/CodeplugMessages.h"
-#include "settings/StartupSettings.h"
+#include "base/StartupSettings.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "codeplug/Session.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/gui/DataFileMessages.h"
-#include "settings/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <QApplication>
 #include <QScopeGuard>

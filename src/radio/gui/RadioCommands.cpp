@@ -5,8 +5,8 @@
 #include "radio/gui/ReadDialog.h"
 #include "radio/gui/TestModeDialog.h"
 #include "radio/gui/WriteDialog.h"
-#include "settings/SettingsKeys.h"
-#include "settings/StartupSettings.h"
+#include "base/SettingsKeys.h"
+#include "base/StartupSettings.h"
 #include "ui/ModalRun.h"
 
 #include <QWidget>

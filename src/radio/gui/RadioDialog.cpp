@@ -2,7 +2,7 @@
 
 #include "radio/PortWorker.h"
 #include "radio/gui/OutcomeMessage.h"
-#include "settings/StartupSettings.h"
+#include "base/StartupSettings.h"
 #include "ui/Prompts.h"
 #include "ui/SegmentedProgressBar.h"
 

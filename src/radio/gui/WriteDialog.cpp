@@ -6,8 +6,8 @@
 #include "radio/gui/AlignField.h"
 #include "radio/gui/AlignFieldLabels.h"
 #include "radio/gui/WriteMessages.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
 #include "ui/SegmentedProgressBar.h"
 #include "ui/Twips.h"
 

@@ -1,7 +1,7 @@
-#include "settings/SettingsLocation.h"
+#include "base/SettingsLocation.h"
 
-#include "settings/OwnFolders.h"
-#include "settings/SettingsFile.h"
+#include "base/OwnFolders.h"
+#include "base/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "settings/SafeFile.h"
+#include "base/SafeFile.h"
 
-#include "settings/WriteTarget.h"
+#include "base/WriteTarget.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "AsUser.h"
 #include "FileSizeLimit.h"
 #include "TempSettings.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsMessages.h"
-#include "settings/StartupSettings.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsMessages.h"
+#include "base/StartupSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Where a write lands: every file the program and the tool create, replace or append to goes
 // through one rule, so that another user of the machine cannot choose where it goes.
-#include "settings/WriteTarget.h"
+#include "base/WriteTarget.h"
 #include "AsUser.h"
-#include "settings/OwnFolders.h"
-#include "settings/SafeFile.h"
+#include "base/OwnFolders.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "settings/StartupSettings.h"
+#include "base/StartupSettings.h"
 
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
 
 #include <cmath>
 #include <limits>

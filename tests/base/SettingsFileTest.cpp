@@ -1,7 +1,7 @@
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "TempSettings.h"
 
-#include "settings/SettingsLock.h"
+#include "base/SettingsLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "settings/SignalNotifier.h"
+#include "base/SignalNotifier.h"
 
 #include <QSocketNotifier>
 

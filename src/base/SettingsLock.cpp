@@ -1,6 +1,6 @@
-#include "settings/SettingsLock.h"
+#include "base/SettingsLock.h"
 
-#include "settings/WriteTarget.h"
+#include "base/WriteTarget.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

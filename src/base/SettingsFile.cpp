@@ -1,8 +1,8 @@
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
-#include "settings/SafeFile.h"
-#include "settings/SettingsLock.h"
-#include "settings/SettingsMessages.h"
+#include "base/SafeFile.h"
+#include "base/SettingsLock.h"
+#include "base/SettingsMessages.h"
 
 #include <optional>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "settings/StartupSettings.h"
+#include "base/StartupSettings.h"
 #include "TempSettings.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "settings/SettingsLocation.h"
-#include "settings/SettingsFile.h"
+#include "base/SettingsLocation.h"
+#include "base/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "settings/OwnFolders.h"
+#include "base/OwnFolders.h"
 
-#include "settings/SettingsLocation.h"
-#include "settings/WriteTarget.h"
+#include "base/SettingsLocation.h"
+#include "base/WriteTarget.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "settings/WriteTarget.h"
+#include "base/WriteTarget.h"
 
-#include "settings/OwnFolders.h"
-#include "settings/SafeFile.h"
+#include "base/OwnFolders.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
