@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
           libgtest-dev libgmock-dev fonts-dejavu-core fonts-droid-fallback clang-format
-          desktop-file-utils appstream ccache)
+          desktop-file-utils appstream ccache qt6-l10n-tools)
 for option in "$@"; do
     case "$option" in
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -19,24 +19,23 @@ QFrame* rule(const QString& name, QWidget* parent) {
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About. . ."));
+    setWindowTitle(tr("About. . ."));
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setPixmap(Pictures::programIcon().pixmap(48, 48));
 
-    auto* label1 = new QLabel(QStringLiteral("QELTA70 Radio Programming Software"), this);
+    auto* label1 = new QLabel(tr("QELTA70 Radio Programming Software"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     QFont bold = label1->font();
     bold.setBold(true);
     label1->setFont(bold);
-    auto* label2 = new QLabel(QStringLiteral("Version ") + QStringLiteral(QELTA70_VERSION), this);
+    auto* label2 = new QLabel(tr("Version ") + QStringLiteral(QELTA70_VERSION), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    auto* label3 =
-        new QLabel(QStringLiteral("Built with Qt ") + QStringLiteral(QT_VERSION_STR), this);
+    auto* label3 = new QLabel(tr("Built with Qt ") + QStringLiteral(QT_VERSION_STR), this);
     label3->setObjectName(QStringLiteral("Label3"));
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto* ok = new QPushButton(tr("&OK"), this);
     ok->setObjectName(QStringLiteral("CmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -4,6 +4,8 @@
 #include "app/FrameCaption.h"
 #include "app/Pictures.h"
 #include "app/SplashScreen.h"
+#include "base/OwnFolders.h"
+#include "base/StartupSettings.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "codeplug/gui/ChannelWindow.h"
@@ -17,8 +19,6 @@
 #include "datafile/gui/DataFileMessages.h"
 #include "datafile/gui/FileCommands.h"
 #include "radio/gui/RadioCommands.h"
-#include "base/OwnFolders.h"
-#include "base/StartupSettings.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ModalRun.h"
 #include "ui/ScreenFit.h"
@@ -92,8 +92,11 @@ MenuItem separator(const char* name, ItemState state = ItemState::Shown) {
     return {name, "-", {}, {}, state, ItemKind::Separator};
 }
 
-const char* const PortItemNames[] = {"mnuCOM1item", "mnuCOM2item", "mnuCOM3item", "mnuCOM4item"};
-const char* const PortItemCaptions[] = {"&COM1", "C&OM2", "CO&M3", "COM&4"};
+const char* const PortItemNames[] = {"mnuCOM1item", QT_TRANSLATE_NOOP("MainWindow", "mnuCOM2item"),
+                                     "mnuCOM3item", "mnuCOM4item"};
+const char* const PortItemCaptions[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "&COM1"), QT_TRANSLATE_NOOP("MainWindow", "C&OM2"),
+    QT_TRANSLATE_NOOP("MainWindow", "CO&M3"), QT_TRANSLATE_NOOP("MainWindow", "COM&4")};
 static_assert(std::size(PortItemNames) == PortCount && std::size(PortItemCaptions) == PortCount,
               "one menu item per port");
 
@@ -110,16 +113,17 @@ struct ToolButton {
 constexpr QStyle::StandardPixmap NoIcon = QStyle::SP_CustomBase;
 
 const ToolButton ToolButtons[] = {
-    {"New", "New", QStyle::SP_FileIcon, "MDIFileNew"},
-    {"Open", "Open", QStyle::SP_DialogOpenButton, "MDIFielOpen"},
-    {"Save", "Save", QStyle::SP_DialogSaveButton, "MDIFielSave"},
-    {"Read", "Read", QStyle::SP_ArrowDown, "MDIProRead", true},
-    {"Write", "Write", QStyle::SP_ArrowUp, "MDIProWrite"},
-    {"COM1", "COM1", NoIcon, "mnuCOM1item", true},
-    {"COM2", "COM2", NoIcon, "mnuCOM2item"},
-    {"COM3", "COM3", NoIcon, "mnuCOM3item"},
-    {"COM4", "COM4", NoIcon, "mnuCOM4item"},
-    {"HelpTool", "Help", QStyle::SP_DialogHelpButton, nullptr, true},
+    {"New", QT_TRANSLATE_NOOP("MainWindow", "New"), QStyle::SP_FileIcon, "MDIFileNew"},
+    {"Open", QT_TRANSLATE_NOOP("MainWindow", "Open"), QStyle::SP_DialogOpenButton, "MDIFielOpen"},
+    {"Save", QT_TRANSLATE_NOOP("MainWindow", "Save"), QStyle::SP_DialogSaveButton, "MDIFielSave"},
+    {"Read", QT_TRANSLATE_NOOP("MainWindow", "Read"), QStyle::SP_ArrowDown, "MDIProRead", true},
+    {"Write", QT_TRANSLATE_NOOP("MainWindow", "Write"), QStyle::SP_ArrowUp, "MDIProWrite"},
+    {"COM1", QT_TRANSLATE_NOOP("MainWindow", "COM1"), NoIcon, "mnuCOM1item", true},
+    {"COM2", QT_TRANSLATE_NOOP("MainWindow", "COM2"), NoIcon, "mnuCOM2item"},
+    {"COM3", QT_TRANSLATE_NOOP("MainWindow", "COM3"), NoIcon, "mnuCOM3item"},
+    {"COM4", QT_TRANSLATE_NOOP("MainWindow", "COM4"), NoIcon, "mnuCOM4item"},
+    {"HelpTool", QT_TRANSLATE_NOOP("MainWindow", "Help"), QStyle::SP_DialogHelpButton, nullptr,
+     true},
 };
 
 } // namespace
@@ -160,7 +164,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
         statusNote(m_folderNote, "FolderNote")->setText(shared);
     connect(&m_files->autosave(), &Autosave::failed, this, [this](const QString& reason) {
         statusNote(m_autosaveNote, "AutosaveNote")
-            ->setText(QStringLiteral("The plan is not being kept automatically: %1").arg(reason));
+            ->setText(tr("The plan is not being kept automatically: %1").arg(reason));
     });
     connect(&m_files->autosave(), &Autosave::written, this, [this] {
         if (m_autosaveNote)
@@ -230,76 +234,111 @@ void MainWindow::createMenus() {
     };
     const std::vector<Menu> menus = {
         {"MDIFile",
-         "&File",
-         {{"MDIFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N),
-           withPlan([files] { files->newPlan(); })},
-          {"MDIFielOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
-           withPlan([files] { files->open(); })},
-          {"MDIFielSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S),
-           withPlan([files] { files->save(); })},
-          {"MDIFileRecover", "&Recover Unsaved Plan...", {}, withPlan([files] {
-               files->recover();
-           })},
-          {"MDIFileImportCsv", "&Import CSV...", {}, withPlan([csv] { csv->importList(); })},
-          {"MDIFileExportCsv", "&Export CSV...", {}, withPlan([csv] { csv->exportList(); })},
+         QT_TRANSLATE_NOOP("MainWindow", "&File"),
+         {{"MDIFileNew", QT_TRANSLATE_NOOP("MainWindow", "&New"),
+           QKeySequence(Qt::CTRL | Qt::Key_N), withPlan([files] { files->newPlan(); })},
+          {"MDIFielOpen", QT_TRANSLATE_NOOP("MainWindow", "&Open..."),
+           QKeySequence(Qt::CTRL | Qt::Key_O), withPlan([files] { files->open(); })},
+          {"MDIFielSave", QT_TRANSLATE_NOOP("MainWindow", "&Save"),
+           QKeySequence(Qt::CTRL | Qt::Key_S), withPlan([files] { files->save(); })},
+          {"MDIFileRecover",
+           QT_TRANSLATE_NOOP("MainWindow", "&Recover Unsaved Plan..."),
+           {},
+           withPlan([files] { files->recover(); })},
+          {"MDIFileImportCsv",
+           QT_TRANSLATE_NOOP("MainWindow", "&Import CSV..."),
+           {},
+           withPlan([csv] { csv->importList(); })},
+          {"MDIFileExportCsv",
+           QT_TRANSLATE_NOOP("MainWindow", "&Export CSV..."),
+           {},
+           withPlan([csv] { csv->exportList(); })},
           separator("MDIFielDiv1", ItemState::Hidden),
-          {"MDIFielPrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), {}, ItemState::Hidden},
+          {"MDIFielPrint",
+           QT_TRANSLATE_NOOP("MainWindow", "&Print"),
+           QKeySequence(Qt::CTRL | Qt::Key_P),
+           {},
+           ItemState::Hidden},
           separator("MDIFileDiv2"),
-          {"MDIFileExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }}}},
+          {"MDIFileExit", QT_TRANSLATE_NOOP("MainWindow", "E&xit"),
+           QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }}}},
         {"MDIModel",
-         "&Model",
-         {{"MDIModelInf", "&Model Information", {}, [this] { showModel(); }}}},
+         QT_TRANSLATE_NOOP("MainWindow", "&Model"),
+         {{"MDIModelInf",
+           QT_TRANSLATE_NOOP("MainWindow", "&Model Information"),
+           {},
+           [this] { showModel(); }}}},
         {"MDIEdit",
-         "&Edit",
-         {{"MDIEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); }},
-          {"MDIEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-           [this] { redo(); }},
+         QT_TRANSLATE_NOOP("MainWindow", "&Edit"),
+         {{"MDIEditUndo", QT_TRANSLATE_NOOP("MainWindow", "&Undo"),
+           QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); }},
+          {"MDIEditRedo", QT_TRANSLATE_NOOP("MainWindow", "&Redo"),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redo(); }},
           separator("MDIEditDiv0"),
-          {"MDIEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X),
+          {"MDIEditCut", QT_TRANSLATE_NOOP("MainWindow", "Cu&t"),
+           QKeySequence(Qt::CTRL | Qt::Key_X),
            withChannels([clipboard](ChannelWindow& window) { clipboard->cut(window); })},
-          {"MDIEditCopy", "C&opy", QKeySequence(Qt::CTRL | Qt::Key_C),
+          {"MDIEditCopy", QT_TRANSLATE_NOOP("MainWindow", "C&opy"),
+           QKeySequence(Qt::CTRL | Qt::Key_C),
            withChannels([clipboard](ChannelWindow& window) { clipboard->copy(window); })},
-          {"MDIEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+          {"MDIEditPaste", QT_TRANSLATE_NOOP("MainWindow", "&Paste"),
+           QKeySequence(Qt::CTRL | Qt::Key_V),
            withChannels([clipboard](ChannelWindow& window) { clipboard->paste(window); })},
           separator("MDIEditDiv1"),
-          {"MDIEditCH", "&Channel Information", QKeySequence(Qt::Key_F5),
-           [this] { showChannelWindow(); }},
+          {"MDIEditCH", QT_TRANSLATE_NOOP("MainWindow", "&Channel Information"),
+           QKeySequence(Qt::Key_F5), [this] { showChannelWindow(); }},
           separator("MDIFileDiv3"),
-          {"MDIEditOPT", "&Optional Features", QKeySequence(Qt::Key_F6),
-           [this] { showOptionsWindow(); }},
+          {"MDIEditOPT", QT_TRANSLATE_NOOP("MainWindow", "&Optional Features"),
+           QKeySequence(Qt::Key_F6), [this] { showOptionsWindow(); }},
           {"MDIEditKEY",
-           "&Key Assignment",
+           QT_TRANSLATE_NOOP("MainWindow", "&Key Assignment"),
            QKeySequence(Qt::CTRL | Qt::Key_K),
            {},
            ItemState::Hidden},
           separator("MDIFileDiv4", ItemState::Hidden),
-          {"MDIEditMes", "&Embedded Message", {}, {}, ItemState::Hidden}}},
+          {"MDIEditMes",
+           QT_TRANSLATE_NOOP("MainWindow", "&Embedded Message"),
+           {},
+           {},
+           ItemState::Hidden}}},
         {"MDIPro",
-         "&Program",
-         {{"MDIProRead", "&Read Data from Radio", QKeySequence(Qt::CTRL | Qt::Key_R),
-           beforeRadio([radio] { radio->read(); })},
-          {"MDIProWrite", "&Write Data to Radio", QKeySequence(Qt::CTRL | Qt::Key_W),
-           beforeRadio([radio] { radio->write(); })}}},
+         QT_TRANSLATE_NOOP("MainWindow", "&Program"),
+         {{"MDIProRead", QT_TRANSLATE_NOOP("MainWindow", "&Read Data from Radio"),
+           QKeySequence(Qt::CTRL | Qt::Key_R), beforeRadio([radio] { radio->read(); })},
+          {"MDIProWrite", QT_TRANSLATE_NOOP("MainWindow", "&Write Data to Radio"),
+           QKeySequence(Qt::CTRL | Qt::Key_W), beforeRadio([radio] { radio->write(); })}}},
         {"MDITools",
-         "&Tool",
-         {{"MDIToolsInf", "&Radio Information", QKeySequence(Qt::Key_F8), {}, ItemState::Hidden},
+         QT_TRANSLATE_NOOP("MainWindow", "&Tool"),
+         {{"MDIToolsInf",
+           QT_TRANSLATE_NOOP("MainWindow", "&Radio Information"),
+           QKeySequence(Qt::Key_F8),
+           {},
+           ItemState::Hidden},
           separator("MDIFileDiv5", ItemState::Hidden),
-          {"MDIToolsCom", "&Communication Port", {}, {}, ItemState::Shown, ItemKind::PortMenu},
+          {"MDIToolsCom",
+           QT_TRANSLATE_NOOP("MainWindow", "&Communication Port"),
+           {},
+           {},
+           ItemState::Shown,
+           ItemKind::PortMenu},
           separator("MDIFileDiv6", ItemState::Hidden),
           {"MDIProTest",
-           "&Test Mode...",
+           QT_TRANSLATE_NOOP("MainWindow", "&Test Mode..."),
            {},
            [radio] { radio->testMode(); },
            ItemState::Disabled}}},
         {"MDIHelp",
-         "&Help",
-         {{"MDIHelpTop", "Help Topics...", {}, {}},
+         QT_TRANSLATE_NOOP("MainWindow", "&Help"),
+         {{"MDIHelpTop", QT_TRANSLATE_NOOP("MainWindow", "Help Topics..."), {}, {}},
           separator("MDIFileDiv7"),
-          {"MDIHelpAbout", "&About...", {}, [this] { showAbout(); }}}},
+          {"MDIHelpAbout",
+           QT_TRANSLATE_NOOP("MainWindow", "&About..."),
+           {},
+           [this] { showAbout(); }}}},
     };
 
     for (const Menu& menu : menus) {
-        QMenu* m = menuBar()->addMenu(QString::fromLatin1(menu.caption));
+        QMenu* m = menuBar()->addMenu(tr(menu.caption));
         m->setObjectName(QLatin1String(menu.name));
         for (const MenuItem& item : menu.items) {
             QAction* action = nullptr;
@@ -308,11 +347,11 @@ void MainWindow::createMenus() {
                 action = m->addSeparator();
                 break;
             case ItemKind::PortMenu: {
-                QMenu* ports = m->addMenu(QString::fromLatin1(item.caption));
+                QMenu* ports = m->addMenu(tr(item.caption));
                 ports->setObjectName(QLatin1String(item.name));
                 action = ports->menuAction();
                 for (int i = 0; i < PortCount; ++i) {
-                    QAction* port = ports->addAction(QString::fromLatin1(PortItemCaptions[i]));
+                    QAction* port = ports->addAction(tr(PortItemCaptions[i]));
                     port->setObjectName(QLatin1String(PortItemNames[i]));
                     port->setCheckable(true);
                     connect(port, &QAction::triggered, m_radio, [this, i] { selectPort(i + 1); });
@@ -320,14 +359,14 @@ void MainWindow::createMenus() {
                     m_items.insert(port->objectName(), port);
                 }
                 ports->addSeparator()->setObjectName(QStringLiteral("mnuDeviceDiv"));
-                m_deviceItem = ports->addAction(QStringLiteral("Choose &Device..."));
+                m_deviceItem = ports->addAction(tr("Choose &Device..."));
                 m_deviceItem->setObjectName(QStringLiteral("mnuDeviceItem"));
                 connect(m_deviceItem, &QAction::triggered, m_radio, &RadioCommands::chooseDevice);
                 m_items.insert(m_deviceItem->objectName(), m_deviceItem);
                 break;
             }
             case ItemKind::Command:
-                action = m->addAction(QString::fromLatin1(item.caption));
+                action = m->addAction(tr(item.caption));
                 action->setShortcut(item.shortcut);
                 // The shortcuts work in every window of the program; an open cell editor
                 // still gets the keys it uses itself first.
@@ -345,7 +384,7 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::createToolbar() {
-    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar = addToolBar(tr("Toolbar"));
     m_toolbar->setObjectName(QStringLiteral("Tlb1"));
     m_toolbar->setMovable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -354,7 +393,7 @@ void MainWindow::createToolbar() {
             m_toolbar->addSeparator();
         const QString key = QLatin1String(b.key);
         const QIcon icon = b.icon == NoIcon ? QIcon() : style()->standardIcon(b.icon);
-        QAction* button = m_toolbar->addAction(icon, QString::fromLatin1(b.text));
+        QAction* button = m_toolbar->addAction(icon, tr(b.text));
         button->setObjectName(QStringLiteral("Tlb1_") + key);
         button->setData(key);
         if (!b.menuItem)
@@ -455,7 +494,7 @@ void MainWindow::backUpRead() {
         return;
     }
     statusNote(m_backupNote, "BackupNote")
-        ->setText(QStringLiteral("The read was not backed up to %1: %2").arg(path, error));
+        ->setText(tr("The read was not backed up to %1: %2").arg(path, error));
 }
 
 void MainWindow::followHistory() {
@@ -464,7 +503,7 @@ void MainWindow::followHistory() {
     QAction* redoItem = m_items.value(QStringLiteral("MDIEditRedo"));
     redoItem->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    m_modifiedNote = new QLabel(QStringLiteral("Modified"), statusBar());
+    m_modifiedNote = new QLabel(tr("Modified"), statusBar());
     m_modifiedNote->setObjectName(QStringLiteral("ModifiedNote"));
     statusBar()->addPermanentWidget(m_modifiedNote);
     const auto show = [this, undoItem, redoItem] {
@@ -472,9 +511,9 @@ void MainWindow::followHistory() {
         const auto text = [](const QString& verb, const QString& step) {
             return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
         };
-        undoItem->setText(text(QStringLiteral("&Undo"), plan.undoText()));
+        undoItem->setText(text(tr("&Undo"), plan.undoText()));
         undoItem->setEnabled(plan.canUndo());
-        redoItem->setText(text(QStringLiteral("&Redo"), plan.redoText()));
+        redoItem->setText(text(tr("&Redo"), plan.redoText()));
         redoItem->setEnabled(plan.canRedo());
         m_modifiedNote->setVisible(plan.isModified());
     };
@@ -574,7 +613,7 @@ void MainWindow::showLastSession() {
     if (!m_unsavedOpen) {
         m_unsavedOpen = new QToolButton(statusBar());
         m_unsavedOpen->setObjectName(QStringLiteral("UnsavedOpen"));
-        m_unsavedOpen->setText(QStringLiteral("Open"));
+        m_unsavedOpen->setText(tr("Open"));
         m_unsavedOpen->setAutoRaise(true);
         statusBar()->addPermanentWidget(m_unsavedOpen);
         connect(m_unsavedOpen, &QToolButton::clicked, this, [this] {

@@ -1,5 +1,6 @@
 #include "app/Pictures.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,13 +47,13 @@ QPixmap splash() {
     title.setBold(true);
     p.setFont(title);
     p.drawText(QRect(150, 50, 260, 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("QELTA70"));
+               QCoreApplication::translate("Pictures", "QELTA70"));
     QFont sub = p.font();
     sub.setPointSize(11);
     sub.setBold(false);
     p.setFont(sub);
     p.drawText(QRect(150, 110, 260, 60), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Radio Programming Software"));
+               QCoreApplication::translate("Pictures", "Radio Programming Software"));
     return pixmap;
 }
 

@@ -1,10 +1,22 @@
 #include "codeplug/ChannelTable.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
-const QString ChannelTable::FormatString = QStringLiteral(
-    "^No.|^ RX Frequency |^ QT/DQT Dec |^ TX Frequency |^ QT/DQT Enc |^ TX Power |^   W/N  |^  "
-    "Option  ");
+namespace {
+// The column headers; the blanks are part of the texts that size the columns.
+const char* const Headers[ChannelTable::Cols] = {
+    QT_TRANSLATE_NOOP("ChannelTable", "No."),
+    QT_TRANSLATE_NOOP("ChannelTable", " RX Frequency "),
+    QT_TRANSLATE_NOOP("ChannelTable", " QT/DQT Dec "),
+    QT_TRANSLATE_NOOP("ChannelTable", " TX Frequency "),
+    QT_TRANSLATE_NOOP("ChannelTable", " QT/DQT Enc "),
+    QT_TRANSLATE_NOOP("ChannelTable", " TX Power "),
+    QT_TRANSLATE_NOOP("ChannelTable", "   W/N  "),
+    QT_TRANSLATE_NOOP("ChannelTable", "  Option  "),
+};
+} // namespace
 
 namespace {
 // "01".."80", made once: every save and every file read asks for them.
@@ -20,11 +32,9 @@ const QString& ownNumber(int row) {
 } // namespace
 
 QStringList ChannelTable::headerTexts() {
-    QStringList texts = FormatString.split(QLatin1Char('|'));
-    for (QString& text : texts) {
-        if (text.startsWith(QLatin1Char('^')))
-            text.remove(0, 1);
-    }
+    QStringList texts;
+    for (const char* header : Headers)
+        texts << QCoreApplication::translate("ChannelTable", header);
     return texts;
 }
 

@@ -59,10 +59,7 @@ public:
     static constexpr int FirstDataColumn = ColRxFrequency;
     static constexpr int LastDataColumn = ColOption;
 
-    // The header format: fields separated by "|", a leading "^" centres the column, and the
-    // blanks are part of the texts that size the columns.
-    static const QString FormatString;
-    // The eight header texts without the centring marks.
+    // The eight column headers in the language of the program; their blanks size the columns.
     static QStringList headerTexts();
 
     static bool isChannelRow(int row) { return row >= 1 && row <= ChannelCount; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "codeplug/OptionalFeatures.h"
 
 #include <QString>
@@ -18,13 +20,19 @@ QString deleteChannel(int row);
 // "Change Squelch Level"
 QString changeFeature(Feature feature);
 
-inline const QString BandChange = QStringLiteral("Clear Channels for the Band");
-inline const QString New = QStringLiteral("New");
-inline const QString Open = QStringLiteral("Open File");
-inline const QString OpenUnsaved = QStringLiteral("Open Unsaved Plan");
-inline const QString ImportCsv = QStringLiteral("Import CSV");
-inline const QString ReadFromRadio = QStringLiteral("Read from Radio");
-inline const QString Paste = QStringLiteral("Paste");
-inline const QString Cut = QStringLiteral("Cut");
+inline QString bandChange() {
+    return QCoreApplication::translate("PlanSteps", "Clear Channels for the Band");
+}
+inline QString newPlan() { return QCoreApplication::translate("PlanSteps", "New"); }
+inline QString open() { return QCoreApplication::translate("PlanSteps", "Open File"); }
+inline QString openUnsaved() {
+    return QCoreApplication::translate("PlanSteps", "Open Unsaved Plan");
+}
+inline QString importCsv() { return QCoreApplication::translate("PlanSteps", "Import CSV"); }
+inline QString readFromRadio() {
+    return QCoreApplication::translate("PlanSteps", "Read from Radio");
+}
+inline QString paste() { return QCoreApplication::translate("PlanSteps", "Paste"); }
+inline QString cut() { return QCoreApplication::translate("PlanSteps", "Cut"); }
 
 } // namespace PlanSteps

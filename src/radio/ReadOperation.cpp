@@ -86,7 +86,7 @@ BandTaken takeBand(Session& session, const QString& bandText) {
 }
 
 void takePlan(Session& session, const Plan& plan) {
-    session.history().record(PlanSteps::ReadFromRadio, [&] {
+    session.history().record(PlanSteps::readFromRadio(), [&] {
         session.codeplug().setChannels(plan.channels);
         session.codeplug().setFeatures(plan.features);
     });

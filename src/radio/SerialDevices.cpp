@@ -3,6 +3,7 @@
 #include "base/SettingsFile.h"
 #include "base/StartupSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,9 +116,10 @@ bool devicePresent(const QString& path) {
 }
 
 QString portDeviceNote(int port, const QString& devicePath, const QList<SerialDevice>& devices) {
-    const QString head = QStringLiteral("COM%1: %2").arg(port).arg(devicePath);
+    const QString head =
+        QCoreApplication::translate("SerialDevices", "COM%1: %2").arg(port).arg(devicePath);
     if (!devicePresent(devicePath))
-        return head + QStringLiteral(" \u2014 not connected");
+        return QCoreApplication::translate("SerialDevices", "%1 — not connected").arg(head);
     for (const SerialDevice& device : devices) {
         if (device.isNamedBy(devicePath) && !device.description.isEmpty())
             return head + QStringLiteral(" (%1)").arg(device.description);

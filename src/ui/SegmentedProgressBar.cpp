@@ -3,6 +3,7 @@
 #include "ui/Prompts.h"
 #include "ui/SkinPictures.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -17,8 +18,9 @@ constexpr int GroupStep = 5;
 constexpr int GroupBlocks = 3;
 
 void refuse(QWidget* parent, const char* text) {
-    showMessage(parent, {QMessageBox::Critical, QStringLiteral("Error"), QString::fromLatin1(text),
-                         QMessageBox::Ok, QMessageBox::Ok});
+    showMessage(parent, {QMessageBox::Critical,
+                         QCoreApplication::translate("SegmentedProgressBar", "Error"),
+                         QString::fromLatin1(text), QMessageBox::Ok, QMessageBox::Ok});
 }
 
 // The nine parts of the frame: destination (from the surface's width W and height H) and

@@ -2,6 +2,8 @@
 #include "FrameFixture.h"
 #include "PlanText.h"
 #include "TempXdgFolder.h"
+#include "base/SettingsFile.h"
+#include "base/WriteTarget.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
 #include "datafile/Autosave.h"
@@ -10,8 +12,6 @@
 #include "datafile/UnsavedPlan.h"
 #include "datafile/gui/DataFileMessages.h"
 #include "datafile/gui/FileCommands.h"
-#include "base/SettingsFile.h"
-#include "base/WriteTarget.h"
 #include "ui/ElidedLabel.h"
 
 #include <QDir>
@@ -277,7 +277,7 @@ TEST_F(UnsavedWorkTest, TheRecoveryFileOfACopyThatDiedIsOfferedAtStart) {
             continue;
         // The recovered plan is in this copy's own recovery file before the old one went.
         EXPECT_TRUE(bytesOf(frame->fileCommands().autosave().path()) == savedBytes());
-        EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo " + PlanSteps::OpenUnsaved);
+        EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo " + PlanSteps::openUnsaved());
         action("MDIEditUndo")->trigger();
         EXPECT_EQ(cellText(plan(), 20, ColRxFrequency), "450.00000");
         EXPECT_EQ(cellText(plan(), 2, ColRxFrequency), "");
@@ -315,7 +315,7 @@ TEST_F(UnsavedWorkTest, RecoverListsKeptAndRecoveredPlansNewestFirst) {
     });
     EXPECT_EQ(cellText(plan(), 3, ColRxFrequency), "443.12500");
     EXPECT_TRUE(modifiedShown());
-    EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo " + PlanSteps::OpenUnsaved);
+    EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo " + PlanSteps::openUnsaved());
     action("MDIEditUndo")->trigger();
     EXPECT_EQ(cellText(plan(), 3, ColRxFrequency), "");
     EXPECT_FALSE(modifiedShown());
@@ -353,7 +353,7 @@ TEST_F(UnsavedWorkTest, TheNoteOnAKeptPlanOpensItAndThenLeaves) {
             button->click();
             EXPECT_TRUE(savedBytes() == kept);
             EXPECT_TRUE(modifiedShown());
-            EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo " + PlanSteps::OpenUnsaved);
+            EXPECT_EQ(action("MDIEditUndo")->text(), "&Undo " + PlanSteps::openUnsaved());
         } else {
             timer->stop();
             ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));

@@ -63,7 +63,7 @@ protected:
 ChannelWindow::ChannelWindow(Session& session, const ProgramClosing& closing, QWidget* parent)
     : ChildWindow(parent), m_session(session), m_closing(closing), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmCHEdit"));
-    setWindowTitle(QStringLiteral("Channel Information"));
+    setWindowTitle(tr("Channel Information"));
 
     m_model = new ChannelTableModel(m_codeplug, m_session.history(), this);
     m_grid = new ChannelGrid(this);
@@ -114,9 +114,9 @@ ChannelWindow::ChannelWindow(Session& session, const ProgramClosing& closing, QW
         button->setFocusPolicy(Qt::TabFocus);
         return button;
     };
-    m_up = makeButton("Cmd1UP", QStringLiteral("CH &Up"));
-    m_down = makeButton("Cmd1Down", QStringLiteral("CH &Dn"));
-    m_delete = makeButton("Cmd1Canel", QStringLiteral("CH &Del"));
+    m_up = makeButton("Cmd1UP", tr("CH &Up"));
+    m_down = makeButton("Cmd1Down", tr("CH &Dn"));
+    m_delete = makeButton("Cmd1Canel", tr("CH &Del"));
     connect(m_up, &QPushButton::clicked, this, &ChannelWindow::onChannelUp);
     connect(m_down, &QPushButton::clicked, this, &ChannelWindow::onChannelDown);
     connect(m_delete, &QPushButton::clicked, this, &ChannelWindow::onChannelDelete);

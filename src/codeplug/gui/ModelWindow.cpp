@@ -1,11 +1,11 @@
 #include "codeplug/gui/ModelWindow.h"
 
+#include "base/StartupSettings.h"
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "codeplug/gui/CodeplugMessages.h"
-#include "base/StartupSettings.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -15,18 +15,18 @@
 
 ModelWindow::ModelWindow(Session& session, QWidget* parent) : QDialog(parent), m_session(session) {
     setObjectName(QStringLiteral("FrmModel"));
-    setWindowTitle(QStringLiteral("Model Information"));
+    setWindowTitle(tr("Model Information"));
 
-    auto* label = new QLabel(QStringLiteral("Frequency"), this);
+    auto* label = new QLabel(tr("Frequency"), this);
     label->setObjectName(QStringLiteral("LblFreq"));
     m_bands = new QComboBox(this);
     m_bands->setObjectName(QStringLiteral("CboBand"));
     m_bands->setMinimumContentsLength(14);
     label->setBuddy(m_bands);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto* ok = new QPushButton(tr("&OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* cancel = new QPushButton(tr("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Command2"));
     connect(ok, &QPushButton::clicked, this, &ModelWindow::onAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -55,7 +55,7 @@ void ModelWindow::onAccept() {
         // that clearing the channels cannot be followed by a stale commit.
         m_session.codeplug().settle();
         if (showMessage(this, CodeplugMessages::frequencyDataCleared()) == QMessageBox::Yes)
-            m_session.history().record(PlanSteps::BandChange,
+            m_session.history().record(PlanSteps::bandChange(),
                                        [this] { m_session.codeplug().clearChannels(); });
         // The caption shows the stored selection; when settings cannot be stored (the status
         // bar says so), the chosen band holds for this run.

@@ -6,6 +6,7 @@
 #include "ui/ProgramClosing.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ constexpr Placement Placements[] = {
 OptionsWindow::OptionsWindow(Session& session, const ProgramClosing& closing, QWidget* parent)
     : ChildWindow(parent), m_session(session), m_closing(closing), m_codeplug(session.codeplug()) {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(QStringLiteral("Optional Features"));
+    setWindowTitle(tr("Optional Features"));
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -37,7 +38,8 @@ OptionsWindow::OptionsWindow(Session& session, const ProgramClosing& closing, QW
     grid->setHorizontalSpacing(12);
     for (const Placement& place : Placements) {
         const FeatureList& def = featureList(place.feature);
-        auto* label = new QLabel(def.label, frame);
+        auto* label =
+            new QLabel(QCoreApplication::translate("OptionalFeatures", def.label.toUtf8()), frame);
         auto* combo = new QComboBox(frame);
         combo->setObjectName(def.controlName);
         combo->addItems(def.items);
@@ -54,7 +56,7 @@ OptionsWindow::OptionsWindow(Session& session, const ProgramClosing& closing, QW
     }
     grid->setColumnMinimumWidth(2, 24);
 
-    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    auto* close = new QPushButton(tr("&Close"), this);
     close->setObjectName(QStringLiteral("CmdOK"));
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
 

@@ -52,7 +52,7 @@ void ClipboardCommands::cut(ChannelWindow& window) {
     if (!copyRows(window, &rows))
         return;
     Codeplug& plan = m_session.codeplug();
-    m_session.history().record(PlanSteps::Cut, [&] {
+    m_session.history().record(PlanSteps::cut(), [&] {
         for (int row : rows)
             plan.clearChannel(row);
     });
@@ -80,7 +80,7 @@ void ClipboardCommands::paste(ChannelWindow& window) {
         return;
     }
     Codeplug& plan = m_session.codeplug();
-    m_session.history().record(PlanSteps::Paste, [&] {
+    m_session.history().record(PlanSteps::paste(), [&] {
         for (const auto& [row, cells] : pasted.placed)
             plan.setChannel(row, cells);
     });

@@ -1,11 +1,11 @@
 #include "datafile/gui/CsvCommands.h"
 
+#include "base/SafeFile.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/gui/DataFileMessages.h"
-#include "base/SafeFile.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -15,9 +15,9 @@ namespace {
 FileRequest csvFileRequest(FileRequest::Mode mode, const QString& initialPath) {
     FileRequest request;
     request.mode = mode;
-    request.caption = mode == FileRequest::Mode::Open ? QStringLiteral("Import CSV")
-                                                      : QStringLiteral("Export CSV");
-    request.filter = DataFileMessages::CsvFilter;
+    request.caption = mode == FileRequest::Mode::Open ? CsvCommands::tr("Import CSV")
+                                                      : CsvCommands::tr("Export CSV");
+    request.filter = DataFileMessages::CsvFilter();
     request.initialPath = initialPath;
     request.defaultSuffix = QStringLiteral("csv");
     return request;
@@ -61,7 +61,7 @@ void CsvCommands::importList() {
     }
     if (showMessage(m_window, DataFileMessages::channelsReplaced()) != QMessageBox::Ok)
         return;
-    m_session.history().record(PlanSteps::ImportCsv,
+    m_session.history().record(PlanSteps::importCsv(),
                                [&] { m_session.codeplug().setChannels(imported.channels); });
     QList<ChannelCsv::Skipped> notes = imported.assumedOffset;
     for (int row : ChannelCsv::outsideBand(imported.channels, m_session.bandText()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "datafile/ChannelCsv.h"
 #include "ui/Prompts.h"
 
@@ -12,47 +14,54 @@
 namespace DataFileMessages {
 
 inline MessageRequest allDataCleared() {
-    return {QMessageBox::Warning, QStringLiteral("Warning"),
-            QStringLiteral("All data will be cleared."), QMessageBox::Ok | QMessageBox::Cancel,
-            QMessageBox::Cancel};
+    return {QMessageBox::Warning, QCoreApplication::translate("DataFileMessages", "Warning"),
+            QCoreApplication::translate("DataFileMessages", "All data will be cleared."),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
 }
 
 inline MessageRequest channelsReplaced() {
-    return {QMessageBox::Warning, QStringLiteral("Warning"),
-            QStringLiteral("All channels will be replaced by the file's channels."),
+    return {QMessageBox::Warning, QCoreApplication::translate("DataFileMessages", "Warning"),
+            QCoreApplication::translate("DataFileMessages",
+                                        "All channels will be replaced by the file's channels."),
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
 }
 
 inline MessageRequest fileError(const QString& path, const QString& what) {
-    return {QMessageBox::Warning, QStringLiteral("Error"), path + QStringLiteral("，") + what,
-            QMessageBox::Ok, QMessageBox::Ok};
+    return {QMessageBox::Warning, QCoreApplication::translate("DataFileMessages", "Error"),
+            path + QStringLiteral("，") + what, QMessageBox::Ok, QMessageBox::Ok};
 }
 
 inline MessageRequest incorrectFileType(const QString& path) {
-    return fileError(path, QStringLiteral("Incorrect file type"));
+    return fileError(path, QCoreApplication::translate("DataFileMessages", "Incorrect file type"));
 }
 
 inline MessageRequest cannotOpenFile(const QString& path) {
-    return fileError(path, QStringLiteral("Cannot open file"));
+    return fileError(path, QCoreApplication::translate("DataFileMessages", "Cannot open file"));
 }
 
 inline MessageRequest cannotSaveFile(const QString& path, const QString& reason) {
-    return fileError(path, QStringLiteral("Cannot save file: ") + reason);
+    return fileError(path, QCoreApplication::translate("DataFileMessages", "Cannot save file: ") +
+                               reason);
 }
 
-inline const QString CsvFilter = QStringLiteral("CSV File(*.csv)");
+inline QString CsvFilter() {
+    return QCoreApplication::translate("DataFileMessages", "CSV File(*.csv)");
+}
 
 inline MessageRequest notAChannelList(const QString& path, const QString& reason) {
-    return fileError(path, QStringLiteral("Not a channel list: ") + reason);
+    return fileError(path, QCoreApplication::translate("DataFileMessages", "Not a channel list: ") +
+                               reason);
 }
 
 // A CSV file that gives no channel, or a plan that gives no line: nothing changes.
 inline MessageRequest nothingImported(const QString& path) {
-    return fileError(path, QStringLiteral("Nothing imported: ") + ChannelCsv::NothingToImport);
+    return fileError(path, QCoreApplication::translate("DataFileMessages", "Nothing imported: ") +
+                               ChannelCsv::NothingToImport);
 }
 
 inline MessageRequest nothingExported(const QString& path) {
-    return fileError(path, QStringLiteral("Nothing exported: ") + ChannelCsv::NothingToExport);
+    return fileError(path, QCoreApplication::translate("DataFileMessages", "Nothing exported: ") +
+                               ChannelCsv::NothingToExport);
 }
 
 // What a CSV import or export did, in one summary line ("12 channels imported; 500 lines left
@@ -78,7 +87,7 @@ inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>
     const auto listOf = [](const QList<ChannelCsv::Skipped>& items) {
         QStringList lines;
         for (const ChannelCsv::Skipped& s : items)
-            lines << QStringLiteral("Location %1: %2")
+            lines << QCoreApplication::translate("DataFileMessages", "Location %1: %2")
                          .arg(ChannelCsv::shownText(s.location), s.reason);
         return lines;
     };
@@ -87,17 +96,21 @@ inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>
         QStringList lines = listOf(listed);
         if (more > 0)
             lines << ChannelCsv::moreLeftOut(more);
-        parts << (import ? QStringLiteral("These lines were not imported:\n")
-                         : QStringLiteral("These channels were not exported:\n")) +
+        parts << (import ? QCoreApplication::translate("DataFileMessages",
+                                                       "These lines were not imported:\n")
+                         : QCoreApplication::translate("DataFileMessages",
+                                                       "These channels were not exported:\n")) +
                      lines.join(QLatin1Char('\n'));
     }
     if (!notes.isEmpty())
-        parts << QStringLiteral("These channels were imported with a note:\n") +
+        parts << QCoreApplication::translate("DataFileMessages",
+                                             "These channels were imported with a note:\n") +
                      listOf(notes).join(QLatin1Char('\n'));
     MessageRequest request{QMessageBox::Information,
-                           import ? QStringLiteral("Import CSV") : QStringLiteral("Export CSV"),
+                           import ? QCoreApplication::translate("DataFileMessages", "Import CSV")
+                                  : QCoreApplication::translate("DataFileMessages", "Export CSV"),
                            summary.join(QStringLiteral("; ")), QMessageBox::Ok, QMessageBox::Ok};
-    request.detailedText = parts.join(QStringLiteral("\n\n"));
+    request.detailedText = parts.join(QCoreApplication::translate("DataFileMessages", "\n\n"));
     return request;
 }
 
@@ -106,17 +119,19 @@ inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>
 inline MessageRequest pasteReport(int placed, const QList<ChannelCsv::Skipped>& listed, int more,
                                   int notFitting, const QList<ChannelCsv::Skipped>& notes) {
     MessageRequest request = csvLinesLeftOut(placed, listed, more, true, notes);
-    request.caption = QStringLiteral("Paste");
-    request.text.replace(QStringLiteral("imported"), QStringLiteral("pasted"));
+    request.caption = QCoreApplication::translate("DataFileMessages", "Paste");
+    request.text.replace(QCoreApplication::translate("DataFileMessages", "imported"),
+                         QCoreApplication::translate("DataFileMessages", "pasted"));
     if (notFitting > 0)
-        request.text += QStringLiteral("; %1 did not fit below channel %2")
-                            .arg(QLocale(QLocale::English).toString(notFitting))
-                            .arg(ChannelTable::ChannelCount);
+        request.text +=
+            QCoreApplication::translate("DataFileMessages", "; %1 did not fit below channel %2")
+                .arg(QLocale(QLocale::English).toString(notFitting))
+                .arg(ChannelTable::ChannelCount);
     return request;
 }
 
 inline MessageRequest pasteTooLarge() {
-    return {QMessageBox::Warning, QStringLiteral("Paste"),
+    return {QMessageBox::Warning, QCoreApplication::translate("DataFileMessages", "Paste"),
             QStringLiteral("The clipboard holds more text than any channel list: nothing was "
                            "pasted."),
             QMessageBox::Ok, QMessageBox::Ok};
@@ -124,41 +139,46 @@ inline MessageRequest pasteTooLarge() {
 
 // When a kept or recovered plan was written, as the messages and the recover list show it.
 inline QString planTime(const QDateTime& when) {
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return when.toString(QCoreApplication::translate("DataFileMessages", "yyyy-MM-dd HH:mm"));
 }
 
 // Exit could not keep the modified plan: the one question Exit asks, since the other choice
 // is losing the work.
 inline MessageRequest planNotKept(const QString& path, const QString& reason) {
     MessageRequest request{
-        QMessageBox::Warning, QStringLiteral("Exit"),
-        QStringLiteral("The modified plan could not be kept in %1: %2").arg(path, reason),
+        QMessageBox::Warning, QCoreApplication::translate("DataFileMessages", "Exit"),
+        QCoreApplication::translate("DataFileMessages",
+                                    "The modified plan could not be kept in %1: %2")
+            .arg(path, reason),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel};
     request.informativeText = QStringLiteral(
         "Save it somewhere else with Save As, quit without it with Quit Anyway, or go on "
         "working with Cancel.");
-    request.buttonTexts = {{QMessageBox::Save, QStringLiteral("Save As...")},
-                           {QMessageBox::Discard, QStringLiteral("Quit Anyway")}};
+    request.buttonTexts = {
+        {QMessageBox::Save, QCoreApplication::translate("DataFileMessages", "Save As...")},
+        {QMessageBox::Discard, QCoreApplication::translate("DataFileMessages", "Quit Anyway")}};
     return request;
 }
 
 // The recovery file of a copy that ended without closing, offered at start-up.
 inline MessageRequest recoveredPlanFound(const QDateTime& when, int channels) {
-    MessageRequest request{QMessageBox::Question, QStringLiteral("Recovered Plan"),
-                           QStringLiteral("A plan from a session that ended unexpectedly was "
-                                          "recovered (%1, %2 channels). Open it?")
-                               .arg(planTime(when))
-                               .arg(channels),
-                           QMessageBox::Open | QMessageBox::Ignore | QMessageBox::Discard,
-                           QMessageBox::Open};
-    request.buttonTexts = {{QMessageBox::Ignore, QStringLiteral("Later")}};
+    MessageRequest request{
+        QMessageBox::Question, QCoreApplication::translate("DataFileMessages", "Recovered Plan"),
+        QStringLiteral("A plan from a session that ended unexpectedly was "
+                       "recovered (%1, %2 channels). Open it?")
+            .arg(planTime(when))
+            .arg(channels),
+        QMessageBox::Open | QMessageBox::Ignore | QMessageBox::Discard, QMessageBox::Open};
+    request.buttonTexts = {
+        {QMessageBox::Ignore, QCoreApplication::translate("DataFileMessages", "Later")}};
     return request;
 }
 
 inline MessageRequest noUnsavedPlans() {
-    return {QMessageBox::Information, QStringLiteral("Recover Unsaved Plan"),
-            QStringLiteral("There is no kept or recovered plan."), QMessageBox::Ok,
-            QMessageBox::Ok};
+    return {QMessageBox::Information,
+            QCoreApplication::translate("DataFileMessages", "Recover Unsaved Plan"),
+            QCoreApplication::translate("DataFileMessages", "There is no kept or recovered plan."),
+            QMessageBox::Ok, QMessageBox::Ok};
 }
 
 } // namespace DataFileMessages

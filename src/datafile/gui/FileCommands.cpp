@@ -21,7 +21,7 @@ FileCommands::FileCommands(QWidget* window, Session& session, const ProgramClosi
 void FileCommands::newPlan() {
     if (showMessage(m_window, DataFileMessages::allDataCleared()) != QMessageBox::Ok)
         return;
-    m_session.history().record(PlanSteps::New, [this] {
+    m_session.history().record(PlanSteps::newPlan(), [this] {
         m_session.codeplug().clearChannels();
         m_session.codeplug().resetFeatures();
     });
@@ -32,7 +32,7 @@ FileRequest dataFileRequest(FileRequest::Mode mode) {
     FileRequest request;
     request.mode = mode;
     request.caption =
-        mode == FileRequest::Mode::Open ? QStringLiteral("Open") : QStringLiteral("Save");
+        mode == FileRequest::Mode::Open ? FileCommands::tr("Open") : FileCommands::tr("Save");
     request.filter = DataFile::DialogFilter;
     return request;
 }
@@ -53,7 +53,7 @@ bool FileCommands::openFile(const QString& path, OpenAs as) {
     QString error;
     DataFile::ReadStatus status = DataFile::ReadStatus::Ok;
     bool read = false;
-    const QString& step = as == OpenAs::DataFile ? PlanSteps::Open : PlanSteps::OpenUnsaved;
+    const QString& step = as == OpenAs::DataFile ? PlanSteps::open() : PlanSteps::openUnsaved();
     m_session.history().record(step, [&] {
         read = readPlanFile(path, m_session.settings(), m_session.codeplug(), &opened, &error,
                             &status);
@@ -123,7 +123,7 @@ bool FileCommands::save() {
     request.defaultSuffix = DataFile::Extension;
     const QString folder = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).path();
     request.initialPath =
-        folder.isEmpty() ? QStringLiteral("Untitled") : folder + QStringLiteral("/Untitled");
+        folder.isEmpty() ? tr("Untitled") : folder + QLatin1Char('/') + tr("Untitled");
     const QString chosen = askFileName(m_window, request);
     if (chosen.isEmpty())
         return false;

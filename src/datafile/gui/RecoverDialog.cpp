@@ -12,11 +12,10 @@
 RecoverDialog::RecoverDialog(const QList<UnsavedPlan::FoundPlan>& plans, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("dlgRecover"));
-    setWindowTitle(QStringLiteral("Recover Unsaved Plan"));
+    setWindowTitle(tr("Recover Unsaved Plan"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* caption =
-        new QLabel(QStringLiteral("&Plans kept at exit or recovered, newest first:"), this);
+    auto* caption = new QLabel(tr("&Plans kept at exit or recovered, newest first:"), this);
     caption->setObjectName(QStringLiteral("LblPlans"));
     layout->addWidget(caption);
 
@@ -26,8 +25,7 @@ RecoverDialog::RecoverDialog(const QList<UnsavedPlan::FoundPlan>& plans, QWidget
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
     m_list->setColumnCount(ColumnCount);
-    m_list->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Channels"),
-                             QStringLiteral("Band"), QStringLiteral("Kept")});
+    m_list->setHeaderLabels({tr("Time"), tr("Channels"), tr("Band"), tr("Kept")});
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     caption->setBuddy(m_list);
     for (const UnsavedPlan::FoundPlan& plan : plans) {
@@ -37,8 +35,8 @@ RecoverDialog::RecoverDialog(const QList<UnsavedPlan::FoundPlan>& plans, QWidget
         item->setTextAlignment(ColChannels, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(ColBand, plan.bandText);
         item->setText(ColKind, plan.kind == UnsavedPlan::FoundPlan::Kind::Kept
-                                   ? QStringLiteral("at exit")
-                                   : QStringLiteral("after an unexpected end"));
+                                   ? tr("at exit")
+                                   : tr("after an unexpected end"));
         item->setData(ColTime, Qt::UserRole, plan.path);
         for (int column = 0; column < ColumnCount; ++column)
             item->setToolTip(column, plan.path);
@@ -46,7 +44,7 @@ RecoverDialog::RecoverDialog(const QList<UnsavedPlan::FoundPlan>& plans, QWidget
     layout->addWidget(m_list);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_open = buttons->addButton(QStringLiteral("&Open"), QDialogButtonBox::AcceptRole);
+    m_open = buttons->addButton(tr("&Open"), QDialogButtonBox::AcceptRole);
     m_open->setObjectName(QStringLiteral("CmdOpen"));
     m_open->setDefault(true);
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);

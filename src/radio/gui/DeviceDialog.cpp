@@ -14,7 +14,7 @@
 namespace {
 
 QString accessText(const SerialDevice& device) {
-    return device.accessible ? QStringLiteral("yes") : QStringLiteral("no access");
+    return device.accessible ? DeviceDialog::tr("yes") : DeviceDialog::tr("no access");
 }
 
 } // namespace
@@ -23,11 +23,11 @@ DeviceDialog::DeviceDialog(int port, const QString& currentPath, SerialDeviceSou
                            QWidget* parent)
     : QDialog(parent), m_source(std::move(devices)) {
     setObjectName(QStringLiteral("dlgDevice"));
-    setWindowTitle(QStringLiteral("Choose Device for COM%1").arg(port));
+    setWindowTitle(tr("Choose Device for COM%1").arg(port));
     auto* layout = new QVBoxLayout(this);
 
-    auto* caption = new QLabel(
-        QStringLiteral("&Serial devices (COM%1 now: %2):").arg(port).arg(currentPath), this);
+    auto* caption =
+        new QLabel(tr("&Serial devices (COM%1 now: %2):").arg(port).arg(currentPath), this);
     caption->setObjectName(QStringLiteral("LblPort"));
     layout->addWidget(caption);
 
@@ -37,23 +37,22 @@ DeviceDialog::DeviceDialog(int port, const QString& currentPath, SerialDeviceSou
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
     m_list->setColumnCount(ColumnCount);
-    m_list->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Kernel name"),
-                             QStringLiteral("Description"), QStringLiteral("Maker"),
-                             QStringLiteral("USB id"), QStringLiteral("Access")});
+    m_list->setHeaderLabels({tr("Device"), tr("Kernel name"), tr("Description"), tr("Maker"),
+                             tr("USB id"), tr("Access")});
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
     caption->setBuddy(m_list);
     layout->addWidget(m_list);
 
-    m_empty = new QLabel(QStringLiteral("No serial devices found. Plug in the programming "
-                                        "cable; the list follows."),
+    m_empty = new QLabel(tr("No serial devices found. Plug in the programming "
+                            "cable; the list follows."),
                          this);
     m_empty->setObjectName(QStringLiteral("LblNone"));
     layout->addWidget(m_empty);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_choose = buttons->addButton(QStringLiteral("&Choose"), QDialogButtonBox::AcceptRole);
+    m_choose = buttons->addButton(tr("&Choose"), QDialogButtonBox::AcceptRole);
     m_choose->setObjectName(QStringLiteral("CmdChoose"));
     m_choose->setDefault(true);
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);

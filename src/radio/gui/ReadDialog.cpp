@@ -29,12 +29,10 @@ QString notTakenNote(const QList<Feature>& notTaken) {
 ReadDialog::ReadDialog(Session& session, QWidget* parent)
     : RadioDialog(session.settings(), &ReadMessages::cannotOpenPort, parent), m_session(session) {
     setObjectName(QStringLiteral("dlgREAD"));
-    setWindowTitle(QStringLiteral("Read Data from Radio"));
+    setWindowTitle(tr("Read Data from Radio"));
 
     auto* info = new QLabel(
-        QStringLiteral(
-            "Connect the radio to the programming cable, switch it on, then press Read."),
-        this);
+        tr("Connect the radio to the programming cable, switch it on, then press Read."), this);
     info->setObjectName(QStringLiteral("LblInfo"));
     info->setWordWrap(true);
     m_bar = new SegmentedProgressBar(this);
@@ -44,7 +42,7 @@ ReadDialog::ReadDialog(Session& session, QWidget* parent)
     m_note->setObjectName(QStringLiteral("LblNotTaken"));
     m_note->setWordWrap(true);
     m_note->hide();
-    m_start = new QPushButton(QStringLiteral("&Read"), this);
+    m_start = new QPushButton(tr("&Read"), this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setDefault(true);
     connect(m_start, &QPushButton::clicked, this, &ReadDialog::onRead);

@@ -29,12 +29,12 @@ constexpr int AreaWidth = 6240, AreaHeight = 4080;
 TestModeDialog::TestModeDialog(SettingsFile& settings, QWidget* parent)
     : RadioDialog(settings, &WriteMessages::cannotOpenPort, parent) {
     setObjectName(QStringLiteral("dlgtest1"));
-    setWindowTitle(QStringLiteral("调整参数"));
+    setWindowTitle(tr("调整参数"));
 
-    m_readOut = new QPushButton(QStringLiteral("读出"), this);
+    m_readOut = new QPushButton(tr("读出"), this);
     m_readOut->setObjectName(QStringLiteral("Command1"));
     connect(m_readOut, &QPushButton::clicked, this, &TestModeDialog::onReadOut);
-    m_start = new QPushButton(QStringLiteral("写入(&W)"), this);
+    m_start = new QPushButton(tr("写入(&W)"), this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setEnabled(false);
     connect(m_start, &QPushButton::clicked, this, &TestModeDialog::onWrite);

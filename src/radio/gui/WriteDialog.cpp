@@ -1,13 +1,13 @@
 #include "radio/gui/WriteDialog.h"
 
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
 #include "codeplug/Session.h"
 #include "radio/AlignFields.h"
 #include "radio/AlignText.h"
 #include "radio/gui/AlignField.h"
 #include "radio/gui/AlignFieldLabels.h"
 #include "radio/gui/WriteMessages.h"
-#include "base/SettingsFile.h"
-#include "base/SettingsKeys.h"
 #include "ui/SegmentedProgressBar.h"
 #include "ui/Twips.h"
 
@@ -29,24 +29,24 @@ using WriteOperation::Mode;
 
 struct ModeLook {
     const char* button;
-    QString caption;
+    const char* caption;          // translated where shown
     std::optional<QColor> colour; // nothing: the system's button-text colour
     bool shown;
 };
 
 const std::array<ModeLook, 4>& modeLooks() {
     static const std::array<ModeLook, 4> looks = {{
-        {"Option1", QStringLiteral("写频"), std::nullopt, true},
-        {"Option2", QStringLiteral("写频+老化"), QColor(0, 0, 255), false},
-        {"Option3", QStringLiteral("初始化写频"), QColor(255, 0, 0), true},
-        {"Option4", QStringLiteral("频率递增"), QColor(0, 192, 0), false},
+        {"Option1", QT_TRANSLATE_NOOP("WriteDialog", "写频"), std::nullopt, true},
+        {"Option2", QT_TRANSLATE_NOOP("WriteDialog", "写频+老化"), QColor(0, 0, 255), false},
+        {"Option3", QT_TRANSLATE_NOOP("WriteDialog", "初始化写频"), QColor(255, 0, 0), true},
+        {"Option4", QT_TRANSLATE_NOOP("WriteDialog", "频率递增"), QColor(0, 192, 0), false},
     }};
     return looks;
 }
 
 // The start button's caption before a mode is chosen, and the mnemonic its every caption has.
-const QString DesignCaption = QStringLiteral("写入(&W)");
-const QString StartMnemonic = QStringLiteral("(&W)");
+const char* const DesignCaption = QT_TRANSLATE_NOOP("WriteDialog", "写入(&W)");
+const char* const StartMnemonic = QT_TRANSLATE_NOOP("WriteDialog", "(&W)");
 
 // The place of the alignment fields in Frame1 (twips): the levels in pairs on the left, a gap
 // between the pairs, the deviation points on the right; and their colours, one per pair.
@@ -69,13 +69,13 @@ void paintText(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
 WriteDialog::WriteDialog(Session& session, QWidget* parent)
     : RadioDialog(session.settings(), &WriteMessages::cannotOpenPort, parent), m_session(session) {
     setObjectName(QStringLiteral("dlgWRITE1"));
-    setWindowTitle(QStringLiteral("向对讲机写数据"));
+    setWindowTitle(tr("向对讲机写数据"));
 
-    m_start = new QPushButton(DesignCaption, this);
+    m_start = new QPushButton(tr(DesignCaption), this);
     m_start->setObjectName(QStringLiteral("CmdStart"));
     m_start->setDefault(true);
     connect(m_start, &QPushButton::clicked, this, &WriteDialog::onWrite);
-    m_burnIn = new QPushButton(QStringLiteral("老化(&A\uFF09"), this);
+    m_burnIn = new QPushButton(tr("老化(&A）"), this);
     m_burnIn->setObjectName(QStringLiteral("Command1"));
     connect(m_burnIn, &QPushButton::clicked, this, &WriteDialog::onBurnIn);
     buildModes();
@@ -104,7 +104,7 @@ void WriteDialog::buildModes() {
     auto* layout = new QHBoxLayout(m_modeFrame);
     for (std::size_t i = 0; i < m_modes.size(); ++i) {
         const ModeLook& look = modeLooks()[i];
-        auto* button = new QRadioButton(look.caption, m_modeFrame);
+        auto* button = new QRadioButton(tr(look.caption), m_modeFrame);
         button->setObjectName(QLatin1String(look.button));
         button->setVisible(look.shown);
         layout->addWidget(button);
@@ -184,7 +184,7 @@ void WriteDialog::chooseMode(Mode mode, bool store) {
     m_mode = mode;
     m_modes[i]->setChecked(true);
     const ModeLook& look = modeLooks()[i];
-    m_start->setText(look.caption + StartMnemonic);
+    m_start->setText(tr(look.caption) + tr(StartMnemonic));
     m_start->setPalette(QPalette());
     if (look.colour)
         paintText(m_start, QPalette::ButtonText, *look.colour);

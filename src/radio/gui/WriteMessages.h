@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "codeplug/ChannelTable.h"
 #include "radio/gui/OutcomeMessage.h"
 #include "ui/Prompts.h"
@@ -13,24 +15,30 @@ inline MessageRequest warning(const QString& caption, const QString& text,
     return {QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok, details};
 }
 
-inline const QString PortErrorCaption = QStringLiteral("通信端口错误");
-inline const QString ErrorCaption = QStringLiteral("错误");
+inline QString PortErrorCaption() {
+    return QCoreApplication::translate("WriteMessages", "通信端口错误");
+}
+inline QString ErrorCaption() { return QCoreApplication::translate("WriteMessages", "错误"); }
 
 // `details` names the device and the system's reason (describe(PortOpenError)).
 inline MessageRequest cannotOpenPort(const QString& details) {
-    return warning(PortErrorCaption, QStringLiteral("不能打开通信端口，请选择另外的通信端口！"),
-                   details);
+    return warning(
+        PortErrorCaption(),
+        QCoreApplication::translate("WriteMessages", "不能打开通信端口，请选择另外的通信端口！"),
+        details);
 }
 
 // `details`: why the port was lost; empty when the radio just did not answer.
 inline MessageRequest connectionFailed(const QString& details = {}) {
-    return warning(PortErrorCaption,
-                   QStringLiteral("通信连接失败，请检查连接是否正确或对讲机电源是否打开。"),
+    return warning(PortErrorCaption(),
+                   QCoreApplication::translate(
+                       "WriteMessages", "通信连接失败，请检查连接是否正确或对讲机电源是否打开。"),
                    details);
 }
 
 inline MessageRequest wrongModel() {
-    return warning(ErrorCaption, QStringLiteral("错误！请检查对讲机类型。"));
+    return warning(ErrorCaption(),
+                   QCoreApplication::translate("WriteMessages", "错误！请检查对讲机类型。"));
 }
 
 // How a write (the write dialog's and the test mode's) ended.
@@ -47,51 +55,67 @@ struct Problem {
     QString english;
 };
 
-inline const QString NothingWrittenChinese = QStringLiteral("没有写入任何数据。");
-inline const QString NothingWrittenEnglish = QStringLiteral("Nothing was written.");
+inline QString NothingWrittenChinese() {
+    return QCoreApplication::translate("WriteMessages", "没有写入任何数据。");
+}
+inline QString NothingWrittenEnglish() {
+    return QCoreApplication::translate("WriteMessages", "Nothing was written.");
+}
 
 // A used row whose cell holds no frequency the radio can store.
 inline Problem cellProblem(int channel, int column, const QString& cellText) {
     // The column's header text without the blanks that centre it in the grid.
     const QString name = ChannelTable::headerTexts().value(column).trimmed();
-    return {QStringLiteral("信道 %1 的“%2”不是对讲机能存储的频率：“%3”。")
-                .arg(channel)
-                .arg(name, cellText),
-            QStringLiteral("Channel %1, %2: \"%3\" is not a frequency the radio can store.")
-                .arg(channel)
-                .arg(name, cellText)};
+    return {
+        QCoreApplication::translate("WriteMessages", "信道 %1 的“%2”不是对讲机能存储的频率：“%3”。")
+            .arg(channel)
+            .arg(name, cellText),
+        QCoreApplication::translate(
+            "WriteMessages", "Channel %1, %2: \"%3\" is not a frequency the radio can store.")
+            .arg(channel)
+            .arg(name, cellText)};
 }
 
 // The band text names no limits the radio can store (or no band is chosen).
 inline Problem bandProblem(const QString& bandText) {
     if (bandText.isEmpty())
-        return {QStringLiteral("没有选择频段。"),
-                QStringLiteral("No band is chosen (Model > Model Information).")};
-    return {QStringLiteral("频段“%1”中没有可读的频率上下限。").arg(bandText),
-            QStringLiteral("The band \"%1\" names no limits the radio can store.").arg(bandText)};
+        return {QCoreApplication::translate("WriteMessages", "没有选择频段。"),
+                QCoreApplication::translate("WriteMessages",
+                                            "No band is chosen (Model > Model Information).")};
+    return {QCoreApplication::translate("WriteMessages", "频段“%1”中没有可读的频率上下限。")
+                .arg(bandText),
+            QCoreApplication::translate("WriteMessages",
+                                        "The band \"%1\" names no limits the radio can store.")
+                .arg(bandText)};
 }
 
 // Why nothing was sent. One problem is said whole; several are counted, and listed one per
 // line in the details, which scroll.
 inline MessageRequest refused(const QList<Problem>& problems) {
     if (problems.size() == 1)
-        return warning(ErrorCaption, problems.first().chinese + NothingWrittenChinese,
-                       problems.first().english + QLatin1Char(' ') + NothingWrittenEnglish);
+        return warning(ErrorCaption(), problems.first().chinese + NothingWrittenChinese(),
+                       problems.first().english + QLatin1Char(' ') + NothingWrittenEnglish());
     QStringList lines;
     for (const Problem& problem : problems)
         lines << problem.chinese + QLatin1Char(' ') + problem.english;
     MessageRequest request = warning(
-        ErrorCaption, QStringLiteral("有 %1 处问题，").arg(problems.size()) + NothingWrittenChinese,
-        QStringLiteral("%1 problems keep the plan from being written. ").arg(problems.size()) +
-            NothingWrittenEnglish);
+        ErrorCaption(),
+        QCoreApplication::translate("WriteMessages", "有 %1 处问题，").arg(problems.size()) +
+            NothingWrittenChinese(),
+        QCoreApplication::translate("WriteMessages",
+                                    "%1 problems keep the plan from being written. ")
+                .arg(problems.size()) +
+            NothingWrittenEnglish());
     request.detailedText = lines.join(QLatin1Char('\n'));
     return request;
 }
 
 // An alignment field whose text is not a whole number 0..255; nothing was sent.
 inline MessageRequest badAlignValue(const QString& field) {
-    return warning(ErrorCaption,
-                   QStringLiteral("%1 不是 0 到 255 的整数。没有写入任何数据。").arg(field));
+    return warning(
+        ErrorCaption(),
+        QCoreApplication::translate("WriteMessages", "%1 不是 0 到 255 的整数。没有写入任何数据。")
+            .arg(field));
 }
 
 } // namespace WriteMessages
