@@ -6,9 +6,9 @@
 // measure a given disk), else into a temporary folder.
 #include "FullPlan.h"
 #include "TempSettings.h"
+#include "base/StartupSettings.h"
 #include "codeplug/Session.h"
 #include "datafile/Autosave.h"
-#include "base/StartupSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Times the band list over a settings file that holds as many bands as the list can:
 // loading it for the model window and finding or appending a band, as opening a data file
 // does. Prints the time of each; not part of the test suite.
-#include "codeplug/BandList.h"
 #include "base/SettingsFile.h"
+#include "codeplug/BandList.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

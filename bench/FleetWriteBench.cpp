@@ -6,12 +6,12 @@
 // ports where every radio is switched off.
 // Usage: fleet_write_bench [rounds] [idle seconds]
 #include "FullPlan.h"
+#include "base/SettingsFile.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
 #include "radio/Frames.h"
 #include "radio/SerialLine.h"
 #include "radio/WriteOperation.h"
-#include "base/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

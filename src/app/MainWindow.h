@@ -1,7 +1,7 @@
 #pragma once
 
-#include "radio/SerialDevices.h"
 #include "base/StartupSettings.h"
+#include "radio/SerialDevices.h"
 #include "ui/ProgramClosing.h"
 
 #include <QHash>

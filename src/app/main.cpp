@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
-#include "codeplug/Session.h"
 #include "base/SettingsLocation.h"
 #include "base/SignalNotifier.h"
+#include "codeplug/Session.h"
 
 #include <QApplication>
 

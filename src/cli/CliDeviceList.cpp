@@ -1,8 +1,8 @@
 #include "cli/CliDeviceList.h"
 
+#include "base/SettingsFile.h"
 #include "cli/CliReport.h"
 #include "cli/ExitCodes.h"
-#include "base/SettingsFile.h"
 
 #include <QTextStream>
 

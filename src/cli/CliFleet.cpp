@@ -1,13 +1,13 @@
 #include "cli/CliFleet.h"
 
+#include "base/SettingsFile.h"
+#include "base/SignalNotifier.h"
 #include "cli/CliPorts.h"
 #include "cli/CliRadio.h"
 #include "cli/CliReport.h"
 #include "cli/ExitCodes.h"
 #include "cli/FleetDisplay.h"
 #include "cli/PortRuns.h"
-#include "base/SettingsFile.h"
-#include "base/SignalNotifier.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 #include "cli/CliPorts.h"
 
-#include "cli/CliReport.h"
-#include "codeplug/ChannelText.h"
-#include "radio/MemoryImage.h"
-#include "radio/RadioPort.h"
 #include "base/SafeFile.h"
 #include "base/SettingsFile.h"
 #include "base/SettingsKeys.h"
 #include "base/StartupSettings.h"
+#include "cli/CliReport.h"
+#include "codeplug/ChannelText.h"
+#include "radio/MemoryImage.h"
+#include "radio/RadioPort.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 #include "cli/CliRadio.h"
 
+#include "base/SettingsFile.h"
+#include "base/SettingsLocation.h"
+#include "base/StartupSettings.h"
 #include "cli/CliPorts.h"
 #include "cli/CliReport.h"
 #include "cli/ExitCodes.h"
 #include "cli/PortRuns.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
-#include "base/SettingsFile.h"
-#include "base/SettingsLocation.h"
-#include "base/StartupSettings.h"
 
 #include <QDate>
 #include <QTextStream>

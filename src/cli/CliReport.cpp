@@ -1,8 +1,8 @@
 #include "cli/CliReport.h"
 
-#include "cli/ExitCodes.h"
 #include "base/SafeFile.h"
 #include "base/SettingsLocation.h"
+#include "cli/ExitCodes.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datafile/DataFile.h"
 #include "base/SettingsFile.h"
+#include "datafile/DataFile.h"
 
 #include <QString>
 

@@ -6,13 +6,13 @@
 #include "cli/CliReport.h"
 #include "cli/ProductionLine.h"
 
-#include "codeplug/BandText.h"
-#include "datafile/ChannelCsv.h"
-#include "datafile/DataFile.h"
 #include "base/SafeFile.h"
 #include "base/SettingsKeys.h"
 #include "base/SettingsLocation.h"
 #include "base/StartupSettings.h"
+#include "codeplug/BandText.h"
+#include "datafile/ChannelCsv.h"
+#include "datafile/DataFile.h"
 
 #include <QCommandLineParser>
 #include <QFile>

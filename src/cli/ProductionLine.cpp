@@ -1,5 +1,7 @@
 #include "cli/ProductionLine.h"
 
+#include "base/SettingsFile.h"
+#include "base/SignalNotifier.h"
 #include "cli/CliFleet.h"
 #include "cli/CliPorts.h"
 #include "cli/CliRadio.h"
@@ -8,8 +10,6 @@
 #include "cli/FleetDisplay.h"
 #include "cli/PortRuns.h"
 #include "cli/ProductionLog.h"
-#include "base/SettingsFile.h"
-#include "base/SignalNotifier.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "cli/ProductionLog.h"
 
-#include "cli/CliReport.h"
 #include "base/WriteTarget.h"
+#include "cli/CliReport.h"
 
 #include <QDateTime>
 

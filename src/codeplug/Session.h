@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/SettingsFile.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/PlanHistory.h"
-#include "base/SettingsFile.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "datafile/Autosave.h"
 
+#include "base/OwnFolders.h"
+#include "base/WriteTarget.h"
 #include "codeplug/Session.h"
 #include "datafile/CodeplugFile.h"
 #include "datafile/UnsavedPlan.h"
-#include "base/OwnFolders.h"
-#include "base/WriteTarget.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "datafile/ChannelCsv.h"
 
+#include "base/SafeFile.h"
 #include "codeplug/FrequencyText.h"
 #include "codeplug/ToneList.h"
-#include "base/SafeFile.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,11 +1,11 @@
 #include "datafile/CodeplugFile.h"
 
-#include "codeplug/BandList.h"
-#include "codeplug/Codeplug.h"
 #include "base/OwnFolders.h"
 #include "base/SafeFile.h"
 #include "base/SettingsFile.h"
 #include "base/StartupSettings.h"
+#include "codeplug/BandList.h"
+#include "codeplug/Codeplug.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "datafile/DataFile.h"
 
-#include "codeplug/ChannelText.h"
 #include "base/SafeFile.h"
+#include "codeplug/ChannelText.h"
 
 #include <QByteArrayView>
 #include <QFile>

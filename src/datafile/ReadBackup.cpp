@@ -1,8 +1,8 @@
 #include "datafile/ReadBackup.h"
 
-#include "datafile/CodeplugFile.h"
 #include "base/OwnFolders.h"
 #include "base/StartupSettings.h"
+#include "datafile/CodeplugFile.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "datafile/UnsavedPlan.h"
 
-#include "datafile/CodeplugFile.h"
 #include "base/OwnFolders.h"
 #include "base/SafeFile.h"
 #include "base/SettingsFile.h"
+#include "datafile/CodeplugFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "radio/RadioPort.h"
 
-#include "radio/SerialLine.h"
 #include "base/StartupSettings.h"
+#include "radio/SerialLine.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

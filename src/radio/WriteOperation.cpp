@@ -1,13 +1,13 @@
 #include "radio/WriteOperation.h"
 
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
 #include "codeplug/BandText.h"
 #include "codeplug/ChannelText.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "radio/Frames.h"
 #include "radio/RadioLink.h"
-#include "base/SettingsFile.h"
-#include "base/SettingsKeys.h"
 
 namespace WriteOperation {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/SettingsFile.h"
 #include "codeplug/ChannelTable.h"
 #include "codeplug/OptionalFeatures.h"
 #include "radio/MemoryImage.h"
 #include "radio/RadioOutcome.h"
-#include "base/SettingsFile.h"
 
 #include <QByteArray>
 #include <QDate>

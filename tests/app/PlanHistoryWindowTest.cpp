@@ -1,11 +1,11 @@
 #include "ChannelWindowFixture.h"
 #include "PlanText.h"
+#include "base/SettingsFile.h"
 #include "codeplug/gui/OptionsWindow.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/CodeplugFile.h"
 #include "datafile/DataFile.h"
 #include "datafile/UnsavedPlan.h"
-#include "base/SettingsFile.h"
 #include "ui/ElidedLabel.h"
 
 #include <QDir>

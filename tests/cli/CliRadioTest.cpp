@@ -3,12 +3,12 @@
 #include "PlanText.h"
 #include "RadioSimulator.h"
 #include "TempSettings.h"
+#include "base/StartupSettings.h"
 #include "cli/CliTool.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
 #include "radio/MemoryImage.h"
 #include "radio/WriteOperation.h"
-#include "base/StartupSettings.h"
 
 #include <QDir>
 #include <QFile>

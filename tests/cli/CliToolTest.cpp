@@ -2,10 +2,10 @@
 #include "AsUser.h"
 #include "CliRun.h"
 #include "PlanText.h"
+#include "base/SettingsFile.h"
 #include "cli/CliDeviceList.h"
 #include "datafile/ChannelCsv.h"
 #include "datafile/DataFile.h"
-#include "base/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

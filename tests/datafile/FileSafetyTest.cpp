@@ -1,8 +1,8 @@
 #include "ChannelWindowFixture.h"
 #include "FileSizeLimit.h"
 #include "PlanText.h"
-#include "datafile/DataFile.h"
 #include "base/SettingsFile.h"
+#include "datafile/DataFile.h"
 
 #include <QDir>
 #include <QFile>

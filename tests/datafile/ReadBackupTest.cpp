@@ -1,9 +1,9 @@
 #include "datafile/ReadBackup.h"
 #include "TempSettings.h"
 #include "TempXdgFolder.h"
+#include "base/SettingsFile.h"
 #include "codeplug/Codeplug.h"
 #include "datafile/DataFile.h"
-#include "base/SettingsFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,10 +2,10 @@
 #include "PlanText.h"
 #include "TempSettings.h"
 #include "TempXdgFolder.h"
-#include "codeplug/Codeplug.h"
-#include "datafile/CodeplugFile.h"
 #include "base/SettingsFile.h"
 #include "base/StartupSettings.h"
+#include "codeplug/Codeplug.h"
+#include "datafile/CodeplugFile.h"
 
 #include <QDateTime>
 #include <QDir>

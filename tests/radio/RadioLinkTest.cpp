@@ -2,9 +2,9 @@
 #include "OpenDescriptors.h"
 #include "SimulatedRadio.h"
 #include "TempSettings.h"
+#include "base/SettingsFile.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
-#include "base/SettingsFile.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

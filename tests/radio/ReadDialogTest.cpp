@@ -4,6 +4,7 @@
 #include "PlanText.h"
 #include "RadioDialogJob.h"
 #include "RadioSimulator.h"
+#include "base/SettingsFile.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/gui/ChannelWindow.h"
 #include "codeplug/gui/OptionsWindow.h"
@@ -12,7 +13,6 @@
 #include "radio/MemoryImage.h"
 #include "radio/RadioPort.h"
 #include "radio/gui/ReadMessages.h"
-#include "base/SettingsFile.h"
 #include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>

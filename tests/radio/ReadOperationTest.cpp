@@ -3,11 +3,11 @@
 #include "PlanText.h"
 #include "SimulatedRadio.h"
 #include "TempSettings.h"
+#include "base/SettingsKeys.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
-#include "base/SettingsKeys.h"
 
 #include <QSignalSpy>
 

@@ -3,14 +3,14 @@
 #include "PlanText.h"
 #include "RadioDialogJob.h"
 #include "RadioSimulator.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsKeys.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/ToneList.h"
 #include "radio/Frames.h"
 #include "radio/MemoryImage.h"
 #include "radio/gui/AlignField.h"
 #include "radio/gui/ReadDialog.h"
-#include "base/SettingsFile.h"
-#include "base/SettingsKeys.h"
 #include "ui/SegmentedProgressBar.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "radio/gui/RadioCommands.h"
 
+#include "base/SettingsKeys.h"
+#include "base/StartupSettings.h"
 #include "codeplug/Session.h"
 #include "radio/gui/DeviceDialog.h"
 #include "radio/gui/ReadDialog.h"
 #include "radio/gui/TestModeDialog.h"
 #include "radio/gui/WriteDialog.h"
-#include "base/SettingsKeys.h"
-#include "base/StartupSettings.h"
 #include "ui/ModalRun.h"
 
 #include <QWidget>

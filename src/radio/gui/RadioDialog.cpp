@@ -1,8 +1,8 @@
 #include "radio/gui/RadioDialog.h"
 
+#include "base/StartupSettings.h"
 #include "radio/PortWorker.h"
 #include "radio/gui/OutcomeMessage.h"
-#include "base/StartupSettings.h"
 #include "ui/Prompts.h"
 #include "ui/SegmentedProgressBar.h"
 
