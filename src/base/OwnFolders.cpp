@@ -3,6 +3,7 @@
 #include "base/SettingsLocation.h"
 #include "base/WriteTarget.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,14 +84,15 @@ bool make(const QString& folder, QString* error) {
             (void)::chmod(name.constData(), 0700);
         } else if (errno != EEXIST) {
             if (error)
-                *error = QStringLiteral("cannot create the folder %1: %2")
-                             .arg(part, qt_error_string(errno));
+                *error =
+                    QCoreApplication::translate("OwnFolders", "cannot create the folder %1: %2")
+                        .arg(part, qt_error_string(errno));
             return false;
         }
     }
     if (!QFileInfo(clean).isDir()) {
         if (error)
-            *error = QStringLiteral("cannot create the folder %1: %2")
+            *error = QCoreApplication::translate("OwnFolders", "cannot create the folder %1: %2")
                          .arg(clean, qt_error_string(ENOTDIR));
         return false;
     }

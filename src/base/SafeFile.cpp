@@ -2,6 +2,7 @@
 
 #include "base/WriteTarget.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -77,9 +78,11 @@ bool writeAll(int fd, const QByteArray& bytes, QString* error) {
 
 } // namespace
 
-QString notRegularReason() { return QStringLiteral("not a regular file"); }
-QString tooLargeReason() { return QStringLiteral("the file is too large"); }
-QString linkReason() { return QStringLiteral("it is a link"); }
+QString notRegularReason() { return QCoreApplication::translate("SafeFile", "not a regular file"); }
+QString tooLargeReason() {
+    return QCoreApplication::translate("SafeFile", "the file is too large");
+}
+QString linkReason() { return QCoreApplication::translate("SafeFile", "it is a link"); }
 
 namespace {
 
@@ -179,8 +182,9 @@ bool checkTarget(const QString& path, WriteTarget::Target* target, QString* erro
     if (::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
         return fail(error, systemError());
     if (::geteuid() != 0 && target->status.st_uid != ::geteuid())
-        return fail(error, QStringLiteral("the file belongs to another user; replacing it "
-                                          "would make it yours"));
+        return fail(error, QCoreApplication::translate(
+                               "SafeFile", "the file belongs to another user; replacing it "
+                                           "would make it yours"));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "base/SettingsLock.h"
 #include "base/SettingsMessages.h"
 
+#include <QCoreApplication>
 #include <optional>
 #include <utility>
 
@@ -222,7 +223,8 @@ bool SettingsFile::change(const Edit& edit, QString* error) {
     case SettingsLock::Outcome::NoLockFile:
         break;
     case SettingsLock::Outcome::Busy:
-        return fail(QStringLiteral("another copy of the program keeps the file locked"));
+        return fail(QCoreApplication::translate(
+            "SettingsFile", "another copy of the program keeps the file locked"));
     case SettingsLock::Outcome::Unusable:
         return fail(lockProblem);
     }
@@ -231,7 +233,8 @@ bool SettingsFile::change(const Edit& edit, QString* error) {
     if (!read(&file, error))
         return false;
     if (!file.m_whole)
-        return fail(QStringLiteral("the file is too large to be a settings file"));
+        return fail(QCoreApplication::translate("SettingsFile",
+                                                "the file is too large to be a settings file"));
     if (!edit(file))
         return true;
     return SafeFile::save(m_path, file.bytes(), &reason) || fail(reason);

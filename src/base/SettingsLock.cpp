@@ -2,6 +2,7 @@
 
 #include "base/WriteTarget.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +88,9 @@ SettingsLock::Outcome SettingsLock::take(const QString& lockPath, std::chrono::m
             if (!existed && !QFileInfo::exists(lockPath))
                 return Outcome::NoLockFile;
             if (error)
-                *error = QStringLiteral("cannot use the lock file %1: %2").arg(lockPath, why);
+                *error =
+                    QCoreApplication::translate("SettingsLock", "cannot use the lock file %1: %2")
+                        .arg(lockPath, why);
             return Outcome::Unusable;
         }
         Try tried = waitFor(fd, GateByte, deadline);
@@ -113,7 +116,7 @@ SettingsLock::Outcome SettingsLock::take(const QString& lockPath, std::chrono::m
         if (tried == Try::Held)
             return Outcome::Busy;
         if (error)
-            *error = QStringLiteral("cannot use the lock file %1: %2")
+            *error = QCoreApplication::translate("SettingsLock", "cannot use the lock file %1: %2")
                          .arg(lockPath, qt_error_string(code));
         return Outcome::Unusable;
     }

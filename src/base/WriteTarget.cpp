@@ -3,6 +3,7 @@
 #include "base/OwnFolders.h"
 #include "base/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,18 +55,22 @@ bool isPrivateGroupOfUser(gid_t group) {
 } // namespace
 
 QString linkRefusal(const QString& path) {
-    return QStringLiteral("%1 is a link made by another user; it is not followed").arg(path);
+    return QCoreApplication::translate("WriteTarget",
+                                       "%1 is a link made by another user; it is not followed")
+        .arg(path);
 }
 
 QString foreignFileRefusal(const QString& path) {
-    return QStringLiteral("%1 belongs to another user in a folder that others may write; it is "
-                          "not written")
+    return QCoreApplication::translate(
+               "WriteTarget", "%1 belongs to another user in a folder that others may write; it is "
+                              "not written")
         .arg(path);
 }
 
 QString sharedOwnFolderRefusal(const QString& folder) {
-    return QStringLiteral("%1 may be written by other users; the program writes nothing there "
-                          "until only you may write it (chmod 700 %1)")
+    return QCoreApplication::translate(
+               "WriteTarget", "%1 may be written by other users; the program writes nothing there "
+                              "until only you may write it (chmod 700 %1)")
         .arg(folder);
 }
 

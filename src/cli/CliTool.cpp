@@ -112,7 +112,8 @@ int importCsv(const QString& in, const QString& outFile, const QString& band, QT
         return failure(err, in, QStringLiteral("not a channel list: ") + imported.error);
     if (imported.imported == 0) {
         listSkipped(out, imported.skipped, imported.skippedMore);
-        return failure(err, in, QStringLiteral("nothing imported: ") + ChannelCsv::NothingToImport);
+        return failure(err, in,
+                       QStringLiteral("nothing imported: ") + ChannelCsv::nothingToImport());
     }
 
     DataFile::Contents plan;
@@ -137,7 +138,8 @@ int exportCsv(const QString& in, const QString& outFile, QTextStream& out, QText
     const ChannelCsv::ExportResult exported = ChannelCsv::write(plan->channels);
     if (exported.exported == 0) {
         listSkipped(out, exported.skipped);
-        return failure(err, in, QStringLiteral("nothing exported: ") + ChannelCsv::NothingToExport);
+        return failure(err, in,
+                       QStringLiteral("nothing exported: ") + ChannelCsv::nothingToExport());
     }
     QString error;
     if (!SafeFile::save(outFile, exported.bytes, &error))

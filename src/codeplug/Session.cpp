@@ -1,12 +1,15 @@
 #include "codeplug/Session.h"
 
+#include <QCoreApplication>
+
 Session::Session(const QString& settingsPath, QObject* parent)
     : QObject(parent), m_settings(settingsPath) {}
 
 void Session::noteSettingsProblem(const QString& note) {
     if (!m_settingsProblem.isEmpty())
         return;
-    m_settingsProblem = note.isEmpty() ? QStringLiteral("unknown error") : note;
+    m_settingsProblem =
+        note.isEmpty() ? QCoreApplication::translate("Session", "unknown error") : note;
     emit settingsNotSaved(m_settingsProblem);
 }
 

@@ -4,6 +4,7 @@
 #include "codeplug/FrequencyText.h"
 #include "codeplug/ToneList.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -255,17 +256,18 @@ struct Cells {
 constexpr qint64 DefaultOffsetUnits = 60'000;
 
 QString assumedOffsetReason() {
-    return QStringLiteral("imported with an assumed offset of %1 MHz")
+    return QCoreApplication::translate("ChannelCsv", "imported with an assumed offset of %1 MHz")
         .arg(double(DefaultOffsetUnits) / FrequencyText::UnitsPerMHz);
 }
 
 Cells cellsOf(const Line& line) {
     if (line[Frequency].isEmpty())
-        return {{}, QStringLiteral("the frequency is missing")};
+        return {{}, QCoreApplication::translate("ChannelCsv", "the frequency is missing")};
     const std::optional<qint64> rx = unitsOf(line[Frequency]);
     if (!rx || !holdable(*rx))
         return {{},
-                QStringLiteral("frequency %1 MHz is not one this radio can hold")
+                QCoreApplication::translate("ChannelCsv",
+                                            "frequency %1 MHz is not one this radio can hold")
                     .arg(shownText(line[Frequency]))};
     qint64 tx = *rx;
     bool txOff = false;
@@ -279,9 +281,9 @@ Cells cellsOf(const Line& line) {
             assumed ? std::optional<qint64>(DefaultOffsetUnits) : unitsOf(line[Offset]);
         assumedOffset = assumed;
         if (!offset)
-            return {
-                {},
-                QStringLiteral("offset %1 MHz is not a frequency").arg(shownText(line[Offset]))};
+            return {{},
+                    QCoreApplication::translate("ChannelCsv", "offset %1 MHz is not a frequency")
+                        .arg(shownText(line[Offset]))};
         if (duplex == QLatin1String("split"))
             tx = *offset;
         else if (duplex == QLatin1String("+"))
@@ -289,9 +291,13 @@ Cells cellsOf(const Line& line) {
         else if (duplex == QLatin1String("-"))
             tx = *rx - *offset;
         else
-            return {{}, QStringLiteral("duplex \"%1\" is not known").arg(shownText(line[Duplex]))};
+            return {{},
+                    QCoreApplication::translate("ChannelCsv", "duplex \"%1\" is not known")
+                        .arg(shownText(line[Duplex]))};
         if (!holdable(tx))
-            return {{}, QStringLiteral("transmit frequency is not one this radio can hold")};
+            return {{},
+                    QCoreApplication::translate(
+                        "ChannelCsv", "transmit frequency is not one this radio can hold")};
     }
 
     Bandwidth bandwidth = Bandwidth::Wide;
@@ -300,7 +306,9 @@ Cells cellsOf(const Line& line) {
     else if (line[Mode].compare(NarrowMode, Qt::CaseInsensitive) == 0)
         bandwidth = Bandwidth::Narrow;
     else
-        return {{}, QStringLiteral("mode %1 is not FM or NFM").arg(shownText(line[Mode]))};
+        return {{},
+                QCoreApplication::translate("ChannelCsv", "mode %1 is not FM or NFM")
+                    .arg(shownText(line[Mode]))};
 
     // The tones: TX is the encoder, RX the decoder.
     const QString polarity = line[DtcsPolarity].toUpper();
@@ -330,7 +338,8 @@ Cells cellsOf(const Line& line) {
         const QStringList sides = line[CrossMode].split(QStringLiteral("->"));
         if (sides.size() != 2)
             return {{},
-                    QStringLiteral("cross mode %1 is not known").arg(shownText(line[CrossMode]))};
+                    QCoreApplication::translate("ChannelCsv", "cross mode %1 is not known")
+                        .arg(shownText(line[CrossMode]))};
         const QString& encodeSide = sides[0];
         const QString& decodeSide = sides[1];
         if (encodeSide == QLatin1String("Tone"))
@@ -339,19 +348,25 @@ Cells cellsOf(const Line& line) {
             encode = txDcs();
         else if (!encodeSide.isEmpty())
             return {{},
-                    QStringLiteral("cross mode %1 is not known").arg(shownText(line[CrossMode]))};
+                    QCoreApplication::translate("ChannelCsv", "cross mode %1 is not known")
+                        .arg(shownText(line[CrossMode]))};
         if (decodeSide == QLatin1String("Tone"))
             decode = cTone();
         else if (decodeSide == QLatin1String("DTCS"))
             decode = rxDcs(RxDtcsCode);
         else if (!decodeSide.isEmpty())
             return {{},
-                    QStringLiteral("cross mode %1 is not known").arg(shownText(line[CrossMode]))};
+                    QCoreApplication::translate("ChannelCsv", "cross mode %1 is not known")
+                        .arg(shownText(line[CrossMode]))};
     } else {
-        return {{}, QStringLiteral("tone mode %1 is not one this radio has").arg(shownText(mode))};
+        return {{},
+                QCoreApplication::translate("ChannelCsv", "tone mode %1 is not one this radio has")
+                    .arg(shownText(mode))};
     }
     if (!encode || !decode)
-        return {{}, QStringLiteral("a tone or code is not one this radio has")};
+        return {
+            {},
+            QCoreApplication::translate("ChannelCsv", "a tone or code is not one this radio has")};
 
     const QString power = line[Power];
     bool isWatts = false;
@@ -429,7 +444,9 @@ ExportResult write(const ChannelTable& channels, QChar separator) {
         const std::optional<qint64> tx = unitsOfCell(channel.txFrequency);
         const bool transmits = !channel.txFrequency.isEmpty();
         if (!rx || !holdable(*rx) || (transmits && (!tx || !holdable(*tx)))) {
-            result.skipped.append({location, QStringLiteral("no frequency this radio can hold")});
+            result.skipped.append(
+                {location,
+                 QCoreApplication::translate("ChannelCsv", "no frequency this radio can hold")});
             continue;
         }
 
@@ -506,13 +523,13 @@ namespace {
 ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation) {
     ImportResult result;
     if (bytes.contains('\0')) {
-        result.error = QStringLiteral("not a text file");
+        result.error = QCoreApplication::translate("ChannelCsv", "not a text file");
         return result;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        result.error = QStringLiteral("not UTF-8 text");
+        result.error = QCoreApplication::translate("ChannelCsv", "not UTF-8 text");
         return result;
     }
     if (text.startsWith(QChar(0xFEFF)))
@@ -528,7 +545,7 @@ ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation)
         return false;
     };
     if (!nextLine()) {
-        result.error = QStringLiteral("the file is empty");
+        result.error = QCoreApplication::translate("ChannelCsv", "the file is empty");
         return result;
     }
     // Each known column by its own name, found in the header regardless of case; the first
@@ -545,7 +562,8 @@ ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation)
         }
     }
     if (!columns.contains(Location) || !columns.contains(Frequency)) {
-        result.error = QStringLiteral("no Location and Frequency columns: not a channel list");
+        result.error = QCoreApplication::translate(
+            "ChannelCsv", "no Location and Frequency columns: not a channel list");
         return result;
     }
     const auto skip = [&](const QString& location, const QString& reason) {
@@ -565,7 +583,7 @@ ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation)
         bool isNumber = false;
         const int row = location.toInt(&isNumber);
         if (byLocation && (!isNumber || row < 1 || row > ChannelTable::ChannelCount)) {
-            skip(location, QStringLiteral("location outside 1..80"));
+            skip(location, QCoreApplication::translate("ChannelCsv", "location outside 1..80"));
             continue;
         }
         const Cells cells = cellsOf(line);
@@ -586,7 +604,9 @@ ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation)
         }
         // A later line for the same location wins, as in the common programmer.
         if (result.channels.isInUse(row))
-            skip(filledBy[row], QStringLiteral("replaced by a later line for the same location"));
+            skip(filledBy[row],
+                 QCoreApplication::translate("ChannelCsv",
+                                             "replaced by a later line for the same location"));
         else
             ++result.imported;
         result.channels.setChannel(row, cells.cells);
@@ -594,7 +614,7 @@ ImportResult readList(const QByteArray& bytes, QChar separator, bool byLocation)
         assumedOffset[row] = cells.assumedOffset;
     }
     if (!anyLine) {
-        result.error = QStringLiteral("the file holds no channels");
+        result.error = QCoreApplication::translate("ChannelCsv", "the file holds no channels");
         return result;
     }
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
@@ -645,7 +665,7 @@ QList<int> outsideBand(const ChannelTable& channels, const QString& bandText) {
 }
 
 QString outsideBandReason(const QString& bandText) {
-    return QStringLiteral("outside the band %1").arg(bandText);
+    return QCoreApplication::translate("ChannelCsv", "outside the band %1").arg(bandText);
 }
 
 QString shownText(const QString& text) {
@@ -684,9 +704,11 @@ QString shownText(const QString& text) {
 }
 
 QString moreLeftOut(int count) {
-    return QStringLiteral("... and %1 more %2 left out")
+    return QCoreApplication::translate("ChannelCsv", "... and %1 more %2 left out")
         .arg(QLocale(QLocale::English).toString(count),
-             count == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
+             QCoreApplication::translate("ChannelCsv",
+                                         count == 1 ? QT_TRANSLATE_NOOP("ChannelCsv", "line")
+                                                    : QT_TRANSLATE_NOOP("ChannelCsv", "lines")));
 }
 
 bool readFile(const QString& path, ImportResult* import, QString* error, bool* missing) {
@@ -697,7 +719,7 @@ bool readFile(const QString& path, ImportResult* import, QString* error, bool* m
         *missing = failure == SafeFile::ReadFailure::Missing;
     if (failure == SafeFile::ReadFailure::TooLarge) {
         if (error)
-            *error = QStringLiteral("the file is too large");
+            *error = QCoreApplication::translate("ChannelCsv", "the file is too large");
         return false;
     }
     if (!read)

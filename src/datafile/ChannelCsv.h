@@ -3,6 +3,7 @@
 #include "codeplug/ChannelTable.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,10 +24,14 @@ struct Skipped {
 
 // Why a file or a plan gives nothing: the program and the tool then change and write nothing,
 // since a file of no channels is no channel list to the common programmer.
-inline const QString NothingToImport =
-    QStringLiteral("no line of the file holds a channel this radio can hold");
-inline const QString NothingToExport =
-    QStringLiteral("the plan holds no channel the file could take");
+inline QString nothingToImport() {
+    return QCoreApplication::translate("ChannelCsv",
+                                       "no line of the file holds a channel this radio can hold");
+}
+inline QString nothingToExport() {
+    return QCoreApplication::translate("ChannelCsv",
+                                       "the plan holds no channel the file could take");
+}
 
 struct ExportResult {
     QByteArray bytes;

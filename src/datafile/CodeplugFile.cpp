@@ -7,6 +7,7 @@
 #include "codeplug/BandList.h"
 #include "codeplug/Codeplug.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -45,7 +46,8 @@ bool readPlanFile(const QString& path, SettingsFile& settings, Codeplug& codeplu
         if (status)
             *status = DataFile::ReadStatus::IncorrectType;
         if (error)
-            *error = QStringLiteral("the band list in the settings is damaged");
+            *error = QCoreApplication::translate("CodeplugFile",
+                                                 "the band list in the settings is damaged");
         return false;
     }
     BandList::Placed band;

@@ -4,6 +4,7 @@
 #include "codeplug/ChannelText.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -127,7 +128,9 @@ bool parse(const QByteArray& bytes, Contents* result) {
     return true;
 }
 
-QString notADataFileReason() { return QStringLiteral("not a QELTA70 plan"); }
+QString notADataFileReason() {
+    return QCoreApplication::translate("DataFile", "not a QELTA70 plan");
+}
 
 bool read(const QString& path, Contents* contents, QString* error, ReadStatus* status) {
     const auto fail = [&](ReadStatus kind, const QString& reason) {

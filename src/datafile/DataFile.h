@@ -4,6 +4,7 @@
 #include "codeplug/OptionalFeatures.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 // The ".QL7" data file: 92 lines of 8-bit text with CR LF line ends. Line 1 is the header,
@@ -15,7 +16,9 @@ namespace DataFile {
 inline const QString Header = QStringLiteral("KV-520 MEMORY CHANNEL");
 inline const QString Extension = QStringLiteral("QL7");
 // The file dialogs' filter.
-inline const QString DialogFilter = QStringLiteral("QELTA70 File(*.QL7)");
+inline QString dialogFilter() {
+    return QCoreApplication::translate("DataFile", "QELTA70 File(*.QL7)");
+}
 
 constexpr int LineCount = 92;
 constexpr qint64 MaxFileSize = 4 * 1024 * 1024;

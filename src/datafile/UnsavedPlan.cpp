@@ -5,6 +5,7 @@
 #include "base/SettingsFile.h"
 #include "datafile/CodeplugFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -154,7 +155,8 @@ bool keep(const SettingsFile& settings, const Codeplug& codeplug, const QDateTim
     QString reason;
     if (!createNewFile(folder(), fileName(when), settings, codeplug, path, &reason)) {
         if (error)
-            *error = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+            *error = reason.isEmpty() ? QCoreApplication::translate("UnsavedPlan", "unknown error")
+                                      : reason;
         return false;
     }
     removeOldest(QDir(folder()));
@@ -170,9 +172,13 @@ bool noteNotKept(const SettingsFile& settings, const QString& path, const QStrin
 QString LastSession::text() const {
     switch (outcome) {
     case Outcome::Kept:
-        return QStringLiteral("The unsaved plan of the last session was kept: %1").arg(path);
+        return QCoreApplication::translate("UnsavedPlan",
+                                           "The unsaved plan of the last session was kept: %1")
+            .arg(path);
     case Outcome::NotKept:
-        return QStringLiteral("The unsaved plan of the last session could not be kept in %1: %2")
+        return QCoreApplication::translate(
+                   "UnsavedPlan",
+                   "The unsaved plan of the last session could not be kept in %1: %2")
             .arg(path, reason);
     case Outcome::None:
         break;

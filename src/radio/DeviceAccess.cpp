@@ -1,5 +1,6 @@
 #include "radio/DeviceAccess.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -88,17 +89,22 @@ bool groupGivesAccess(const DeviceAccess& access) {
 
 QString accessAdvice(const DeviceAccess& access) {
     if (groupGivesAccess(access) && !access.inGroup && access.joinedGroup)
-        return QStringLiteral("This user is in the group %1, which may read and write the "
-                              "device, but this login began before the user joined it. Log out "
-                              "and log in again.")
+        return QCoreApplication::translate(
+                   "DeviceAccess",
+                   "This user is in the group %1, which may read and write the "
+                   "device, but this login began before the user joined it. Log out "
+                   "and log in again.")
             .arg(access.group);
     if (groupGivesAccess(access) && !access.inGroup)
-        return QStringLiteral("This user may not use the port. The group %1 may read and write "
-                              "the device; add this user to it, for example with\n"
-                              "    sudo usermod -aG %1 $USER\n"
-                              "then log out and log in again.")
+        return QCoreApplication::translate(
+                   "DeviceAccess",
+                   "This user may not use the port. The group %1 may read and write "
+                   "the device; add this user to it, for example with\n"
+                   "    sudo usermod -aG %1 $USER\n"
+                   "then log out and log in again.")
             .arg(access.group);
-    return QStringLiteral("The device is not accessible to this user (owner %1, group %2, "
-                          "mode %3).")
+    return QCoreApplication::translate(
+               "DeviceAccess", "The device is not accessible to this user (owner %1, group %2, "
+                               "mode %3).")
         .arg(access.owner, access.group, modeText(access.mode));
 }

@@ -3,6 +3,7 @@
 #include "base/SafeFile.h"
 #include "base/WriteTarget.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +53,8 @@ LockFileState readLockFile(const QString& path) {
 }
 
 QString unusableLockFile(const QString& path, const QString& why) {
-    return QStringLiteral("cannot use the lock file %1: %2").arg(path, why);
+    return QCoreApplication::translate("DeviceLock", "cannot use the lock file %1: %2")
+        .arg(path, why);
 }
 
 bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }

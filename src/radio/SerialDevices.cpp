@@ -104,8 +104,9 @@ QString deviceLine(const SerialDevice& device) {
             facts << fact;
     if (!device.usbId().isEmpty())
         facts << QStringLiteral("USB ") + device.usbId();
-    facts << (device.accessible ? QStringLiteral("may be opened")
-                                : QStringLiteral("not accessible to this user"));
+    facts << (device.accessible
+                  ? QCoreApplication::translate("SerialDevices", "may be opened")
+                  : QCoreApplication::translate("SerialDevices", "not accessible to this user"));
     return line + QStringLiteral(": ") + facts.join(QStringLiteral(", "));
 }
 

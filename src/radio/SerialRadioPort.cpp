@@ -3,6 +3,7 @@
 #include "base/StartupSettings.h"
 #include "radio/SerialLine.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -32,9 +33,14 @@ constexpr std::chrono::milliseconds WriteMargin = 1000ms;
 // The shortest pause before looking again at the driver's output queue.
 constexpr std::chrono::milliseconds DrainRecheck = 1ms;
 
-const QString InUse = QStringLiteral("The device is in use");
+QString inUseReason() {
+    return QCoreApplication::translate("SerialRadioPort", "The device is in use");
+}
 
-const QString HungUp = QStringLiteral("The serial line hung up (device unplugged or closed)");
+QString hungUpReason() {
+    return QCoreApplication::translate("SerialRadioPort",
+                                       "The serial line hung up (device unplugged or closed)");
+}
 
 bool canReadAndWrite(const QString& path) {
     return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
@@ -109,7 +115,8 @@ public:
         }
         if (!watchForHangUp()) {
             failure.reason =
-                QStringLiteral("Cannot watch the port: %1").arg(qt_error_string(errno));
+                QCoreApplication::translate("SerialRadioPort", "Cannot watch the port: %1")
+                    .arg(qt_error_string(errno));
             if (error)
                 *error = failure;
             return false;
@@ -177,7 +184,7 @@ private:
         }
         failure->problem = PortProblem::InUse;
         failure->holder = holder;
-        failure->reason = InUse;
+        failure->reason = inUseReason();
         return false;
     }
 
@@ -188,7 +195,7 @@ private:
             !deviceAccessOf(failure.devicePath, &failure.access))
             failure.problem = PortProblem::Other;
         if (failure.problem == PortProblem::InUse) {
-            failure.reason = InUse;
+            failure.reason = inUseReason();
             struct stat info {};
             if (::stat(QFile::encodeName(failure.devicePath).constData(), &info) == 0)
                 failure.holder =
@@ -225,8 +232,10 @@ private:
                                                    SerialLine::wireTime(*queued)));
             }
             if (until.hasExpired()) {
-                markLost(QStringLiteral("The written bytes did not leave the port within %1 ms")
-                             .arg(deadline.count()));
+                markLost(
+                    QCoreApplication::translate(
+                        "SerialRadioPort", "The written bytes did not leave the port within %1 ms")
+                        .arg(deadline.count()));
                 return false;
             }
             recheck.start(std::min(pause, std::chrono::ceil<std::chrono::milliseconds>(
@@ -242,7 +251,7 @@ private:
         if (queued >= 0)
             return queued;
         if (meansDeviceGone(errno)) {
-            markLost(QStringLiteral("The serial device has gone"));
+            markLost(QCoreApplication::translate("SerialRadioPort", "The serial device has gone"));
             return std::nullopt;
         }
         return 0;
@@ -260,7 +269,7 @@ private:
         m_watch = new QSocketNotifier(m_watchFd, QSocketNotifier::Read, this);
         connect(m_watch, &QSocketNotifier::activated, this, [this] {
             if (hasHungUp(m_watchFd))
-                markLost(HungUp);
+                markLost(hungUpReason());
         });
         return true;
     }
@@ -284,7 +293,7 @@ private:
         if (m_lost)
             return;
         m_lost = true;
-        m_error = hasHungUp(m_watchFd) ? HungUp : reason;
+        m_error = hasHungUp(m_watchFd) ? hungUpReason() : reason;
         stopWatchingForHangUp();
         if (m_port.isOpen())
             m_port.close();
@@ -315,7 +324,9 @@ std::unique_ptr<RadioPort> openPort(const SettingsFile& settings, int port, Port
     if (port < 1 || port > PortCount) {
         if (error) {
             *error = {};
-            error->reason = QStringLiteral("COM%1 is no port of this program").arg(port);
+            error->reason =
+                QCoreApplication::translate("SerialRadioPort", "COM%1 is no port of this program")
+                    .arg(port);
         }
         return nullptr;
     }
@@ -326,12 +337,17 @@ QString describe(const PortOpenError& error) {
     QString reason = error.reason;
     if (error.problem == PortProblem::InUse) {
         const DeviceHolder& holder = error.holder;
-        reason = QStringLiteral("The device is in use by another program");
+        reason = QCoreApplication::translate("SerialRadioPort",
+                                             "The device is in use by another program");
         if (holder.pid > 0)
             reason += holder.program.isEmpty()
-                          ? QStringLiteral(" (process %1)").arg(holder.pid)
-                          : QStringLiteral(" (%1, process %2)").arg(holder.program).arg(holder.pid);
-        reason += QStringLiteral(". Try again once it has finished with the device.");
+                          ? QCoreApplication::translate("SerialRadioPort", " (process %1)")
+                                .arg(holder.pid)
+                          : QCoreApplication::translate("SerialRadioPort", " (%1, process %2)")
+                                .arg(holder.program)
+                                .arg(holder.pid);
+        reason += QCoreApplication::translate("SerialRadioPort",
+                                              ". Try again once it has finished with the device.");
     }
     QString text = error.devicePath.isEmpty()
                        ? reason

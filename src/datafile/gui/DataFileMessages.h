@@ -56,12 +56,12 @@ inline MessageRequest notAChannelList(const QString& path, const QString& reason
 // A CSV file that gives no channel, or a plan that gives no line: nothing changes.
 inline MessageRequest nothingImported(const QString& path) {
     return fileError(path, QCoreApplication::translate("DataFileMessages", "Nothing imported: ") +
-                               ChannelCsv::NothingToImport);
+                               ChannelCsv::nothingToImport());
 }
 
 inline MessageRequest nothingExported(const QString& path) {
     return fileError(path, QCoreApplication::translate("DataFileMessages", "Nothing exported: ") +
-                               ChannelCsv::NothingToExport);
+                               ChannelCsv::nothingToExport());
 }
 
 // What a CSV import or export did, in one summary line ("12 channels imported; 500 lines left
@@ -72,17 +72,25 @@ inline MessageRequest nothingExported(const QString& path) {
 inline MessageRequest csvLinesLeftOut(int done, const QList<ChannelCsv::Skipped>& listed, int more,
                                       bool import, const QList<ChannelCsv::Skipped>& notes = {}) {
     const auto count = [](qsizetype n, const char* one, const char* many) {
-        return QStringLiteral("%1 %2").arg(QLocale(QLocale::English).toString(n),
-                                           QLatin1String(n == 1 ? one : many));
+        return QStringLiteral("%1 %2").arg(
+            QLocale(QLocale::English).toString(n),
+            QCoreApplication::translate("DataFileMessages", n == 1 ? one : many));
     };
     const qsizetype leftOut = listed.size() + more;
-    QStringList summary{import ? count(done, "channel imported", "channels imported")
-                               : count(done, "channel exported", "channels exported")};
+    QStringList summary{import
+                            ? count(done, QT_TRANSLATE_NOOP("DataFileMessages", "channel imported"),
+                                    QT_TRANSLATE_NOOP("DataFileMessages", "channels imported"))
+                            : count(done, QT_TRANSLATE_NOOP("DataFileMessages", "channel exported"),
+                                    QT_TRANSLATE_NOOP("DataFileMessages", "channels exported"))};
     if (leftOut > 0)
-        summary << (import ? count(leftOut, "line left out", "lines left out")
-                           : count(leftOut, "channel left out", "channels left out"));
+        summary << (import
+                        ? count(leftOut, QT_TRANSLATE_NOOP("DataFileMessages", "line left out"),
+                                QT_TRANSLATE_NOOP("DataFileMessages", "lines left out"))
+                        : count(leftOut, QT_TRANSLATE_NOOP("DataFileMessages", "channel left out"),
+                                QT_TRANSLATE_NOOP("DataFileMessages", "channels left out")));
     if (!notes.isEmpty())
-        summary << count(notes.size(), "channel with a note", "channels with a note");
+        summary << count(notes.size(), QT_TRANSLATE_NOOP("DataFileMessages", "channel with a note"),
+                         QT_TRANSLATE_NOOP("DataFileMessages", "channels with a note"));
 
     const auto listOf = [](const QList<ChannelCsv::Skipped>& items) {
         QStringList lines;
@@ -132,8 +140,10 @@ inline MessageRequest pasteReport(int placed, const QList<ChannelCsv::Skipped>& 
 
 inline MessageRequest pasteTooLarge() {
     return {QMessageBox::Warning, QCoreApplication::translate("DataFileMessages", "Paste"),
-            QStringLiteral("The clipboard holds more text than any channel list: nothing was "
-                           "pasted."),
+            QCoreApplication::translate(
+                "DataFileMessages",
+                "The clipboard holds more text than any channel list: nothing was "
+                "pasted."),
             QMessageBox::Ok, QMessageBox::Ok};
 }
 
@@ -151,7 +161,8 @@ inline MessageRequest planNotKept(const QString& path, const QString& reason) {
                                     "The modified plan could not be kept in %1: %2")
             .arg(path, reason),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel};
-    request.informativeText = QStringLiteral(
+    request.informativeText = QCoreApplication::translate(
+        "DataFileMessages",
         "Save it somewhere else with Save As, quit without it with Quit Anyway, or go on "
         "working with Cancel.");
     request.buttonTexts = {
@@ -164,8 +175,9 @@ inline MessageRequest planNotKept(const QString& path, const QString& reason) {
 inline MessageRequest recoveredPlanFound(const QDateTime& when, int channels) {
     MessageRequest request{
         QMessageBox::Question, QCoreApplication::translate("DataFileMessages", "Recovered Plan"),
-        QStringLiteral("A plan from a session that ended unexpectedly was "
-                       "recovered (%1, %2 channels). Open it?")
+        QCoreApplication::translate("DataFileMessages",
+                                    "A plan from a session that ended unexpectedly was "
+                                    "recovered (%1, %2 channels). Open it?")
             .arg(planTime(when))
             .arg(channels),
         QMessageBox::Open | QMessageBox::Ignore | QMessageBox::Discard, QMessageBox::Open};

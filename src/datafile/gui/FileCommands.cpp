@@ -33,7 +33,7 @@ FileRequest dataFileRequest(FileRequest::Mode mode) {
     request.mode = mode;
     request.caption =
         mode == FileRequest::Mode::Open ? FileCommands::tr("Open") : FileCommands::tr("Save");
-    request.filter = DataFile::DialogFilter;
+    request.filter = DataFile::dialogFilter();
     return request;
 }
 } // namespace
