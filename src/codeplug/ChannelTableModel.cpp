@@ -62,6 +62,13 @@ template <typename T> bool holds(const QVariant& value) {
     return value.metaType() == QMetaType::fromType<T>();
 }
 
+template <typename T> bool take(PlanCell<T>& cell, const QVariant& value) {
+    if (!holds<T>(value))
+        return false;
+    cell = value.value<T>();
+    return true;
+}
+
 // Puts an edited value into a channel; false when the value is not one of the column's kind.
 bool applyEdit(Channel& channel, int column, const QVariant& value) {
     switch (column) {
@@ -76,34 +83,21 @@ bool applyEdit(Channel& channel, int column, const QVariant& value) {
             channel.rxFrequency = value.value<Frequency>();
         return true;
     case ColTxFrequency:
-        if (!value.isValid())
+        if (!value.isValid()) {
             channel.txFrequency = {};
-        else if (holds<Frequency>(value))
-            channel.txFrequency = value.value<Frequency>();
-        else
-            return false;
-        return true;
+            return true;
+        }
+        return take(channel.txFrequency, value);
     case ColDecodeTone:
+        return take(channel.decodeTone, value);
     case ColEncodeTone:
-        if (!holds<Tone>(value))
-            return false;
-        (column == ColDecodeTone ? channel.decodeTone : channel.encodeTone) = value.value<Tone>();
-        return true;
+        return take(channel.encodeTone, value);
     case ColTxPower:
-        if (!holds<TxPower>(value))
-            return false;
-        channel.txPower = value.value<TxPower>();
-        return true;
+        return take(channel.txPower, value);
     case ColBandwidth:
-        if (!holds<Bandwidth>(value))
-            return false;
-        channel.bandwidth = value.value<Bandwidth>();
-        return true;
+        return take(channel.bandwidth, value);
     case ColOption:
-        if (!holds<VoiceOption>(value))
-            return false;
-        channel.option = value.value<VoiceOption>();
-        return true;
+        return take(channel.option, value);
     default:
         return false;
     }
