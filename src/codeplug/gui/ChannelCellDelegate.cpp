@@ -147,6 +147,23 @@ void ChannelCellDelegate::restoreEditor() {
         setEditorData(editor, m_edited);
 }
 
+void ChannelCellDelegate::typeIntoEditor(const QString& value) {
+    QWidget* editor = openEditor();
+    if (editor == m_frequencyEditor) {
+        QString typed;
+        for (const QChar ch : value) {
+            if (isFrequencyCharacter(ch))
+                typed += ch;
+        }
+        if (!typed.isEmpty())
+            m_frequencyEditor->setText(typed);
+    } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
+        const int index = list->findText(value, Qt::MatchFixedString);
+        if (index >= 0)
+            list->setCurrentIndex(index);
+    }
+}
+
 bool ChannelCellDelegate::eventFilter(QObject* watched, QEvent* event) {
     QWidget* editor = openEditor();
     if (!editor || watched != editor)

@@ -47,6 +47,10 @@ public:
     void finishEditing(bool commit = true);
     // Puts the edited cell's text back into the open editor.
     void restoreEditor();
+    // Puts a value into the open editor as typing or picking it would: the frequency editor
+    // keeps its digits and points (a value without any leaves the cell's text), a list takes
+    // the item of that text in any case (an unknown one leaves the list as it is).
+    void typeIntoEditor(const QString& value);
 
 signals:
     // A frequency was written into a cell.

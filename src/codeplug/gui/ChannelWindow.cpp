@@ -6,18 +6,15 @@
 #include "codeplug/FrequencyText.h"
 #include "codeplug/PlanSteps.h"
 #include "codeplug/Session.h"
-#include "codeplug/ToneList.h"
 #include "codeplug/gui/ChannelCellDelegate.h"
 #include "codeplug/gui/CodeplugMessages.h"
 #include "ui/ProgramClosing.h"
 #include "ui/Twips.h"
 
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStyleOptionHeader>
@@ -253,21 +250,7 @@ void ChannelWindow::typeIntoCurrentCell(const QString& text) {
         return;
     }
     openCurrentCell();
-    if (m_cells->openEditor() == m_cells->frequencyEditor()) {
-        // As typed: the editor keeps only digits and the point.
-        QString typed;
-        for (const QChar ch : value) {
-            if ((ch.isDigit() || ch == QLatin1Char('.')) && ch.unicode() < 128)
-                typed += ch;
-        }
-        // Text without a digit is no frequency: the cell keeps what it holds.
-        if (!typed.isEmpty())
-            m_cells->frequencyEditor()->setText(typed);
-    } else if (auto* list = qobject_cast<QComboBox*>(m_cells->openEditor())) {
-        const int index = list->findText(value, Qt::MatchFixedString);
-        if (index >= 0)
-            list->setCurrentIndex(index);
-    }
+    m_cells->typeIntoEditor(value);
     hideEditors();
     m_grid->setFocus(Qt::OtherFocusReason);
 }
