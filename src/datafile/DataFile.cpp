@@ -103,10 +103,18 @@ bool parse(const QByteArray& bytes, Contents* result) {
         if (digit < '0' || digit > '9' || !contents.features.setIndex(line.feature, digit - '0'))
             return false;
     }
+    // The channel lines as one text, each byte one character as Latin-1 maps them, so that a
+    // line's place in the bytes is its place in the text; the cells are views of it, and only a
+    // cell that keeps its text copies it.
+    const QByteArrayView firstLine = lines[FirstChannelLine - 1];
+    const QByteArrayView lastLine = lines[FirstChannelLine - 2 + ChannelTable::ChannelCount];
+    const qsizetype blockStart = firstLine.data() - all.data();
+    const QString block =
+        textOf(all.sliced(blockStart, lastLine.data() + lastLine.size() - firstLine.data()));
     for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        // One text per line; the cells are views of it, and only a cell that keeps its text
-        // copies it.
-        const QString line = textOf(lines[FirstChannelLine - 2 + row]);
+        const QByteArrayView bytesOfLine = lines[FirstChannelLine - 2 + row];
+        const QStringView line = QStringView(block).sliced(
+            bytesOfLine.data() - all.data() - blockStart, bytesOfLine.size());
         Channel channel;
         qsizetype position = 2; // just after "CH"
         for (int column = 0; column < ChannelTable::Cols; ++column) {
@@ -114,7 +122,7 @@ bool parse(const QByteArray& bytes, Contents* result) {
             if (found < 0)
                 position = -1; // this cell and the remaining cells of the row are empty
             const QStringView text =
-                found < 0 ? QStringView() : QStringView(line).sliced(position, found - position);
+                found < 0 ? QStringView() : line.sliced(position, found - position);
             if (column == ColNumber)
                 contents.channels.setNumberText(row, text);
             else
