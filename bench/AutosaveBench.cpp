@@ -40,10 +40,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         const int row = 1 + i % ChannelTable::ChannelCount;
         if (!session.history().record(QStringLiteral("edit"), [&] {
-                const bool high =
-                    session.codeplug().TextMatrix(row, ColTxPower) == QStringLiteral("High");
-                session.codeplug().setTextMatrix(
-                    row, ColTxPower, high ? QStringLiteral("Low") : QStringLiteral("High"));
+                Channel channel = session.codeplug().channel(row);
+                channel.txPower = ChannelChoices::toggled(channel.txPower.value());
+                session.codeplug().setChannel(row, channel);
             }))
             return 1;
         QElapsedTimer clock;
