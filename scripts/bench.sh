@@ -3,12 +3,18 @@
 # figures in one table; every figure is taken from a benchmark's own output, which is kept in
 # build-bench/results/<benchmark>.txt. ROUNDS (default 3) sets the rounds of the transfer
 # benchmarks; QELTA70_BUILD_JOBS sets the number of parallel compile jobs (default: one per
-# core). Exits 1 when a benchmark fails.
+# core). Exits 1 when a benchmark fails. With --build-only it builds them and runs none (CI's
+# check that they still compile against the code they measure).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build_only=false
+if [ "${1:-}" = "--build-only" ]; then
+    build_only=true
+    shift
+fi
 rounds="${1:-3}"
 if ! [[ "$rounds" =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: $0 [ROUNDS]" >&2
+    echo "usage: $0 [--build-only] [ROUNDS]" >&2
     exit 2
 fi
 # Compiled as run.sh compiles, so that with ccache what test.sh compiled is taken from the
@@ -21,6 +27,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${QELTA70_LAUN
 benchmarks=(read_sequence_bench write_sequence_bench fleet_write_bench csv_import_bench
             autosave_bench band_list_bench)
 cmake --build "$build" --parallel "${QELTA70_BUILD_JOBS:-$(nproc)}" --target "${benchmarks[@]}"
+if $build_only; then
+    exit 0
+fi
 
 results="$build/results"
 rm -rf "$results"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds with warnings as errors, and runs the
-# whole test suite. Also, on request (CI asks for all four):
+# whole test suite. Also, on request (CI asks for all five):
 #   --sanitizers  the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                 in ./build-asan (scripts/sanitize.sh)
 #   --tsan        the radio and tool suites (with the simulated radio and the tool they start)
@@ -9,19 +9,24 @@
 #                 (scripts/fuzz.sh; installs clang when it is missing)
 #   --package     builds the Debian package and checks it installed, then removes it
 #                 (scripts/check-package.sh; needs root, through sudo otherwise)
+#   --benchmarks  builds the benchmarks without running them, in ./build-bench, so that they
+#                 never fall behind the code they measure (scripts/bench.sh --build-only)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 sanitizers=false
 tsan=false
 fuzz=false
 package=false
+benchmarks=false
 for option in "$@"; do
     case "$option" in
         --sanitizers) sanitizers=true ;;
         --tsan) tsan=true ;;
         --fuzz) fuzz=true ;;
         --package) package=true ;;
-        *) echo "usage: $0 [--sanitizers] [--tsan] [--fuzz] [--package]" >&2; exit 2 ;;
+        --benchmarks) benchmarks=true ;;
+        *) echo "usage: $0 [--sanitizers] [--tsan] [--fuzz] [--package] [--benchmarks]" >&2
+           exit 2 ;;
     esac
 done
 
@@ -58,6 +63,10 @@ fi
 if $fuzz; then
     "$root/scripts/fuzz.sh" 60
     stage_done fuzz
+fi
+if $benchmarks; then
+    "$root/scripts/bench.sh" --build-only
+    stage_done benchmarks
 fi
 if $package; then
     sudo_cmd=()
