@@ -10,6 +10,7 @@
 #include "cli/FleetDisplay.h"
 #include "cli/PortRuns.h"
 #include "cli/ProductionLog.h"
+#include "radio/ProductionCycle.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -27,18 +28,13 @@ using CliReport::seconds;
 
 namespace {
 
-// A probe: one entry code; any radio that identifies itself counts, so that a radio of another
-// model is reported by the write rather than waited for.
-constexpr HandshakeRule Probe{1, LinkTiming::Deadline, false};
-
 QString waitingState(int count) {
     return count == 0 ? QStringLiteral("waiting for a radio")
                       : QStringLiteral("%1 done; waiting for the next radio").arg(count);
 }
 
-// The line once everything it needs was checked: each port's loop (probe until a radio
-// answers, write it, report it, probe until it has gone, and again), decided on this thread
-// from each job's result while PortRuns runs the jobs on the ports' threads.
+// The line once everything it needs was checked: each port's loop (ProductionCycle) run by
+// PortRuns, and what it tells shown on the display, in the tally and in the log.
 class Line {
 public:
     Line(const RadioCommand& args, const QList<CliFleet::Port>& ports,
@@ -46,17 +42,17 @@ public:
          ProductionLog& log, QTextStream& out, QTextStream& err)
         : m_args(args), m_plan(plan), m_log(log), m_out(out), m_err(err),
           m_display(namesOf(ports), err, ::isatty(STDERR_FILENO) == 1),
-          m_ports(size_t(ports.size())) {
+          m_ports(size_t(ports.size())),
+          m_cycle(int(ports.size()), writeJob(requests, args.verify),
+                  {[this](int i, int done) { m_display.update(i, 0, 0, waitingState(done)); },
+                   [this](int i, int number, const JobResult& result, qint64 ms) {
+                       written(i, number, result, ms);
+                   },
+                   [this](int i, const PortOpenError* error) { probed(i, error); }}) {
         for (int i = 0; i < ports.size(); ++i) {
             m_ports[size_t(i)].name = ports[i].name;
             m_devices << ports[i].device;
         }
-        m_probe.kind = RadioJob::Kind::Probe;
-        m_probe.probe = Probe;
-        m_write.kind = RadioJob::Kind::Write;
-        m_write.requests = requests;
-        m_write.readBack = args.verify;
-        m_clock.start();
     }
 
     // Runs until stopped; the exit code.
@@ -76,7 +72,7 @@ public:
             }
             runs.cancel();
         });
-        runs.run([this](int i, const JobResult* last) { return next(i, last); },
+        runs.run([this](int i, const JobResult* last) { return m_cycle.next(i, last); },
                  [this](int i, JobStage stage, int step, int steps) {
                      m_display.update(i, step, steps,
                                       stage == JobStage::Writing ? QStringLiteral("writing")
@@ -87,18 +83,21 @@ public:
     }
 
 private:
-    // One port's place in its loop, and its tally.
+    // One port's tally.
     struct Port {
         QString name;
-        int count = 0; // radios taken, the unfinished ones too
         int failures = 0;
         int unfinished = 0;
-        bool waiting = true; // for a radio; else for the one written to go
-        RadioPresence presence;
-        qint64 probeAt = -1; // when the last probe started, on m_clock
-        QElapsedTimer written;
         QString openProblem; // said once on standard error, and again when it changes
     };
+
+    static RadioJob writeJob(const QList<WriteOperation::Request>& requests, bool verify) {
+        RadioJob job;
+        job.kind = RadioJob::Kind::Write;
+        job.requests = requests;
+        job.readBack = verify;
+        return job;
+    }
 
     static QStringList namesOf(const QList<CliFleet::Port>& ports) {
         QStringList names;
@@ -107,72 +106,35 @@ private:
         return names;
     }
 
-    // The port's next job after `last` (null: its first).
-    std::optional<PortRuns::Next> next(int i, const JobResult* last) {
-        Port& port = m_ports[size_t(i)];
-        if (!last) {
-            m_display.update(i, 0, 0, waitingState(0));
-            return nextProbe(port);
-        }
-        if (port.written.isValid()) { // the write has ended
-            const qint64 ms = port.written.elapsed();
-            port.written.invalidate();
-            const bool ok = reportWrite(port, *last, ms);
-            if (last->outcome == RadioOutcome::Stopped)
-                return std::nullopt;
-            m_display.update(i, 0, 0,
-                             QStringLiteral("#%1 %2; waiting for it to be switched off")
-                                 .arg(port.count)
-                                 .arg(ok ? QStringLiteral("OK") : QStringLiteral("failed")));
-            port.waiting = false;
-            port.presence = RadioPresence();
-            port.probeAt = m_clock.elapsed(); // the first probe a second after the write
-            return nextProbe(port);
-        }
-        const bool answers = answered(i, *last);
-        if (port.waiting) {
-            if (!answers)
-                return nextProbe(port);
-            ++port.count;
-            port.written.start();
-            return PortRuns::Next{m_write, {}};
-        }
-        if (port.presence.probed(answers)) {
-            port.waiting = true;
-            m_display.update(i, 0, 0, waitingState(port.count));
-        }
-        return nextProbe(port);
+    // A write ended: reported, and the port shown waiting for the radio to go.
+    void written(int i, int number, const JobResult& result, qint64 ms) {
+        const bool ok = reportWrite(m_ports[size_t(i)], number, result, ms);
+        if (result.outcome == RadioOutcome::Stopped)
+            return;
+        m_display.update(i, 0, 0,
+                         QStringLiteral("#%1 %2; waiting for it to be switched off")
+                             .arg(number)
+                             .arg(ok ? QStringLiteral("OK") : QStringLiteral("failed")));
     }
 
-    // Probes go out one ProbeInterval apart, start to start, whatever a probe took (a silent
-    // radio keeps one waiting for its deadline).
-    PortRuns::Next nextProbe(Port& port) {
-        const qint64 now = m_clock.elapsed();
-        const qint64 left =
-            port.probeAt < 0 ? 0 : std::max<qint64>(0, port.probeAt + ProbeInterval.count() - now);
-        port.probeAt = now + left;
-        return PortRuns::Next{m_probe, std::chrono::milliseconds(left)};
-    }
-
-    // Whether a radio answered the probe; a port that did not open says why.
-    bool answered(int i, const JobResult& result) {
+    // A port that did not open says why, on its line and once on standard error.
+    void probed(int i, const PortOpenError* error) {
         Port& port = m_ports[size_t(i)];
-        if (result.opened()) {
+        if (!error) {
             port.openProblem.clear();
-            return result.ok();
+            return;
         }
         const QString problem =
-            QStringLiteral("the port does not open: ") + CliPorts::openProblem(*result.openError);
+            QStringLiteral("the port does not open: ") + CliPorts::openProblem(*error);
         m_display.update(i, 0, 0, problem);
         if (problem != port.openProblem)
             m_display.printAbove(m_err, port.name + QStringLiteral(": ") + problem);
         port.openProblem = problem;
-        return false;
     }
 
     // Reports the write that ended with `result` on its line, in the tally and in the log;
     // whether it succeeded.
-    bool reportWrite(Port& port, const JobResult& result, qint64 ms) {
+    bool reportWrite(Port& port, int number, const JobResult& result, qint64 ms) {
         bool ok = result.ok();
         QString reason = result.opened() ? CliPorts::outcomeText(result.outcome, result.reason)
                                          : CliPorts::openProblem(*result.openError);
@@ -184,10 +146,10 @@ private:
             }
         }
         reason = CliReport::oneLine(reason);
-        const QString radio = QStringLiteral("%1 #%2 ").arg(port.name).arg(port.count);
+        const QString radio = QStringLiteral("%1 #%2 ").arg(port.name).arg(number);
         if (ok) {
             m_display.printAbove(m_out, radio + QStringLiteral("OK ") + seconds(ms));
-            addToLog(port,
+            addToLog(port, number,
                      m_args.verify ? QStringLiteral("written and verified")
                                    : QStringLiteral("written"),
                      ms);
@@ -196,20 +158,20 @@ private:
             m_display.printAbove(
                 m_out,
                 radio + QStringLiteral("%1 after %2").arg(CliPorts::unfinished(), seconds(ms)));
-            addToLog(port, CliPorts::unfinished(), ms);
+            addToLog(port, number, CliPorts::unfinished(), ms);
         } else {
             ++port.failures;
             m_display.printAbove(
                 m_out, radio + QStringLiteral("failed after %1: %2").arg(seconds(ms), reason));
-            addToLog(port, QStringLiteral("failed: ") + reason, ms);
+            addToLog(port, number, QStringLiteral("failed: ") + reason, ms);
         }
         return ok;
     }
 
     // A line the log did not take is said once; the radios go on, and the exit status is 1.
-    void addToLog(const Port& port, const QString& result, qint64 ms) {
+    void addToLog(const Port& port, int number, const QString& result, qint64 ms) {
         QString why;
-        if (m_log.add(port.name, port.count, result, ms, &why) || m_logFailed)
+        if (m_log.add(port.name, number, result, ms, &why) || m_logFailed)
             return;
         m_logFailed = true;
         m_display.printAbove(m_err, QStringLiteral("qelta70-cli: %1: %2").arg(m_args.log, why));
@@ -218,13 +180,14 @@ private:
     // Prints each port's tally; the radios that failed or were left unfinished.
     int summary() {
         int failures = 0;
-        for (const Port& port : m_ports) {
-            QString line =
-                QStringLiteral("%1: %2 %3, %4 failed")
-                    .arg(port.name)
-                    .arg(port.count)
-                    .arg(port.count == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
-                    .arg(port.failures);
+        for (size_t i = 0; i < m_ports.size(); ++i) {
+            const Port& port = m_ports[i];
+            const int count = m_cycle.count(int(i));
+            QString line = QStringLiteral("%1: %2 %3, %4 failed")
+                               .arg(port.name)
+                               .arg(count)
+                               .arg(count == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
+                               .arg(port.failures);
             if (port.unfinished > 0)
                 line += QStringLiteral(", %1 %2").arg(port.unfinished).arg(CliPorts::unfinished());
             m_display.printAbove(m_out, line);
@@ -240,10 +203,8 @@ private:
     QTextStream& m_err;
     FleetDisplay m_display;
     std::vector<Port> m_ports;
+    ProductionCycle m_cycle;
     QStringList m_devices;
-    RadioJob m_probe;
-    RadioJob m_write;
-    QElapsedTimer m_clock;
     bool m_logFailed = false;
 };
 

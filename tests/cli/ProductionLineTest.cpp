@@ -221,30 +221,6 @@ TEST_F(ProductionLineTest, APortThatDoesNotOpenIsSaidOnceAndTriedAgain) {
     EXPECT_TRUE(logLines().isEmpty());
 }
 
-// Which probe after a write finds the radio gone, for the answers the probes get.
-TEST(RadioPresenceTest, ARadioHasGoneOnlyAfterSilentProbesInARow) {
-    const struct {
-        const char* what;
-        QList<bool> answers;
-        int goneAt; // the probe (from 0) that finds it gone; -1: still there
-    } cases[] = {
-        {"answers every probe", {true, true, true, true}, -1},
-        {"misses one probe and answers again", {true, false, true, true}, -1},
-        {"misses every other probe", {false, true, false, true, false, true}, -1},
-        {"silent twice in a row", {true, false, false, true}, 2},
-        {"silent from the first probe", {false, false}, 1},
-    };
-    for (const auto& c : cases) {
-        ProductionLine::RadioPresence presence;
-        int goneAt = -1;
-        for (int i = 0; i < c.answers.size() && goneAt < 0; ++i) {
-            if (presence.probed(c.answers[i]))
-                goneAt = i;
-        }
-        EXPECT_EQ(goneAt, c.goneAt) << c.what;
-    }
-}
-
 // A radio that misses exactly one probe after its write (its reply comes a byte short) and
 // answers the next is the same radio: it is not taken as a new one and not written again.
 TEST_F(ProductionLineTest, ARadioThatMissesOneProbeIsNotWrittenAgain) {
