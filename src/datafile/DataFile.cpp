@@ -90,19 +90,23 @@ bool parse(const QByteArray& bytes, Contents* result) {
     if (textOf(lines[0]) != Header)
         return false;
 
-    Contents contents;
-    const QByteArrayView bandLine = lines[BandLine - 1];
-    if (bandLine.size() >= BandTextStart)
-        contents.bandText = textOf(bandLine.sliced(BandTextStart - 1));
+    // The options first: the file is refused before anything of `result` changes.
+    FeatureSettings features;
     for (int i = 0; i < FeatureCount; ++i) {
         const FeatureLine& line = FeatureLines[i];
         const QByteArrayView text = lines[FirstFeatureLine - 1 + i];
         if (text.size() < line.indexPosition)
             return false;
         const char digit = text[line.indexPosition - 1];
-        if (digit < '0' || digit > '9' || !contents.features.setIndex(line.feature, digit - '0'))
+        if (digit < '0' || digit > '9' || !features.setIndex(line.feature, digit - '0'))
             return false;
     }
+    const QByteArrayView bandLine = lines[BandLine - 1];
+    result->bandText =
+        bandLine.size() >= BandTextStart ? textOf(bandLine.sliced(BandTextStart - 1)) : QString();
+    result->features = features;
+    // Every row is set, so nothing of an earlier plan in `result` stays.
+    ChannelTable& channels = result->channels;
     // The channel lines as one text, each byte one character as Latin-1 maps them, so that a
     // line's place in the bytes is its place in the text; the cells are views of it, and only a
     // cell that keeps its text copies it.
@@ -124,15 +128,14 @@ bool parse(const QByteArray& bytes, Contents* result) {
             const QStringView text =
                 found < 0 ? QStringView() : line.sliced(position, found - position);
             if (column == ColNumber)
-                contents.channels.setNumberText(row, text);
+                channels.setNumberText(row, text);
             else
                 ChannelText::setCell(channel, column, text);
             if (found >= 0)
                 position = found + CellSeparator.size();
         }
-        contents.channels.setChannel(row, std::move(channel));
+        channels.setChannel(row, std::move(channel));
     }
-    *result = std::move(contents);
     return true;
 }
 
