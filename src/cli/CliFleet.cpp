@@ -8,6 +8,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/FleetDisplay.h"
 #include "cli/PortRuns.h"
+#include "radio/PlanDifferences.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,7 +134,7 @@ int run(const RadioCommand& args, QTextStream& out, QTextStream& err) {
             const QStringList found = CliPorts::differences(outcome.read->plan, *plan);
             if (!found.isEmpty()) {
                 outcome.ok = false;
-                outcome.reason = CliPorts::differencesReason(found);
+                outcome.reason = PlanDifferences::reason(found);
             }
         }
         const bool stopped = last->outcome == RadioOutcome::Stopped;

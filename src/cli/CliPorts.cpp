@@ -7,6 +7,7 @@
 #include "cli/CliReport.h"
 #include "codeplug/ChannelText.h"
 #include "radio/MemoryImage.h"
+#include "radio/PlanDifferences.h"
 #include "radio/RadioPort.h"
 
 #include <QDir>
@@ -21,12 +22,7 @@
 
 namespace CliPorts {
 
-namespace {
-
-// How many differences a one-line reason lists before it only counts the rest.
-constexpr int ListedDifferences = 3;
-
-} // namespace
+namespace {} // namespace
 
 QString devicePathOf(const QString& port, const SettingsFile& settings) {
     static const QRegularExpression com(QStringLiteral("^COM([0-9]+)$"),
@@ -112,43 +108,8 @@ QString openProblem(const PortOpenError& error) {
     return CliReport::oneLine(text);
 }
 
-QString columnName(int column) { return ChannelTable::headerTexts().value(column).trimmed(); }
-
 QStringList differences(const ReadOperation::Plan& radio, const DataFile::Contents& plan) {
-    QStringList found;
-    for (int row = 1; row <= ChannelTable::ChannelCount; ++row) {
-        const Channel& inRadio = radio.channels.channel(row);
-        // The row as a write stores it: a used row with an empty tone, power or width cell
-        // comes back from the radio with that cell filled in, and is the same channel.
-        Channel inFile = plan.channels.channel(row);
-        if (const auto stored = MemoryImage::encodeChannel(inFile); stored.ok())
-            inFile = MemoryImage::decodeChannelRecord(stored.record);
-        for (int c = ChannelTable::FirstDataColumn; c <= ChannelTable::LastDataColumn; ++c) {
-            const QString inRadioText = ChannelText::cell(inRadio, c);
-            const QString inFileText = ChannelText::cell(inFile, c);
-            if (inRadioText == inFileText)
-                continue;
-            found << QStringLiteral("channel %1 %2: radio \"%3\", file \"%4\"")
-                         .arg(plan.channels.numberText(row), columnName(c), inRadioText,
-                              inFileText);
-        }
-    }
-    for (Feature f : AllFeatures) {
-        if (radio.features.index(f) == plan.features.index(f))
-            continue;
-        found << QStringLiteral("%1: radio \"%2\", file \"%3\"")
-                     .arg(featureList(f).label, radio.features.itemText(f),
-                          plan.features.itemText(f));
-    }
-    return found;
-}
-
-QString differencesReason(const QStringList& differences) {
-    QString reason = QStringLiteral("the radio does not hold the plan: ") +
-                     differences.mid(0, ListedDifferences).join(QStringLiteral("; "));
-    if (differences.size() > ListedDifferences)
-        reason += QStringLiteral("; and %1 more").arg(differences.size() - ListedDifferences);
-    return reason;
+    return PlanDifferences::between(radio, plan.channels, plan.features);
 }
 
 DataFile::Contents planOf(const ReadOperation::Result& read) {

@@ -41,13 +41,8 @@ QString unfinished();
 QString openProblem(const PortOpenError& error);
 
 // The name of a channel table column as reports write it.
-QString columnName(int column);
-
 // Every channel cell and setting in which the radio differs from the plan, one line each.
 QStringList differences(const ReadOperation::Plan& radio, const DataFile::Contents& plan);
-
-// The differences as one reason: the first few, and how many more.
-QString differencesReason(const QStringList& differences);
 
 // The plan file a read makes of what the radio holds.
 DataFile::Contents planOf(const ReadOperation::Result& read);

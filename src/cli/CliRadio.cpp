@@ -7,8 +7,10 @@
 #include "cli/CliReport.h"
 #include "cli/ExitCodes.h"
 #include "cli/PortRuns.h"
+#include "codeplug/ChannelText.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
+#include "radio/PlanDifferences.h"
 
 #include <QDate>
 #include <QTextStream>
@@ -165,7 +167,7 @@ std::optional<QList<WriteOperation::Request>> checkedRequests(const QString& pat
             failure(err, path,
                     QStringLiteral("channel %1, %2: \"%3\" is nothing the radio can store")
                         .arg(cell.channel, 2, 10, QLatin1Char('0'))
-                        .arg(columnName(cell.column), cell.cellText));
+                        .arg(ChannelText::columnName(cell.column), cell.cellText));
         return std::nullopt;
     }
     return std::get<QList<WriteOperation::Request>>(std::move(requests));
@@ -211,7 +213,7 @@ int write(const RadioCommand& args, QTextStream& out, QTextStream& err) {
         return ExitCode::Success;
     const QStringList found = differences(back->plan, *plan);
     if (!found.isEmpty())
-        return failure(err, device, differencesReason(found));
+        return failure(err, device, PlanDifferences::reason(found));
     out << "the radio holds the plan of " << path << "\n";
     return ExitCode::Success;
 }

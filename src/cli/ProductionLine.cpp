@@ -10,6 +10,7 @@
 #include "cli/FleetDisplay.h"
 #include "cli/PortRuns.h"
 #include "cli/ProductionLog.h"
+#include "radio/PlanDifferences.h"
 #include "radio/ProductionCycle.h"
 
 #include <QElapsedTimer>
@@ -142,7 +143,7 @@ private:
             const QStringList found = CliPorts::differences(result.read->plan, m_plan);
             if (!found.isEmpty()) {
                 ok = false;
-                reason = CliPorts::differencesReason(found);
+                reason = PlanDifferences::reason(found);
             }
         }
         reason = CliReport::oneLine(reason);

@@ -32,6 +32,8 @@ bool setCell(ChannelTable& table, int row, int column, QStringView text) {
     return setCell(channel, column, text) && table.setChannel(row, std::move(channel));
 }
 
+QString columnName(int column) { return ChannelTable::headerTexts().value(column).trimmed(); }
+
 QStringList editableTexts(int column) {
     switch (column) {
     case ColRxFrequency:

@@ -51,6 +51,9 @@ QString cell(const ChannelTable& table, int row, int column);
 // Puts the cell a text makes into a channel row's column 0..7; false when nothing changed.
 bool setCell(ChannelTable& table, int row, int column, QStringView text);
 
+// A column's name in messages: its header without the blanks that size it ("RX Frequency").
+QString columnName(int column);
+
 // Every text the editors can put into a column, or texts as wide as any of them (a frequency
 // is three digits, a point and five digits; each digit is tried, for fonts whose digits differ
 // in width). Used to size the columns.

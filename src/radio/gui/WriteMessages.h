@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "codeplug/ChannelTable.h"
+#include "codeplug/ChannelText.h"
 #include "radio/gui/OutcomeMessage.h"
 #include "ui/Prompts.h"
 
@@ -64,8 +64,7 @@ inline QString NothingWrittenEnglish() {
 
 // A used row whose cell holds no frequency the radio can store.
 inline Problem cellProblem(int channel, int column, const QString& cellText) {
-    // The column's header text without the blanks that centre it in the grid.
-    const QString name = ChannelTable::headerTexts().value(column).trimmed();
+    const QString name = ChannelText::columnName(column);
     return {
         QCoreApplication::translate("WriteMessages", "信道 %1 的“%2”不是对讲机能存储的频率：“%3”。")
             .arg(channel)
