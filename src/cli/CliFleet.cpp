@@ -138,11 +138,11 @@ int run(const RadioCommand& args, QTextStream& out, QTextStream& err) {
             }
         }
         const bool stopped = last->outcome == RadioOutcome::Stopped;
-        display->finish(
-            i, outcome.ok,
-            (outcome.ok ? QStringLiteral("OK")
-                        : (stopped ? CliPorts::unfinished() : QStringLiteral("failed"))) +
-                QStringLiteral(" in ") + CliReport::seconds(clocks[size_t(i)].elapsed()));
+        display->finish(i, outcome.ok,
+                        (outcome.ok
+                             ? QStringLiteral("OK")
+                             : (stopped ? CliPorts::unfinished() : QStringLiteral("failed"))) +
+                            QStringLiteral(" in ") + durationText(clocks[size_t(i)].elapsed()));
         return std::nullopt;
     };
     // The first signal lets the transfers in progress finish, as they would; the second stops

@@ -3,6 +3,7 @@
 #include "base/SafeFile.h"
 #include "base/SettingsLocation.h"
 #include "cli/ExitCodes.h"
+#include "radio/RadioOutcome.h"
 
 #include <QFileInfo>
 
@@ -23,8 +24,6 @@ int failure(QTextStream& err, const QString& subject, const QString& reason) {
     err.flush();
     return ExitCode::Failed;
 }
-
-QString seconds(qint64 ms) { return QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 1); }
 
 QString stoppingNote() {
     return QStringLiteral(

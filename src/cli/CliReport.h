@@ -21,7 +21,6 @@ QString oneLine(const QString& text);
 int failure(QTextStream& err, const QString& subject, const QString& reason);
 
 // A duration as the tool's reports give it: "2.6 s".
-QString seconds(qint64 ms);
 
 // Said on the first SIGINT or SIGTERM of a command on several ports.
 QString stoppingNote();

@@ -9,9 +9,9 @@
 #include "cli/ExitCodes.h"
 #include "cli/FleetDisplay.h"
 #include "cli/PortRuns.h"
-#include "cli/ProductionLog.h"
 #include "radio/PlanDifferences.h"
 #include "radio/ProductionCycle.h"
+#include "radio/ProductionLog.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -25,7 +25,6 @@
 namespace ProductionLine {
 
 using CliReport::failure;
-using CliReport::seconds;
 
 namespace {
 
@@ -149,7 +148,7 @@ private:
         reason = CliReport::oneLine(reason);
         const QString radio = QStringLiteral("%1 #%2 ").arg(port.name).arg(number);
         if (ok) {
-            m_display.printAbove(m_out, radio + QStringLiteral("OK ") + seconds(ms));
+            m_display.printAbove(m_out, radio + QStringLiteral("OK ") + durationText(ms));
             addToLog(port, number,
                      m_args.verify ? QStringLiteral("written and verified")
                                    : QStringLiteral("written"),
@@ -158,12 +157,13 @@ private:
             ++port.unfinished;
             m_display.printAbove(
                 m_out,
-                radio + QStringLiteral("%1 after %2").arg(CliPorts::unfinished(), seconds(ms)));
+                radio +
+                    QStringLiteral("%1 after %2").arg(CliPorts::unfinished(), durationText(ms)));
             addToLog(port, number, CliPorts::unfinished(), ms);
         } else {
             ++port.failures;
             m_display.printAbove(
-                m_out, radio + QStringLiteral("failed after %1: %2").arg(seconds(ms), reason));
+                m_out, radio + QStringLiteral("failed after %1: %2").arg(durationText(ms), reason));
             addToLog(port, number, QStringLiteral("failed: ") + reason, ms);
         }
         return ok;

@@ -28,3 +28,5 @@ void RadioResult::endWith(const RadioLink& link, LinkStatus status, RadioStep st
     outcome = outcomeOf(status, step);
     reason = outcome == RadioOutcome::PortLost ? link.errorString() : QString();
 }
+
+QString durationText(qint64 ms) { return QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 1); }

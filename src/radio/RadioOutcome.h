@@ -26,6 +26,9 @@ enum class RadioStep { Handshake, Request };
 // The outcome of an operation whose link reported `status` at `step`.
 [[nodiscard]] RadioOutcome outcomeOf(LinkStatus status, RadioStep step);
 
+// How long a radio took, as results and logs show it: "2.6 s".
+[[nodiscard]] QString durationText(qint64 ms);
+
 // What the result of every radio operation holds.
 struct RadioResult {
     RadioOutcome outcome = RadioOutcome::NoAnswer;

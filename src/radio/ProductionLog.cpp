@@ -1,7 +1,7 @@
-#include "cli/ProductionLog.h"
+#include "radio/ProductionLog.h"
 
 #include "base/WriteTarget.h"
-#include "cli/CliReport.h"
+#include "radio/RadioOutcome.h"
 
 #include <QDateTime>
 
@@ -31,7 +31,7 @@ bool ProductionLog::add(const QString& port, int count, const QString& result, q
         QStringLiteral("%1\t%2\t#%3\t%4\t%5\n")
             .arg(now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate), port)
             .arg(count)
-            .arg(result, CliReport::seconds(ms))
+            .arg(result, durationText(ms))
             .toUtf8();
     // Straight to the descriptor, so that a failure keeps the system's reason ("No space left
     // on device"); QFile's buffer would lose it.
