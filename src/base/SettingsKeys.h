@@ -19,6 +19,12 @@ inline QString bandKey(const QString& index) { return QStringLiteral("BAND") + i
 inline QString bandKey(int index) { return bandKey(QString::number(index)); }
 
 inline const QString PortsSection = QStringLiteral("Ports");
+
+// The Several Radios window's choices: the checked ports, comma-separated as the window lists
+// them ("COM1,COM2,/dev/ttyUSB3"), and the action.
+inline const QString FleetSection = QStringLiteral("Fleet");
+inline const QString FleetPorts = QStringLiteral("Ports");
+inline const QString FleetAction = QStringLiteral("Action");
 inline QString portKey(int port) { return QStringLiteral("COM") + QString::number(port); }
 
 // The band list a new settings file starts with, and its selected entry. Its first two
