@@ -1,4 +1,5 @@
 #include "cli/CliFleet.h"
+#include "radio/RadioOutcome.h"
 
 #include "base/SettingsFile.h"
 #include "base/SignalNotifier.h"
@@ -126,9 +127,9 @@ int run(const RadioCommand& args, QTextStream& out, QTextStream& err) {
         Outcome& outcome = outcomes[size_t(i)];
         outcome.ok = last->ok();
         if (!last->opened())
-            outcome.reason = CliPorts::openProblem(*last->openError);
+            outcome.reason = describeBriefly(*last->openError);
         else if (!last->ok())
-            outcome.reason = CliPorts::outcomeText(last->outcome, last->reason);
+            outcome.reason = outcomeText(last->outcome, last->reason);
         outcome.read = last->read;
         if (outcome.ok && command != Command::Read && plan && outcome.read) {
             const QStringList found = CliPorts::differences(outcome.read->plan, *plan);
@@ -139,9 +140,9 @@ int run(const RadioCommand& args, QTextStream& out, QTextStream& err) {
         }
         const bool stopped = last->outcome == RadioOutcome::Stopped;
         display->finish(i, outcome.ok,
-                        (outcome.ok
-                             ? QStringLiteral("OK")
-                             : (stopped ? CliPorts::unfinished() : QStringLiteral("failed"))) +
+                        (outcome.ok ? QStringLiteral("OK")
+                                    : (stopped ? outcomeText(RadioOutcome::Stopped, {})
+                                               : QStringLiteral("failed"))) +
                             QStringLiteral(" in ") + durationText(clocks[size_t(i)].elapsed()));
         return std::nullopt;
     };
@@ -186,7 +187,7 @@ int run(const RadioCommand& args, QTextStream& out, QTextStream& err) {
             << (outcome.ok ? QStringLiteral("OK") + (outcome.reason.isEmpty()
                                                          ? QString()
                                                          : QStringLiteral(" ") + outcome.reason)
-                           : CliReport::oneLine(outcome.reason))
+                           : oneLine(outcome.reason))
             << "\n";
     }
     out.flush();

@@ -76,38 +76,6 @@ QString outputProblem(const QString& path) {
     return {};
 }
 
-QString outcomeText(RadioOutcome outcome, const QString& reason) {
-    switch (outcome) {
-    case RadioOutcome::Success:
-        return {};
-    case RadioOutcome::NoAnswer:
-        return QStringLiteral("no answer from the radio; check the cable and that it is on");
-    case RadioOutcome::WrongModel:
-        return QStringLiteral("the radio is not a QELTA70");
-    case RadioOutcome::RequestFailed:
-        return QStringLiteral("the radio stopped answering");
-    case RadioOutcome::PortLost:
-        return QStringLiteral("the connection to the radio was lost: ") + reason;
-    case RadioOutcome::Refused:
-        return QStringLiteral("the radio refused the request");
-    case RadioOutcome::NotUnderstood:
-        return QStringLiteral("the radio's reply was not understood");
-    case RadioOutcome::Stopped:
-        return QStringLiteral("unfinished");
-    }
-    return {};
-}
-
-QString unfinished() { return outcomeText(RadioOutcome::Stopped, {}); }
-
-QString openProblem(const PortOpenError& error) {
-    const QString named = describe(error);
-    const QString prefix = error.devicePath + QStringLiteral(": ");
-    const QString text =
-        !error.devicePath.isEmpty() && named.startsWith(prefix) ? named.mid(prefix.size()) : named;
-    return CliReport::oneLine(text);
-}
-
 QStringList differences(const ReadOperation::Plan& radio, const DataFile::Contents& plan) {
     return PlanDifferences::between(radio, plan.channels, plan.features);
 }

@@ -32,13 +32,10 @@ QString deviceName(const QString& devicePath);
 QString outputProblem(const QString& path);
 
 // The one-line reason an operation that ended with `outcome` failed; empty for Success.
-QString outcomeText(RadioOutcome outcome, const QString& reason);
 
 // What a radio or port stopped at once is called in reports.
-QString unfinished();
 
 // Why the port did not open, in one line, without the device's path in front.
-QString openProblem(const PortOpenError& error);
 
 // The name of a channel table column as reports write it.
 // Every channel cell and setting in which the radio differs from the plan, one line each.

@@ -1,4 +1,5 @@
 #include "cli/CliRadio.h"
+#include "radio/RadioOutcome.h"
 
 #include "base/SettingsFile.h"
 #include "base/SettingsLocation.h"
@@ -92,7 +93,7 @@ bool runJobs(const QString& device, QTextStream& err,
                 bar->finish();
             bar.reset();
             if (!last->opened()) { // the description names the device itself
-                err << "qelta70-cli: " << CliReport::oneLine(describe(*last->openError)) << "\n";
+                err << "qelta70-cli: " << oneLine(describe(*last->openError)) << "\n";
                 err.flush();
             } else if (!last->ok()) {
                 failure(err, device, outcomeText(last->outcome, last->reason));

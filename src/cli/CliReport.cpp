@@ -14,11 +14,6 @@
 
 namespace CliReport {
 
-QString oneLine(const QString& text) {
-    static const QRegularExpression lineBreaks(QStringLiteral("\\s*\\n\\s*"));
-    return QString(text).replace(lineBreaks, QStringLiteral("; "));
-}
-
 int failure(QTextStream& err, const QString& subject, const QString& reason) {
     err << "qelta70-cli: " << subject << ": " << oneLine(reason) << "\n";
     err.flush();

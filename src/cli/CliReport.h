@@ -14,7 +14,6 @@ class QTextStream;
 namespace CliReport {
 
 // A text of several lines as one: its line breaks folded into "; ".
-QString oneLine(const QString& text);
 
 // Writes "qelta70-cli: <subject>: <reason>" (the reason as one line) and returns the exit code
 // of a failed operation.

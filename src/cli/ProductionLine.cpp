@@ -1,4 +1,5 @@
 #include "cli/ProductionLine.h"
+#include "radio/RadioOutcome.h"
 
 #include "base/SettingsFile.h"
 #include "base/SignalNotifier.h"
@@ -125,7 +126,7 @@ private:
             return;
         }
         const QString problem =
-            QStringLiteral("the port does not open: ") + CliPorts::openProblem(*error);
+            QStringLiteral("the port does not open: ") + describeBriefly(*error);
         m_display.update(i, 0, 0, problem);
         if (problem != port.openProblem)
             m_display.printAbove(m_err, port.name + QStringLiteral(": ") + problem);
@@ -136,8 +137,8 @@ private:
     // whether it succeeded.
     bool reportWrite(Port& port, int number, const JobResult& result, qint64 ms) {
         bool ok = result.ok();
-        QString reason = result.opened() ? CliPorts::outcomeText(result.outcome, result.reason)
-                                         : CliPorts::openProblem(*result.openError);
+        QString reason = result.opened() ? outcomeText(result.outcome, result.reason)
+                                         : describeBriefly(*result.openError);
         if (ok && result.read) {
             const QStringList found = CliPorts::differences(result.read->plan, m_plan);
             if (!found.isEmpty()) {
@@ -145,7 +146,7 @@ private:
                 reason = PlanDifferences::reason(found);
             }
         }
-        reason = CliReport::oneLine(reason);
+        reason = oneLine(reason);
         const QString radio = QStringLiteral("%1 #%2 ").arg(port.name).arg(number);
         if (ok) {
             m_display.printAbove(m_out, radio + QStringLiteral("OK ") + durationText(ms));
@@ -156,10 +157,9 @@ private:
         } else if (result.outcome == RadioOutcome::Stopped) {
             ++port.unfinished;
             m_display.printAbove(
-                m_out,
-                radio +
-                    QStringLiteral("%1 after %2").arg(CliPorts::unfinished(), durationText(ms)));
-            addToLog(port, number, CliPorts::unfinished(), ms);
+                m_out, radio + QStringLiteral("%1 after %2")
+                                   .arg(outcomeText(RadioOutcome::Stopped, {}), durationText(ms)));
+            addToLog(port, number, outcomeText(RadioOutcome::Stopped, {}), ms);
         } else {
             ++port.failures;
             m_display.printAbove(
@@ -190,7 +190,9 @@ private:
                                .arg(count == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
                                .arg(port.failures);
             if (port.unfinished > 0)
-                line += QStringLiteral(", %1 %2").arg(port.unfinished).arg(CliPorts::unfinished());
+                line += QStringLiteral(", %1 %2")
+                            .arg(port.unfinished)
+                            .arg(outcomeText(RadioOutcome::Stopped, {}));
             m_display.printAbove(m_out, line);
             failures += port.failures + port.unfinished;
         }

@@ -26,6 +26,14 @@ enum class RadioStep { Handshake, Request };
 // The outcome of an operation whose link reported `status` at `step`.
 [[nodiscard]] RadioOutcome outcomeOf(LinkStatus status, RadioStep step);
 
+// A short reason for an outcome that is no success, as the tool and the Several Radios window
+// show it ("no answer from the radio; ..."); `reason` is the port's, for a lost port. The
+// empty text for Success.
+[[nodiscard]] QString outcomeText(RadioOutcome outcome, const QString& reason);
+
+// A text on one line: its line breaks become "; ".
+[[nodiscard]] QString oneLine(const QString& text);
+
 // How long a radio took, as results and logs show it: "2.6 s".
 [[nodiscard]] QString durationText(qint64 ms);
 

@@ -57,6 +57,10 @@ struct PortOpenError {
 // process holding it where the system tells, and no advice about permissions.
 QString describe(const PortOpenError& error);
 
+// The same on one line and without the device's path in front: for where the device is named
+// already (a row of its own, "COM2: ...").
+QString describeBriefly(const PortOpenError& error);
+
 // How many written bytes the driver of the open serial device `fd` still holds for the wire,
 // or -1 with errno set when it cannot say. The serial port asks the driver (TIOCOUTQ); a
 // pseudo-terminal holds none, so a test puts a queue of its own here.

@@ -1,3 +1,4 @@
+#include "radio/RadioOutcome.h"
 #include "radio/RadioPort.h"
 
 #include "base/StartupSettings.h"
@@ -355,4 +356,11 @@ QString describe(const PortOpenError& error) {
     if (error.problem == PortProblem::PermissionDenied)
         text += QStringLiteral("\n\n") + accessAdvice(error.access);
     return text;
+}
+
+QString describeBriefly(const PortOpenError& error) {
+    const QString named = describe(error);
+    const QString prefix = error.devicePath + QStringLiteral(": ");
+    return oneLine(
+        !error.devicePath.isEmpty() && named.startsWith(prefix) ? named.mid(prefix.size()) : named);
 }
