@@ -5,6 +5,7 @@
 #include "app/Pictures.h"
 #include "app/SplashScreen.h"
 #include "base/OwnFolders.h"
+#include "base/SettingsKeys.h"
 #include "base/StartupSettings.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
@@ -12,12 +13,14 @@
 #include "codeplug/gui/ModelWindow.h"
 #include "codeplug/gui/OptionsWindow.h"
 #include "datafile/Autosave.h"
+#include "datafile/DataFile.h"
 #include "datafile/ReadBackup.h"
 #include "datafile/UnsavedPlan.h"
 #include "datafile/gui/ClipboardCommands.h"
 #include "datafile/gui/CsvCommands.h"
 #include "datafile/gui/DataFileMessages.h"
 #include "datafile/gui/FileCommands.h"
+#include "radio/gui/FleetWindow.h"
 #include "radio/gui/RadioCommands.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ModalRun.h"
@@ -306,7 +309,9 @@ void MainWindow::createMenus() {
          {{"MDIProRead", QT_TRANSLATE_NOOP("MainWindow", "&Read Data from Radio"),
            QKeySequence(Qt::CTRL | Qt::Key_R), beforeRadio([radio] { radio->read(); })},
           {"MDIProWrite", QT_TRANSLATE_NOOP("MainWindow", "&Write Data to Radio"),
-           QKeySequence(Qt::CTRL | Qt::Key_W), beforeRadio([radio] { radio->write(); })}}},
+           QKeySequence(Qt::CTRL | Qt::Key_W), beforeRadio([radio] { radio->write(); })},
+          {"MDIProFleet", QT_TRANSLATE_NOOP("MainWindow", "&Several Radios..."),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), withPlan([this] { showFleet(); })}}},
         {"MDITools",
          QT_TRANSLATE_NOOP("MainWindow", "&Tool"),
          {{"MDIToolsInf",
@@ -710,6 +715,24 @@ void MainWindow::showOptionsWindow() {
     m_options->show();
     m_options->raise();
     m_options->activateWindow();
+}
+
+void MainWindow::showFleet() {
+    if (!m_fleet) {
+        // A read's plan file is saved here, where data files are known.
+        const auto saveRead = [](const QString& path, const ReadOperation::Result& read,
+                                 QString* error) {
+            DataFile::Contents contents;
+            contents.bandText = read.bandText.value_or(SettingsKeys::DefaultBandText);
+            contents.channels = read.plan.channels;
+            contents.features = read.plan.features;
+            return DataFile::write(path, contents, error);
+        };
+        m_fleet = new FleetWindow(m_session, m_radio->devices(), saveRead, this);
+    }
+    m_fleet->show();
+    m_fleet->raise();
+    m_fleet->activateWindow();
 }
 
 void MainWindow::showModel() {

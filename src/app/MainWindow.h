@@ -24,6 +24,7 @@ class QToolButton;
 class RadioCommands;
 class Session;
 class ChannelWindow;
+class FleetWindow;
 class OptionsWindow;
 class SplashScreen;
 
@@ -113,6 +114,7 @@ private:
     void showChannelWindow();
     void showOptionsWindow();
     void showModel();
+    void showFleet();
     void showAbout();
     // A point of the screen given in twips from the top-left of the frame's work area, the
     // part below the menu bar and the toolbar.
@@ -160,5 +162,6 @@ private:
     bool m_busyPointer = false;
     ChannelWindow* m_channels = nullptr;
     OptionsWindow* m_options = nullptr;
+    FleetWindow* m_fleet = nullptr; // made when first opened
     bool m_optionsPlaced = false;
 };

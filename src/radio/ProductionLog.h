@@ -9,6 +9,8 @@
 class ProductionLog {
 public:
     [[nodiscard]] bool open(const QString& path, QString* error);
+    // No log from now on.
+    void close() { m_file.close(); }
 
     // Adds the radio's line; true without a line when no log is open. False with the reason
     // when the line could not be written (a full disk).

@@ -10,6 +10,7 @@
 #include "codeplug/gui/OptionsWindow.h"
 #include "datafile/gui/RecoverDialog.h"
 #include "radio/gui/DeviceDialog.h"
+#include "radio/gui/FleetWindow.h"
 #include "radio/gui/ReadDialog.h"
 #include "radio/gui/TestModeDialog.h"
 #include "radio/gui/WriteDialog.h"
@@ -150,6 +151,8 @@ TEST_F(TranslationCatalogueTest, EveryTextOfEveryWindowIsInTheCatalogue) {
         std::make_unique<DeviceDialog>(1, QStringLiteral("/dev/ttyUSB0"), noDevices, frame.get()));
     dialogs.emplace_back(
         std::make_unique<RecoverDialog>(QList<UnsavedPlan::FoundPlan>(), frame.get()));
+    dialogs.emplace_back(
+        std::make_unique<FleetWindow>(plan, noDevices, FleetWindow::SaveRead(), frame.get()));
 
     QStringList found = unmarked(frame.get());
     for (const auto& dialog : dialogs)

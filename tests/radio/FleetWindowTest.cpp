@@ -1,0 +1,137 @@
+#include "radio/gui/FleetWindow.h"
+#include "FrameFixture.h"
+#include "PlanText.h"
+#include "RadioSimulator.h"
+#include "radio/MemoryImage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <array>
+
+namespace {
+
+// The Several Radios window of the started program, over simulated radios on pseudo-terminals.
+class FleetWindowTest : public FrameFixture {
+protected:
+    void SetUp() override {
+        for (RadioSimulator& radio : radios) {
+            QString error;
+            ASSERT_TRUE(radio.start(&error)) << error.toStdString();
+            SimSettings fast;
+            fast.baudRate = 0;
+            radio.configure(fast);
+        }
+    }
+
+    FleetWindow* open() {
+        action("MDIProFleet")->trigger();
+        return frame->findChild<FleetWindow*>();
+    }
+
+    QTreeWidgetItem* row(FleetWindow* window, const QString& name) {
+        const auto* list = window->findChild<QTreeWidget*>("LstPorts");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (list->topLevelItem(i)->text(0) == name)
+                return list->topLevelItem(i);
+        }
+        return nullptr;
+    }
+
+    // Adds the ports by path, checked, and starts `action` (the list's index).
+    bool run(FleetWindow* window, const QStringList& paths, int action) {
+        auto* add = window->findChild<QLineEdit*>("TxtAddPort");
+        for (const QString& path : paths) {
+            add->setText(path);
+            window->findChild<QPushButton*>("CmdAddPort")->click();
+        }
+        window->findChild<QComboBox*>("CboAction")->setCurrentIndex(action);
+        window->findChild<QCheckBox*>("ChkSound")->setChecked(false);
+        window->findChild<QPushButton*>("CmdStart")->click();
+        return QTest::qWaitFor([&] { return !window->isBusy(); }, 60000);
+    }
+
+    std::array<RadioSimulator, 2> radios;
+};
+
+// The checked ports and the action come from the settings file, and a start keeps the new ones.
+TEST_F(FleetWindowTest, TheChoicesComeFromTheSettingsAndAStartKeepsThem) {
+    temp.write("[Fleet]\r\nPorts=COM2,/dev/pts/999\r\nAction=Verify\r\n");
+    start();
+    FleetWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "dlgFleet");
+    EXPECT_EQ(window->checkedPorts(), QStringList({"COM2", "/dev/pts/999"}));
+    EXPECT_EQ(window->findChild<QComboBox*>("CboAction")->currentIndex(), 2);
+    row(window, "COM2")->setCheckState(0, Qt::Unchecked);
+    row(window, "/dev/pts/999")->setCheckState(0, Qt::Unchecked);
+    ASSERT_TRUE(run(window, {radios[0].devicePath()}, 0));
+    const FleetChoice kept = FleetChoice::fromSettings(session->settings());
+    EXPECT_EQ(kept.ports, QStringList({radios[0].devicePath()}));
+    EXPECT_EQ(kept.action, FleetAction::Write);
+}
+
+// Two radios written and verified at once, and a port where nothing answers: each row says
+// how its own port went, and the others are not held up.
+TEST_F(FleetWindowTest, RadiosAreWrittenAndVerifiedAtOnceAndASilentPortFailsAlone) {
+    RadioSimulator quiet;
+    QString error;
+    ASSERT_TRUE(quiet.start(&error)) << error.toStdString();
+    quiet.faults().silent = true;
+    start();
+    frame->session().setBand("400-470MHz", BandSource::DataFile);
+    frame->codeplug().fillNewChannel(1, mhz("446.00625"));
+    FleetWindow* window = open();
+    ASSERT_TRUE(
+        run(window, {radios[0].devicePath(), radios[1].devicePath(), quiet.devicePath()}, 1));
+    for (RadioSimulator& radio : radios) {
+        const QTreeWidgetItem* item = row(window, radio.devicePath());
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->text(1).startsWith("OK ")) << item->text(1).toStdString();
+        EXPECT_EQ(textsOf(MemoryImage::decodeChannelRecord(radio.memory().mid(
+                      *MemoryImage::channelAddress(1), MemoryImage::RecordSize))),
+                  textsOf(frame->codeplug().channel(1)));
+    }
+    const QTreeWidgetItem* failed = row(window, quiet.devicePath());
+    EXPECT_TRUE(failed->text(1).startsWith("failed: no answer")) << failed->text(1).toStdString();
+    EXPECT_NE(failed->background(1), row(window, radios[0].devicePath())->background(1));
+    EXPECT_EQ(window->findChild<QLabel*>("LblTotals")->text(), "Radios done: 2, failed: 1");
+}
+
+// A plan the radio cannot hold is refused once, with the write dialog's list, before any port
+// opens.
+TEST_F(FleetWindowTest, APlanTheRadioCannotHoldIsRefusedBeforeAnyPortOpens) {
+    start();
+    frame->session().setBand("400-470MHz", BandSource::DataFile);
+    setCellText(frame->codeplug(), 3, ColRxFrequency, "hello");
+    FleetWindow* window = open();
+    ASSERT_TRUE(run(window, {radios[0].devicePath()}, 0));
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages().first().text.contains("hello") ||
+                prompts.messages().first().detailedText.contains("hello") ||
+                prompts.messages().first().informativeText.contains("hello"))
+        << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(radios[0].receivedFrames().isEmpty());
+}
+
+// Reads land in the folder, one file per port named by the device, written only after a good
+// read.
+TEST_F(FleetWindowTest, ReadsLandInTheFolderOneFilePerPort) {
+    start();
+    QTemporaryDir folder;
+    FleetWindow* window = open();
+    window->findChild<QLineEdit*>("TxtFolder")->setText(folder.path());
+    ASSERT_TRUE(run(window, {radios[0].devicePath()}, 3));
+    QString name = radios[0].devicePath();
+    name.replace('/', '_');
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder.path()).filePath(name + ".QL7")))
+        << row(window, radios[0].devicePath())->text(1).toStdString();
+}
+
+} // namespace
