@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -98,7 +99,7 @@ FleetWindow::FleetWindow(Session& session, SerialDeviceSource devices, SaveRead 
     m_repeat->setObjectName(QStringLiteral("ChkRepeat"));
     m_logPath = new QLineEdit(this);
     m_logPath->setObjectName(QStringLiteral("TxtLog"));
-    auto* chooseLog = new QPushButton(tr("Lo&g file..."), this);
+    auto* chooseLog = new QPushButton(tr("Log &file..."), this);
     chooseLog->setObjectName(QStringLiteral("CmdLog"));
     chooseLog->setAutoDefault(false);
     connect(chooseLog, &QPushButton::clicked, this, [this] {
@@ -117,11 +118,18 @@ FleetWindow::FleetWindow(Session& session, SerialDeviceSource devices, SaveRead 
     m_sound->setObjectName(QStringLiteral("ChkSound"));
     m_sound->setChecked(true);
 
+    // Labels with a field to go to: a row label the form makes has no buddy when its field is
+    // a row of widgets.
+    const auto label = [this](const QString& text, QWidget* buddy) {
+        auto* made = new QLabel(text, this);
+        made->setBuddy(buddy);
+        return made;
+    };
     auto* form = new QFormLayout;
-    form->addRow(tr("A&ction:"), m_action);
-    form->addRow(tr("Fo&lder for reads:"), folderRow);
+    form->addRow(label(tr("A&ction:"), m_action), m_action);
+    form->addRow(label(tr("Fo&lder for reads:"), m_folder), folderRow);
     form->addRow(QString(), m_repeat);
-    form->addRow(tr("Production line lo&g:"), logRow);
+    form->addRow(label(tr("Production line lo&g:"), m_logPath), logRow);
     form->addRow(QString(), m_sound);
     for (QLayout* row : {static_cast<QLayout*>(folderRow), static_cast<QLayout*>(logRow)})
         row->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +185,10 @@ void FleetWindow::listPorts(const QStringList& checked) {
     }
     if (m_ports->topLevelItemCount() > 0)
         m_ports->setCurrentItem(m_ports->topLevelItem(0));
+    // Wide enough for the longest name with its check box.
     m_ports->resizeColumnToContents(ColPort);
+    m_ports->setColumnWidth(ColPort, m_ports->columnWidth(ColPort) +
+                                         m_ports->style()->pixelMetric(QStyle::PM_IndicatorWidth));
 }
 
 QStringList FleetWindow::portNames() const {
