@@ -6,8 +6,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +133,71 @@ TEST_F(FleetWindowTest, ReadsLandInTheFolderOneFilePerPort) {
     QString name = radios[0].devicePath();
     name.replace('/', '_');
     EXPECT_TRUE(QFileInfo::exists(QDir(folder.path()).filePath(name + ".QL7")))
+        << row(window, radios[0].devicePath())->text(1).toStdString();
+}
+
+// A production line on two ports: each radio that answers is written once, counted and
+// logged; a radio switched off and on again is the next one; Stop lets the port's work end.
+TEST_F(FleetWindowTest, AProductionLineWritesEachRadioOnceCountsAndLogsIt) {
+    start();
+    frame->session().setBand("400-470MHz", BandSource::DataFile);
+    frame->codeplug().fillNewChannel(1, mhz("446.00625"));
+    QTemporaryDir logFolder;
+    const QString logPath = QDir(logFolder.path()).filePath("line.log");
+    FleetWindow* window = open();
+    window->findChild<QCheckBox*>("ChkRepeat")->setChecked(true);
+    window->findChild<QLineEdit*>("TxtLog")->setText(logPath);
+    for (const RadioSimulator& radio : radios) {
+        window->findChild<QLineEdit*>("TxtAddPort")->setText(radio.devicePath());
+        window->findChild<QPushButton*>("CmdAddPort")->click();
+    }
+    window->findChild<QComboBox*>("CboAction")->setCurrentIndex(0);
+    window->findChild<QCheckBox*>("ChkSound")->setChecked(false);
+    const auto state = [&](int radio) { return row(window, radios[radio].devicePath())->text(1); };
+    window->findChild<QPushButton*>("CmdStart")->click();
+    ASSERT_TRUE(window->isBusy());
+    // Both radios are written once, then the line waits for them to go.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return state(0).startsWith("#1 OK") && state(1).startsWith("#1 OK"); }, 30000))
+        << state(0).toStdString() << " / " << state(1).toStdString();
+    QTest::qWait(2500); // probes that find the same radios write nothing
+    EXPECT_TRUE(state(0).startsWith("#1 OK")) << state(0).toStdString();
+    // The first radio is switched off, then another one (the same simulator) on.
+    radios[0].faults().silent = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).contains("waiting for the next"); }, 15000))
+        << state(0).toStdString();
+    radios[0].faults().silent = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).contains("#2 OK"); }, 15000))
+        << state(0).toStdString();
+    EXPECT_EQ(window->findChild<QLabel*>("LblTotals")->text(), "Radios done: 3, failed: 0");
+    window->findChild<QPushButton*>("CmdStop")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 15000));
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.contains("\tOK\t")) << line.toStdString();
+}
+
+// Closing the window while radios are being programmed asks once; yes lets them finish and
+// then closes the window.
+TEST_F(FleetWindowTest, ClosingWhileBusyAsksOnceAndClosesWhenTheRadiosAreDone) {
+    start();
+    frame->session().setBand("400-470MHz", BandSource::DataFile);
+    FleetWindow* window = open();
+    window->findChild<QLineEdit*>("TxtAddPort")->setText(radios[0].devicePath());
+    window->findChild<QPushButton*>("CmdAddPort")->click();
+    window->findChild<QCheckBox*>("ChkSound")->setChecked(false);
+    window->findChild<QPushButton*>("CmdStart")->click();
+    ASSERT_TRUE(window->isBusy());
+    prompts.answer(QMessageBox::Yes);
+    window->close();
+    window->close(); // asked already: no second question
+    EXPECT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 30000));
+    EXPECT_TRUE(row(window, radios[0].devicePath())->text(1).startsWith("OK"))
         << row(window, radios[0].devicePath())->text(1).toStdString();
 }
 
