@@ -24,8 +24,8 @@ qelta70_build_to_use
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${QELTA70_LAUNCHER[@]}" \
     -DQELTA70_BUILD_TESTS=OFF "${QELTA70_USE_FLAGS[@]}" -DQELTA70_BUILD_BENCHMARKS=ON >/dev/null
-benchmarks=(read_sequence_bench write_sequence_bench fleet_write_bench csv_import_bench
-            autosave_bench band_list_bench)
+benchmarks=(read_sequence_bench write_sequence_bench fleet_write_bench fleet_window_bench
+            csv_import_bench autosave_bench band_list_bench)
 cmake --build "$build" --parallel "${QELTA70_BUILD_JOBS:-$(nproc)}" --target "${benchmarks[@]}"
 if $build_only; then
     exit 0
@@ -46,6 +46,7 @@ run() {
 run read_sequence_bench "$rounds"
 run write_sequence_bench "$rounds" 0
 run fleet_write_bench "$rounds" 10
+run fleet_window_bench "$rounds" 10
 run csv_import_bench
 run autosave_bench 500
 run band_list_bench
@@ -74,6 +75,10 @@ fleet_one="$(awk '/, 1 radio / && match($0, /\([0-9.]+ x the wire bound/) {
                   END { if (n) printf "%.3f .. %.3f x the wire bound", lo, hi; else print "no figures" }' "$fleet")"
 fleet_four="$(awk '/^best:/ { sub(/.*: 4 take /, ""); print "4 radios take " $0 }' "$fleet")"
 [ -n "$fleet_four" ] || fleet_four="no figures"
+window_fleet="$(sed -n 's/^4 radios at once: \(.*\)$/\1/p' "$results/fleet_window_bench.txt")"
+[ -n "$window_fleet" ] || window_fleet="no figures"
+window_line="$(sed -n 's/^production line waiting on 4 empty ports: \(.*\)$/\1/p' "$results/fleet_window_bench.txt")"
+[ -n "$window_line" ] || window_line="no figures"
 autosave="$(sed -n 's/^autosave of a full plan, \(.*\)$/\1/p' "$results/autosave_bench.txt")"
 [ -n "$autosave" ] || autosave="no figures"
 csv="$(awk '$3 == "bytes" && $5 == "ms" { if ($4 > ms) { ms = $4; name = $1 } if ($7 > mb) mb = $7; n++ }
@@ -91,6 +96,8 @@ row "read of a full plan (read dialog)" "$(field "$read_figures" 1)"
 row "write of a full plan (write dialog)" "$(field "$write_figures" 1)"
 row "write of a full plan (the tool)" "$fleet_one"
 row "several radios against one" "$fleet_four"
+row "several radios, the window" "$window_fleet"
+row "production line idle, the window" "$window_line"
 row "engine's reaction, read" "$(field "$read_figures" 3)"
 row "engine's reaction, write" "$(field "$write_figures" 3)"
 row "window's loop late at most, read" "$(field "$read_figures" 2)"
