@@ -3,7 +3,7 @@
 // by byte): each run's wall time, the 4-radio runs against the 1-radio ones, how late the
 // window's event loop ran at most (a 5 ms timer), and the program's processor time against
 // the wall time. Then the production line waiting on 4 ports whose radios are switched off:
-// its processor time.
+// its processor time once it waits (from 3 s after the start).
 // Usage: fleet_window_bench [rounds] [idle seconds]
 #include "FullPlan.h"
 #include "codeplug/Codeplug.h"
@@ -95,12 +95,20 @@ Run runWindow(Session& session, const QStringList& links, bool line, double seco
         ticker.start(5);
     window.findChild<QPushButton*>("CmdStart")->click();
     if (line) {
-        // An event loop that sleeps until the time is up: QTest::qWait would poll.
-        QEventLoop wait;
-        QTimer::singleShot(int(seconds * 1000), &wait, &QEventLoop::quit);
-        wait.exec();
-        run.cpu = ownCpuSeconds() - cpuBefore;
-        run.wall = double(clock.nsecsElapsed()) / 1e9;
+        // Event loops that sleep until the time is up (QTest::qWait would poll): first until
+        // the ports have opened and the line waits, then the time measured.
+        const auto sleep = [](double s) {
+            QEventLoop wait;
+            QTimer::singleShot(int(s * 1000), &wait, &QEventLoop::quit);
+            wait.exec();
+        };
+        sleep(3);
+        const double cpuWaiting = ownCpuSeconds();
+        QElapsedTimer waited;
+        waited.start();
+        sleep(seconds);
+        run.cpu = ownCpuSeconds() - cpuWaiting;
+        run.wall = double(waited.nsecsElapsed()) / 1e9;
         window.findChild<QPushButton*>("CmdStop")->click();
         QTest::qWaitFor([&] { return !window.isBusy(); }, 30000);
         return run;
