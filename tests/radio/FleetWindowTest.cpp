@@ -2,6 +2,7 @@
 #include "FrameFixture.h"
 #include "PlanText.h"
 #include "RadioSimulator.h"
+#include "radio/DeviceLock.h"
 #include "radio/MemoryImage.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +201,39 @@ TEST_F(FleetWindowTest, ClosingWhileBusyAsksOnceAndClosesWhenTheRadiosAreDone) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 30000));
     EXPECT_TRUE(row(window, radios[0].devicePath())->text(1).startsWith("OK"))
         << row(window, radios[0].devicePath())->text(1).toStdString();
+}
+
+// A port another program holds and a radio of another model each fail on their own rows, with
+// what holds the port or what is wrong with the radio; the good radio beside them is written.
+TEST_F(FleetWindowTest, APortInUseAndARadioOfAnotherModelFailOnTheirOwnRows) {
+    RadioSimulator held;
+    ASSERT_TRUE(held.start());
+    held.faults().silent = true;
+    QProcess tool;
+    tool.start(QStringLiteral(CLI_PROGRAM), {"read", "--port", held.devicePath(), "--output",
+                                             QDir(temp.dir()).filePath("read.QL7")});
+    ASSERT_TRUE(tool.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !held.receivedFrames().isEmpty(); }, 10'000));
+    SimSettings otherModel;
+    otherModel.baudRate = 0;
+    otherModel.modelByte = 0x42;
+    radios[1].configure(otherModel);
+    start();
+    frame->session().setBand("400-470MHz", BandSource::DataFile);
+    frame->codeplug().fillNewChannel(1, mhz("446.00625"));
+    FleetWindow* window = open();
+    ASSERT_TRUE(
+        run(window, {held.devicePath(), radios[1].devicePath(), radios[0].devicePath()}, 0));
+    const QString inUse = row(window, held.devicePath())->text(1);
+    EXPECT_TRUE(inUse.startsWith("failed: ") && inUse.contains("in use by")) << inUse.toStdString();
+    if (!serialLockFolder().isEmpty()) {
+        EXPECT_TRUE(inUse.contains(
+            QStringLiteral("in use by qelta70-cli, process %1").arg(tool.processId())))
+            << inUse.toStdString();
+    }
+    EXPECT_EQ(row(window, radios[1].devicePath())->text(1), "failed: the radio is not a QELTA70");
+    EXPECT_TRUE(row(window, radios[0].devicePath())->text(1).startsWith("OK "));
+    tool.waitForFinished(30'000);
 }
 
 } // namespace
