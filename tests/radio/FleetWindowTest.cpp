@@ -108,6 +108,22 @@ TEST_F(FleetWindowTest, RadiosAreWrittenAndVerifiedAtOnceAndASilentPortFailsAlon
     EXPECT_EQ(window->findChild<QLabel*>("LblTotals")->text(), "Radios done: 2, failed: 1");
 }
 
+// A radio whose line drops in the middle of the write turns only its own row red; the other
+// is written.
+TEST_F(FleetWindowTest, ARadioPulledMidWriteFailsOnlyOnItsOwnRow) {
+    start();
+    frame->session().setBand("400-470MHz", BandSource::DataFile);
+    frame->codeplug().fillNewChannel(1, mhz("446.00625"));
+    radios[1].faults().hangUpAfterRequests = 10;
+    FleetWindow* window = open();
+    ASSERT_TRUE(run(window, {radios[0].devicePath(), radios[1].devicePath()}, 0));
+    EXPECT_TRUE(row(window, radios[0].devicePath())->text(1).startsWith("OK "));
+    const QString pulled = row(window, radios[1].devicePath())->text(1);
+    EXPECT_TRUE(pulled.startsWith("failed: the connection to the radio was lost"))
+        << pulled.toStdString();
+    EXPECT_EQ(window->findChild<QLabel*>("LblTotals")->text(), "Radios done: 1, failed: 1");
+}
+
 // A plan the radio cannot hold is refused once, with the write dialog's list, before any port
 // opens.
 TEST_F(FleetWindowTest, APlanTheRadioCannotHoldIsRefusedBeforeAnyPortOpens) {
