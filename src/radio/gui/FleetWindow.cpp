@@ -126,7 +126,7 @@ FleetWindow::FleetWindow(Session& session, SerialDeviceSource devices, SaveRead 
         return made;
     };
     auto* form = new QFormLayout;
-    form->addRow(label(tr("A&ction:"), m_action), m_action);
+    form->addRow(label(tr("Act&ion:"), m_action), m_action);
     form->addRow(label(tr("Fo&lder for reads:"), m_folder), folderRow);
     form->addRow(QString(), m_repeat);
     form->addRow(label(tr("Production line lo&g:"), m_logPath), logRow);
