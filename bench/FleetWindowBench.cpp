@@ -6,6 +6,7 @@
 // its processor time once it waits (from 3 s after the start).
 // Usage: fleet_window_bench [rounds] [idle seconds]
 #include "FullPlan.h"
+#include "SimulatorPrograms.h"
 #include "codeplug/Codeplug.h"
 #include "codeplug/Session.h"
 #include "radio/gui/FleetWindow.h"
@@ -37,30 +38,6 @@ double ownCpuSeconds() {
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-class Radios {
-public:
-    explicit Radios(const QString& folder) : m_folder(folder) {}
-    ~Radios() {
-        for (const auto& sim : m_sims) {
-            sim->terminate();
-            sim->waitForFinished(5000);
-        }
-    }
-    QString start(const QString& name, const QStringList& arguments) {
-        auto sim = std::make_unique<QProcess>();
-        const QString link = m_folder + QLatin1Char('/') + name;
-        sim->start(QStringLiteral(SIM_PROGRAM), QStringList{"--link", link} + arguments);
-        if (!sim->waitForReadyRead(5000))
-            std::fprintf(stderr, "the simulated radio %s did not start\n", qPrintable(name));
-        m_sims.push_back(std::move(sim));
-        return link;
-    }
-
-private:
-    QString m_folder;
-    std::vector<std::unique_ptr<QProcess>> m_sims;
-};
 
 struct Run {
     double wall = 0;
@@ -131,7 +108,7 @@ int main(int argc, char** argv) {
     session.setBand(QStringLiteral("400-470MHz"), BandSource::DataFile);
     session.codeplug().setChannels(fullPlan());
 
-    Radios radios(folder.path());
+    SimulatorPrograms radios(folder.path());
     QStringList links;
     for (int i = 0; i < 4; ++i)
         links << radios.start(QStringLiteral("radio%1").arg(i), {"--paced"});
@@ -151,7 +128,7 @@ int main(int argc, char** argv) {
                     round, one.wall, four.wall, ratio, std::max(one.lateMs, four.lateMs),
                     100 * four.cpu / four.wall);
     }
-    Radios silent(folder.path());
+    SimulatorPrograms silent(folder.path());
     QStringList off;
     for (int i = 0; i < 4; ++i)
         off << silent.start(QStringLiteral("off%1").arg(i), {"--silent"});

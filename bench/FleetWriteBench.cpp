@@ -6,6 +6,7 @@
 // ports where every radio is switched off.
 // Usage: fleet_write_bench [rounds] [idle seconds]
 #include "FullPlan.h"
+#include "SimulatorPrograms.h"
 #include "base/SettingsFile.h"
 #include "datafile/DataFile.h"
 #include "radio/AlignFields.h"
@@ -73,30 +74,6 @@ double cpuSecondsOf(qint64 pid) {
                : 0;
 }
 
-class Radios {
-public:
-    explicit Radios(const QString& folder) : m_folder(folder) {}
-    ~Radios() {
-        for (const auto& sim : m_sims) {
-            sim->terminate();
-            sim->waitForFinished(5000);
-        }
-    }
-    QString start(const QString& name, const QStringList& arguments) {
-        auto sim = std::make_unique<QProcess>();
-        const QString link = m_folder + QLatin1Char('/') + name;
-        sim->start(QStringLiteral(SIM_PROGRAM), QStringList{"--link", link} + arguments);
-        if (!sim->waitForReadyRead(5000))
-            std::fprintf(stderr, "the simulated radio %s did not start\n", qPrintable(name));
-        m_sims.push_back(std::move(sim));
-        return link;
-    }
-
-private:
-    QString m_folder;
-    std::vector<std::unique_ptr<QProcess>> m_sims;
-};
-
 struct Run {
     double wall = 0;
     double cpu = 0;
@@ -138,7 +115,7 @@ int main(int argc, char* argv[]) {
         return 1;
     const double bound = wireBoundSeconds(plan);
 
-    Radios radios(dir.path());
+    SimulatorPrograms radios(dir.path());
     QStringList links;
     for (int i = 1; i <= 4; ++i)
         links << radios.start(QStringLiteral("radio%1").arg(i), {"--paced"});
@@ -170,7 +147,7 @@ int main(int argc, char* argv[]) {
                 alone.wall, beside.wall, best1);
 
     // The production line waiting: every radio switched off.
-    Radios off(dir.path());
+    SimulatorPrograms off(dir.path());
     QStringList offLinks;
     for (int i = 1; i <= 4; ++i)
         offLinks << off.start(QStringLiteral("off%1").arg(i), {"--off"});

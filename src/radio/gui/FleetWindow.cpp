@@ -246,12 +246,7 @@ void FleetWindow::onStart() {
         const auto planned = WriteOperation::requests(WriteOperation::sourceOf(
             m_session, mode, AlignFields::designValues(), QDate::currentDate()));
         if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&planned)) {
-            QList<WriteMessages::Problem> problems;
-            if (refusal->bandWithoutLimits)
-                problems << WriteMessages::bandProblem(m_session.bandText());
-            for (const WriteOperation::BadCell& cell : refusal->cells)
-                problems << WriteMessages::cellProblem(cell.channel, cell.column, cell.cellText);
-            showMessage(this, WriteMessages::refused(problems));
+            showMessage(this, WriteMessages::refused(*refusal, m_session.bandText()));
             return;
         }
         m_job.kind = RadioJob::Kind::Write;

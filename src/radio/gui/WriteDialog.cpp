@@ -221,12 +221,7 @@ void WriteDialog::onWrite() {
     const auto planned = WriteOperation::requests(WriteOperation::sourceOf(
         m_session, mode, align.value_or(MemoryImage::AlignValues{}), QDate::currentDate()));
     if (const auto* refusal = std::get_if<WriteOperation::Refusal>(&planned)) {
-        QList<WriteMessages::Problem> problems;
-        if (refusal->bandWithoutLimits)
-            problems << WriteMessages::bandProblem(m_session.bandText());
-        for (const WriteOperation::BadCell& cell : refusal->cells)
-            problems << WriteMessages::cellProblem(cell.channel, cell.column, cell.cellText);
-        tell(WriteMessages::refused(problems));
+        tell(WriteMessages::refused(*refusal, m_session.bandText()));
         return;
     }
     RadioJob job;

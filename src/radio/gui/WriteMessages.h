@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "codeplug/ChannelText.h"
+#include "radio/WriteOperation.h"
 #include "radio/gui/OutcomeMessage.h"
 #include "ui/Prompts.h"
 
@@ -107,6 +108,16 @@ inline MessageRequest refused(const QList<Problem>& problems) {
             NothingWrittenEnglish());
     request.detailedText = lines.join(QLatin1Char('\n'));
     return request;
+}
+
+// Why a plan cannot be written, from the write's refusal: the band's problem and each bad cell.
+inline MessageRequest refused(const WriteOperation::Refusal& refusal, const QString& bandText) {
+    QList<Problem> problems;
+    if (refusal.bandWithoutLimits)
+        problems << bandProblem(bandText);
+    for (const WriteOperation::BadCell& cell : refusal.cells)
+        problems << cellProblem(cell.channel, cell.column, cell.cellText);
+    return refused(problems);
 }
 
 // An alignment field whose text is not a whole number 0..255; nothing was sent.
