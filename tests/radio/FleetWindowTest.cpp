@@ -1,4 +1,5 @@
 #include "radio/gui/FleetWindow.h"
+#include "FastRadio.h"
 #include "FrameFixture.h"
 #include "PlanText.h"
 #include "RadioSimulator.h"
@@ -26,11 +27,7 @@ class FleetWindowTest : public FrameFixture {
 protected:
     void SetUp() override {
         for (RadioSimulator& radio : radios) {
-            QString error;
-            ASSERT_TRUE(radio.start(&error)) << error.toStdString();
-            SimSettings fast;
-            fast.baudRate = 0;
-            radio.configure(fast);
+            ASSERT_TRUE(startFast(radio));
         }
     }
 

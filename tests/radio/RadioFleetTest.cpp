@@ -1,4 +1,5 @@
 #include "radio/RadioFleet.h"
+#include "FastRadio.h"
 #include "RadioSimulator.h"
 
 #include <QSignalSpy>
@@ -23,11 +24,7 @@ class RadioFleetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (RadioSimulator& radio : radios) {
-            QString error;
-            ASSERT_TRUE(radio.start(&error)) << error.toStdString();
-            SimSettings fast;
-            fast.baudRate = 0;
-            radio.configure(fast);
+            ASSERT_TRUE(startFast(radio));
             devices << radio.devicePath();
         }
     }
