@@ -15,4 +15,6 @@ cd "$root/build-asan"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
 # Most tests wait on a line or another program; under the sanitizers they use more processor
 # time than in test.sh's build, so two run at once per core.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(($(nproc) * 2))" --timeout 600
+# A failed test runs once more, as in test.sh (pseudo-terminal numbers meeting stale locks).
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(($(nproc) * 2))" \
+    --repeat until-pass:2 --timeout 600

@@ -48,9 +48,13 @@ stage_done setup+format
 "$root/scripts/build.sh" -DQELTA70_WARNINGS_AS_ERRORS=ON
 stage_done build
 # Most tests wait on a serial line or on another program and use little processor time (the
-# whole suite about 14 s of it), so four run at once per core.
+# whole suite about 14 s of it), so four run at once per core. A failed test runs once more:
+# test programs running side by side share the system's serial lock folder, and a lock one of
+# them still holds on a pseudo-terminal it has closed can meet another's new pseudo-terminal of
+# the same number ("in use by radio_window_te..."), now and then; the failure is printed all
+# the same.
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure \
-    --parallel "$(($(nproc) * 4))" --timeout 300)
+    --parallel "$(($(nproc) * 4))" --repeat until-pass:2 --timeout 300)
 stage_done tests
 if $sanitizers; then
     "$root/scripts/sanitize.sh"
